@@ -1,0 +1,463 @@
+/* objects.cpp — generic creation, class registration, class method tables,
+ * deletion and teardown, and the tree walkers.
+ *
+ * Divisions: class words and registration; method tables; creation;
+ * class-method calls; deletion; walkers.
+ */
+#include "core/objects.h"
+
+#include <cmath>
+#include <vector>
+
+#include "axes/axes_services.h"
+#include "bridge/zo_bridge.h"
+#include "core/callbacks.h"
+#include "core/core_messages.h"
+#include "core/defaults.h"
+#include "core/gobject_access.h"
+#include "core/handle_table.h"
+#include "core/kd_assert.h"
+#include "core/properties.h"
+#include "core/redraw.h"
+#include "core/root.h"
+#include "core/startup.h"
+#include "figure/figure_services.h"
+#include "plotobj/plotobj_services.h"
+#include "ut.h"
+#include "vx.h"
+#include "zo.h"
+
+int32_t FIGURE_object = -1, UIMENU_object = -1, UICONTROL_object = -1, AXES_object = -1,
+        TEXT_object = -1, LINE_object = -1, PATCH_object = -1, SURFACE_object = -1,
+        RECTANGLE_object = -1, LIGHT_object = -1, IMAGE_object = -1, UICONTEXTMENU_object = -1,
+        UITOOLBAR_object = -1, UIPUSHTOOL_object = -1, UITOGGLETOOL_object = -1, ROOT_object = -1,
+        GObject_class = -1, HObject_class = -1, Bean_class = -1;
+
+KDFlags g_kdFlags;
+
+/* ============================================ class words and registration */
+
+namespace {
+
+HObjectFunctionTable g_sharedFunctions;
+ClassMethods *g_gobjectMethods = nullptr;
+
+ZOInterface *handleToZOInterface(double handle) {
+    HObject *h = handle2pointer(handle);
+    if (!h || !utInstanceOf(h->classId, GObject_class)) return nullptr;
+    return ggo_zoi(asGObject(h));
+}
+
+/* Registers every class in the order IsClassGraphicalComponent relies on,
+ * then publishes each to the object model. */
+void register_all_classes() {
+    struct Registration {
+        int32_t *word;
+        const char *name;
+        utObjectConstructor constructor;
+        const int32_t *parent;
+    };
+    const Registration classes[] = {
+        {&FIGURE_object, "figure", new_figure_object, &GObject_class},
+        {&UIMENU_object, "uimenu", new_uimenu_object, &GObject_class},
+        {&UICONTROL_object, "uicontrol", new_uicontrol_object, &GObject_class},
+        {&AXES_object, "axes", new_axes_object, &GObject_class},
+        {&TEXT_object, "text", new_text_object, &GObject_class},
+        {&LINE_object, "line", new_line_object, &GObject_class},
+        {&PATCH_object, "patch", new_patch_object, &GObject_class},
+        {&SURFACE_object, "surface", new_surface_object, &GObject_class},
+        {&RECTANGLE_object, "rectangle", new_rectangle_object, &GObject_class},
+        {&LIGHT_object, "light", new_light_object, &GObject_class},
+        {&IMAGE_object, "image", new_image_object, &GObject_class},
+        {&UICONTEXTMENU_object, "uicontextmenu", new_uicontextmenu_object, &GObject_class},
+        {&UITOOLBAR_object, "uitoolbar", new_uitoolbar_object, &GObject_class},
+        {&UIPUSHTOOL_object, "uipushtool", new_uipushtool_object, &GObject_class},
+        {&UITOGGLETOOL_object, "uitoggletool", new_uitoggletool_object, &UIPUSHTOOL_object},
+        {&ROOT_object, "root", new_root_object_for_registry, &GObject_class},
+    };
+    GObject_class = utRegisterObjectClass("GObject", HObject_class, nullptr);
+    for (const Registration &r : classes) *r.word = utRegisterObjectClass(r.name, *r.parent, r.constructor);
+
+    kdRegisterZOClass(-1, GObject_class, get_GObject_PropertyList(), nullptr, nullptr);
+    void (*const publications[])() = {
+        register_root_class,         register_figure_class,  register_uimenu_class,
+        register_uicontextmenu_class, register_uicontrol_class, register_uitoolbar_class,
+        register_uipushtool_class,   register_uitoggletool_class, register_axes_class,
+        register_text_class,         register_line_class,    register_patch_class,
+        register_surface_class,      register_rectangle_class, register_light_class,
+        register_image_class,
+    };
+    for (auto publish : publications) publish();
+
+    zoiSetHandleToZOInterfaceConverter(handleToZOInterface);
+}
+
+}  // namespace
+
+bool IsClassGraphicalComponent(int32_t classId) { return classId > AXES_object && classId <= IMAGE_object; }
+
+GObject *handle2gobject(double handle) {
+    HObject *h = handle2pointer(handle);
+    return h && GObject_class >= 0 && utInstanceOf(h->classId, GObject_class) ? asGObject(h) : nullptr;
+}
+
+const char *goClassName(const GObject *o) { return utGetClassName(hoGetClass(o)); }
+
+HObjectFunctionTable *goSharedFunctionTable() { return &g_sharedFunctions; }
+
+/* ========================================================= method tables */
+
+namespace {
+
+void warn_unset(const char *method, GObject *o) { kdWarning(CoreMsg::MethodNotSet, method, goClassName(o)); }
+void warn_gobject(GObject *o) { kdWarning(CoreMsg::ClassFunctionsNotSet, goClassName(o)); }
+
+TransformResult *unset_transform(GObject *o, void *, void *) { return warn_unset("Transform", o), nullptr; }
+void unset_destroy(GObject *o) { warn_unset("Destroy", o); }
+bool unset_objectInRect(GObject *o, const Rect *) { return warn_unset("ObjectInRect", o), false; }
+void unset_computeNormals(GObject *o) { warn_unset("ComputeNormals", o); }
+void do_nothing(GObject *) {}
+void unset_render(GObject *o, int, void *, void *) { warn_unset("Render", o); }
+void unset_zbufferRender(GObject *o, void *, void *) { warn_unset("Zbuffer Renderer", o); }
+bool unset_okToRender(GObject *o, int) { return warn_unset("OkToRender", o), false; }
+SubobjPoly *unset_getSubobjPoly(GObject *o, int, void *) { return warn_unset("GetSubobjPoly", o), nullptr; }
+
+TransformResult *gobject_transform(GObject *o, void *, void *) { return warn_gobject(o), nullptr; }
+void gobject_destroy(GObject *o) { warn_gobject(o); }
+bool gobject_objectInRect(GObject *o, const Rect *) { return warn_gobject(o), false; }
+void gobject_render(GObject *o, int, void *, void *) { warn_gobject(o); }
+bool gobject_okToRender(GObject *o, int) { return warn_gobject(o), false; }
+SubobjPoly *gobject_getSubobjPoly(GObject *o, int, void *) { return warn_gobject(o), nullptr; }
+
+ClassMethods *gobject_methods() {
+    if (!g_gobjectMethods) {
+        ClassMethods *m = newMethodTable();
+        setTransformMethod(m, gobject_transform);
+        setDestroyMethod(m, gobject_destroy);
+        setObjectInRectMethod(m, gobject_objectInRect);
+        setRenderMethod(m, gobject_render);
+        setOkToRenderMethod(m, gobject_okToRender);
+        setGetSubobjPolyMethod(m, gobject_getSubobjPoly);
+        g_gobjectMethods = m;
+        InitCallbackQueue();
+    }
+    return g_gobjectMethods;
+}
+
+}  // namespace
+
+ClassMethods *newMethodTable() {
+    auto *m = static_cast<ClassMethods *>(utMalloc(sizeof(ClassMethods)));
+    *m = ClassMethods{
+        unset_transform,      /* 0 Transform */
+        unset_destroy,        /* 1 Destroy */
+        unset_objectInRect,   /* 2 ObjectInRect */
+        unset_computeNormals, /* 3 ComputeNormals */
+        do_nothing,           /* 4 LeaveFigure */
+        do_nothing,           /* 5 EnterFigure */
+        do_nothing,           /* 6 PixelsPerInch */
+        unset_render,         /* 7 Render */
+        unset_zbufferRender,  /* 8 Zbuffer Renderer */
+        unset_okToRender,     /* 9 OkToRender */
+        unset_getSubobjPoly,  /* 10 GetSubobjPoly */
+    };
+    return m;
+}
+
+void setTransformMethod(ClassMethods *m, TransformResult *(*f)(GObject *, void *, void *)) { m->transform = f; }
+void setDestroyMethod(ClassMethods *m, void (*f)(GObject *)) { m->destroy = f; }
+void setObjectInRectMethod(ClassMethods *m, bool (*f)(GObject *, const Rect *)) { m->objectInRect = f; }
+void setComputeNormalsMethod(ClassMethods *m, void (*f)(GObject *)) { m->computeNormals = f; }
+void setLeaveFigureMethod(ClassMethods *m, void (*f)(GObject *)) { m->leaveFigure = f; }
+void setEnterFigureMethod(ClassMethods *m, void (*f)(GObject *)) { m->enterFigure = f; }
+void setPixelsPerInchMethod(ClassMethods *m, void (*f)(GObject *)) { m->pixelsPerInch = f; }
+void setRenderMethod(ClassMethods *m, void (*f)(GObject *, int, void *, void *)) { m->render = f; }
+void setZbufferRenderMethod(ClassMethods *m, void (*f)(GObject *, void *, void *)) { m->zbufferRender = f; }
+void setOkToRenderMethod(ClassMethods *m, bool (*f)(GObject *, int)) { m->okToRender = f; }
+void setGetSubobjPolyMethod(ClassMethods *m, SubobjPoly *(*f)(GObject *, int, void *)) { m->getSubobjPoly = f; }
+bool goMethodFalse(GObject *, int) { return false; }
+
+/* ============================================================== creation */
+
+void hoInitObject(HObject *o) {
+    if (HObject_class == -1) HObject_class = utRegisterObjectClass("HObject", -1, nullptr);
+    o->classId = HObject_class;
+    o->handle = new_handle(o);
+}
+
+double hoGetHandle(const HObject *o) { return o->handle; }
+void hoSetHandle(HObject *o, double handle) { o->handle = handle; }
+int32_t hoGetClass(const HObject *o) { return o->classId; }
+void hoSetClass(HObject *o, int32_t classId) { o->classId = classId; }
+
+void hoReleaseHandle(HObject *o) {
+    if (o->handle >= 0) destroy_handle(o->handle);
+}
+
+GObject *goNewObject() {
+    auto *o = static_cast<GObject *>(utCalloc(1, sizeof(GObject)));
+    o->functions = &g_sharedFunctions;
+    goInitObject(o);
+    return o;
+}
+
+void goInitObject(GObject *o) {
+    hoInitObject(asHObject(o));
+    if (GObject_class == -1) register_all_classes();
+    o->base.classId = GObject_class;
+    goSetTypeEnumeration(utGetQNTClassesEnumStrs());
+    ClassMethods *methods = gobject_methods();
+    goFillFunctionTable(o->functions);
+    o->methods = methods;
+    o->defaults = defaults_NewNode();
+    o->invalidated = 0;
+    o->trueColor = 0;
+    o->interruptible = 1;
+    o->serializable = 1;
+    o->flags |= kFlagVisible | kFlagHitTest;
+    o->applicationData = new_empty_struct();
+    o->busyAction = 0;
+    o->handleVisibility = 0;
+    o->flags |= kFlagSelectionHighlight | kFlagClipping;
+    sgo_datalimits(o, nullptr);
+    sgo_datalimits_nearzero(o, nullptr);
+    for (uint8_t &b : o->limInclude) b = 1;
+    setupKDZOInterface(o);
+    o->destroyedListener = zodAddDestroyedListener(ggo_zoi(o), goZODestroyHook, nullptr);
+}
+
+void goSetClassAndInterface(GObject *o, int32_t classId) {
+    o->base.classId = classId;
+    setupKDZOInterface(o);
+}
+
+void goApplyInitialValues(GObject *o, int mode) {
+    o->flags |= kFlagApplyingInitialValues;
+    goApplyInitialValuesOfTable(o, mode);
+    o->flags &= ~kFlagApplyingInitialValues;
+}
+
+bool goIsApplyingInitialValues(const GObject *o) { return o->flags & kFlagApplyingInitialValues; }
+
+/* ==================================================== class-method calls */
+
+TransformResult *goCallTransform(GObject *o, void *a, void *b) { return o->methods->transform(o, a, b); }
+
+void goFreeTransformResult(TransformResult *r) {
+    if (!r) return;
+    utFree(r->first);
+    utFree(r->second);
+    utFree(r);
+}
+
+void GO_TransformObject(GObject *o) { goFreeTransformResult(goCallTransform(o, nullptr, nullptr)); }
+bool goCallObjectInRect(GObject *o, const Rect *r) { return o->methods->objectInRect(o, r); }
+void goCallComputeNormals(GObject *o) { o->methods->computeNormals(o); }
+bool GO_OkToRender(GObject *o, int a) { return o->methods->okToRender(o, a); }
+
+void goRenderObject(GObject *o, int a, void *b, void *c) {
+    if (!get_parent_root(o) || zodIsObjectBeingDeleted(o)) return;
+    WindowPtr w = nullptr;
+    if (GObject *fig = get_parent_figure(o)) {
+        w = gf_window(fig);
+        if (w) set_current_Window(w);
+    }
+    if (ggo_EraseMode(o) == 2) {
+        wm_SetDrawMode(w, 2, goGetBackgroundColor(o));
+        o->methods->render(o, a, b, c);
+        wm_SetDrawMode(w, 0, goGetBackgroundColor(o));
+    } else {
+        o->methods->render(o, a, b, c);
+    }
+}
+
+void GO_RenderObject(GObject *o) { goRenderObject(o, 1, nullptr, nullptr); }
+
+void goCallZbufferRender(GObject *o, void *a, void *b) {
+    o->methods->zbufferRender(o, a, b);
+    o->flags &= ~kFlagNeedsRedraw;
+}
+
+void goCallCreateFcn(GObject *o) {
+    goCallInternalCallback(o, o->createFcn, "CreateFcn", nullptr, nullptr, nullptr);
+}
+
+/* ============================================================== deletion */
+
+namespace {
+
+void clear_DeleteFcn_in_tree(GObject *o) {
+    sgo_DeleteFcn(o, nullptr);
+    ZOInterface *head = ggo_children(o);
+    for (ZOInterface *c = zoiGetNextSibling(head); c && c != head; c = zoiGetNextSibling(c))
+        if (auto *child = static_cast<GObject *>(zoiGetObject(c))) clear_DeleteFcn_in_tree(child);
+}
+
+void leave_figure_visit(GObject *o, void *, void *) { o->methods->leaveFigure(o); }
+
+}  // namespace
+
+void goRefuseRootDeletion(const GObject *o) {
+    if (hoGetClass(o) == ROOT_object && !kdIsTerminating()) kdError(CoreMsg::RootMayNotBeDeleted);
+}
+
+void HO_Delete(GObject *o) { zodDestroyObject(o); }
+
+void hoDestroy(GObject *o) {
+    o->functions->destroy(o);
+    markDatabaseUpdatePending();
+}
+
+int goCountLiveChildren(GObject *o) {
+    int n = 0;
+    ZOInterface *head = ggo_children(o);
+    for (ZOInterface *c = zoiGetNextSibling(head); c && c != head; c = zoiGetNextSibling(c)) {
+        auto *child = static_cast<GObject *>(zoiGetObject(c));
+        if (child && !zodIsObjectBeingDeleted(child)) ++n;
+    }
+    return n;
+}
+
+void goDeleteChildren(GObject *o) {
+    ZOInterface *head = ggo_children(o);
+    int n = zoiGetNumberOfSiblings(head);
+    int count = 0;
+    double handle = hoGetHandle(o);
+    ZOInterface *cursor = head;
+    for (;;) {
+        ZOInterface *next = zoiGetNextSibling(cursor);
+        if (!next || next == head) break;
+        auto *child = static_cast<GObject *>(zoiGetObject(next));
+        if (!child || zodIsObjectBeingDeleted(child)) {
+            if (cursor != head) zoiSetParent(cursor, nullptr);
+            cursor = next;
+            continue;
+        }
+        zodDestroyObject(child);
+        if (handle2pointer(handle) != asHObject(o)) return; /* a DeleteFcn deleted the parent */
+        if (++count > n) {
+            int m = goCountLiveChildren(o);
+            if (m >= n) {
+                kdWarning(CoreMsg::TooManyObjectsWhileDeleting, goClassName(o));
+                clear_DeleteFcn_in_tree(o);
+            } else {
+                n = m;
+            }
+            count = 0;
+        }
+        if (cursor == head) cursor = head = ggo_children(o);
+    }
+    if (cursor != head) {
+        if (auto *last = static_cast<GObject *>(zoiGetObject(cursor))) defaults_SetParent(last->defaults, nullptr);
+        zoiSetParent(cursor, nullptr);
+    }
+}
+
+void goZODestroyHook(KDInterface *zoi, void *) {
+    GObject *o = kdInterfaceObject(zoi);
+    if (!o) return;
+    zodSetObjectBeingDeleted(o, false);
+    if (hoGetClass(o) == FIGURE_object) {
+        if (WindowPtr w = gf_window(o)) {
+            set_current_Window(w);
+            wm_HideWindow(w);
+        }
+    } else {
+        g_kdFlags.erasePending = 1;
+        GO_InvalObject(o);
+        g_kdFlags.erasePending = 0;
+    }
+    zodSetObjectBeingDeleted(o, true);
+    zodDeleteListener(o->destroyedListener);
+    o->destroyedListener = nullptr;
+    GO_LeaveFigure(o);
+    goCallInternalCallback(o, o->deleteFcn, "DeleteFcn", nullptr, nullptr, nullptr);
+}
+
+void GO_LeaveFigure(GObject *o) {
+    to_all_in_family_tree_children_first(o, leave_figure_visit, nullptr, nullptr);
+    o->methods->leaveFigure(o);
+}
+
+void goDestroyObject(GObject *o) {
+    goRefuseRootDeletion(o);
+    if (o->destroyHook) o->destroyHook(o);
+    if (o->methods && o->methods->destroy) o->methods->destroy(o);
+    if (ggo_visible(o) && get_parent_axes(o)) axis_child_changed(o);
+    if (o->selectionHandles) {
+        destroySelectionHandleSet(o->selectionHandles);
+        utFree(o->selectionHandles);
+        o->selectionHandles = nullptr;
+    }
+    DestroyMCallback(o->buttonDownFcn);
+    DestroyMCallback(o->createFcn);
+    DestroyMCallback(o->deleteFcn);
+    o->buttonDownFcn = o->createFcn = o->deleteFcn = nullptr;
+    utFree(o->helpTopicKey);
+    utFree(o->tag);
+    utFree(o->childHandles);
+    o->helpTopicKey = o->tag = nullptr;
+    o->childHandles = nullptr;
+    o->childHandleCount = 0;
+    releaseVormelArray(o->userData);
+    releaseVormelArray(o->applicationData);
+    o->userData = o->applicationData = nullptr;
+    if (o->zoi) {
+        ZOInterface *head = ggo_children(o);
+        for (ZOInterface *c = zoiGetNextSibling(head); c && c != head; c = zoiGetNextSibling(c))
+            if (auto *child = static_cast<GObject *>(zoiGetObject(c))) defaults_SetParent(child->defaults, nullptr);
+    }
+    defaults_FreeList(o->defaults);
+    o->defaults = nullptr;
+    if (o->zoi) {
+        zodReleaseInterface(o->zoi);
+        o->zoi = nullptr;
+    }
+    hoReleaseHandle(asHObject(o));
+}
+
+void GO_Delete(GObject *o) {
+    goDestroyObject(o);
+    utFree(o);
+}
+
+/* =============================================================== walkers */
+
+namespace {
+
+std::vector<GObject *> children_of(GObject *o) {
+    std::vector<GObject *> kids;
+    if (!o->zoi) return kids;
+    ZOInterface *head = ggo_children(o);
+    for (ZOInterface *c = zoiGetNextSibling(head); c && c != head; c = zoiGetNextSibling(c))
+        if (auto *child = static_cast<GObject *>(zoiGetObject(c))) kids.push_back(child);
+    return kids;
+}
+
+}  // namespace
+
+void to_all_in_family_tree(GObject *o, void (*visitor)(GObject *, void *, void *), void *a, void *b) {
+    for (GObject *child : children_of(o)) {
+        visitor(child, a, b);
+        to_all_in_family_tree(child, visitor, a, b);
+    }
+}
+
+void to_all_in_family_tree_children_first(GObject *o, void (*visitor)(GObject *, void *, void *), void *a,
+                                          void *b) {
+    for (GObject *child : children_of(o)) {
+        to_all_in_family_tree_children_first(child, visitor, a, b);
+        visitor(child, a, b);
+    }
+}
+
+bool goToEachNodeInTree(double handle, bool (*visitor)(double, void *), void *data) {
+    if (visitor(handle, data)) return true;
+    GObject *o = handle2gobject(handle);
+    if (!o) return false;
+    std::vector<double> kids;
+    for (GObject *child : children_of(o)) kids.push_back(hoGetHandle(child));
+    for (double h : kids)
+        if (goToEachNodeInTree(h, visitor, data)) return true;
+    return false;
+}

@@ -1,0 +1,72 @@
+/* unavailable_commands.cpp — gateways of commands this build does not
+ * provide yet.  Each is registered with the host like any other and answers
+ * with a clear error naming the command; a gateway moves out of this file
+ * when its subsystem implements it. */
+#include "core/command_handlers.h"
+#include "core/core_messages.h"
+
+#define KD_UNAVAILABLE(fn, name) \
+    KD_GATEWAY(fn) {             \
+        (void)nlhs;              \
+        (void)plhs;              \
+        (void)nrhs;              \
+        (void)prhs;              \
+        kdError(CoreMsg::CommandNotAvailable, name); \
+    }
+
+KD_UNAVAILABLE(kdSetappdata, "setappdata")
+KD_UNAVAILABLE(kdRmappdata, "rmappdata")
+KD_UNAVAILABLE(kdCopyobj, "copyobj")
+KD_UNAVAILABLE(kdFindobj, "findobj")
+KD_UNAVAILABLE(kdWaitfor, "waitfor")
+KD_UNAVAILABLE(kdSet, "set")
+KD_UNAVAILABLE(kdGet, "get")
+KD_UNAVAILABLE(kdIshandle, "ishandle")
+KD_UNAVAILABLE(kdReset, "reset")
+KD_UNAVAILABLE(kdDeleteCmd, "delete")
+KD_UNAVAILABLE(hcreate, "hcreate")
+KD_UNAVAILABLE(hregister, "hregister")
+KD_UNAVAILABLE(u_convert_to_gobject, "u_convert_to_gobject")
+KD_UNAVAILABLE(handle2struct, "handle2struct")
+KD_UNAVAILABLE(struct2handle, "struct2handle")
+KD_UNAVAILABLE(kdUigetfile, "uigetfile")
+KD_UNAVAILABLE(kdUiputfile, "uiputfile")
+KD_UNAVAILABLE(kdUigetdir, "uigetdir")
+KD_UNAVAILABLE(kdGetframe, "getframe")
+KD_UNAVAILABLE(kdMovie, "movie")
+KD_UNAVAILABLE(kdFrame2im, "frame2im")
+KD_UNAVAILABLE(kdIm2frame, "im2frame")
+KD_UNAVAILABLE(kdUisetcolor, "uisetcolor")
+KD_UNAVAILABLE(kdUisetfont, "uisetfont")
+KD_UNAVAILABLE(kdTrmginput, "trmginput")
+KD_UNAVAILABLE(kdFigure, "figure")
+KD_UNAVAILABLE(kdDragrect, "dragrect")
+KD_UNAVAILABLE(kdHittest, "hittest")
+KD_UNAVAILABLE(kdRbbox, "rbbox")
+KD_UNAVAILABLE(kdGsGetButtonmotion, "gs_get_buttonmotion")
+KD_UNAVAILABLE(kdWaitforbuttonpress, "waitforbuttonpress")
+KD_UNAVAILABLE(kdDrawnow, "drawnow")
+KD_UNAVAILABLE(kdSelectmoveresize, "selectmoveresize")
+KD_UNAVAILABLE(kdUicontextmenu, "uicontextmenu")
+KD_UNAVAILABLE(kdUicontrol, "uicontrol")
+KD_UNAVAILABLE(kdUimenu, "uimenu")
+KD_UNAVAILABLE(kdUimenufcn, "uimenufcn")
+KD_UNAVAILABLE(kdUipushtool, "uipushtool")
+KD_UNAVAILABLE(kdUitoggletool, "uitoggletool")
+KD_UNAVAILABLE(kdUitoolbar, "uitoolbar")
+KD_UNAVAILABLE(axes_command, "axes")
+KD_UNAVAILABLE(contourc, "contourc")
+KD_UNAVAILABLE(kdLoglog, "loglog")
+KD_UNAVAILABLE(kdSemilogx, "semilogx")
+KD_UNAVAILABLE(kdSemilogy, "semilogy")
+KD_UNAVAILABLE(kdLine, "line")
+KD_UNAVAILABLE(kdPlot, "plot")
+KD_UNAVAILABLE(kdPlot3, "plot3")
+KD_UNAVAILABLE(kdPatch, "patch")
+KD_UNAVAILABLE(kdFill, "fill")
+KD_UNAVAILABLE(kdFill3, "fill3")
+KD_UNAVAILABLE(kdImage, "image")
+KD_UNAVAILABLE(kdLight, "light")
+KD_UNAVAILABLE(kdRectangle, "rectangle")
+KD_UNAVAILABLE(kdSurface, "surface")
+KD_UNAVAILABLE(kdText, "text")

@@ -1,0 +1,74 @@
+/* wm_windows.cpp — window records, geometry helpers and device font caches
+ * of the headless window manager. */
+#include <algorithm>
+#include <new>
+
+#include "ws.h"
+#include "wm.h"
+
+struct WMWindow {
+    int objectClass = 0;
+    void *classData = nullptr;
+    bool visible = false;
+    WMFontCache *fontCache = nullptr;
+    int drawMode = 0;
+};
+
+struct WMFontCache {
+    int realised = 0;
+};
+
+namespace {
+WindowPtr g_current = nullptr;
+WMFontCache *g_deviceFontCache = nullptr;
+}  // namespace
+
+void guiSetRect(Rect *r, int left, int top, int right, int bottom) { *r = {top, left, bottom, right}; }
+
+bool guiSectRect(const Rect *a, const Rect *b, Rect *out) {
+    Rect r{std::max(a->top, b->top), std::max(a->left, b->left), std::min(a->bottom, b->bottom),
+           std::min(a->right, b->right)};
+    bool empty = r.top >= r.bottom || r.left >= r.right;
+    *out = empty ? Rect{0, 0, 0, 0} : r;
+    return !empty;
+}
+
+WindowPtr wr_Create() { return new WMWindow; }
+
+void wr_Destroy(WindowPtr w) {
+    if (w == g_current) g_current = nullptr;
+    delete w;
+}
+
+void swr_ObjectClass(WindowPtr w, int objectClass) { w->objectClass = objectClass; }
+int gwr_ObjectClass(WindowPtr w) { return w ? w->objectClass : 0; }
+void swr_winClsData(WindowPtr w, void *data) { w->classData = data; }
+void *gwr_winClsData(WindowPtr w) { return w ? w->classData : nullptr; }
+void set_current_Window(WindowPtr w) { g_current = w; }
+WindowPtr get_current_Window() { return g_current; }
+void wm_ShowWindow(WindowPtr w) {
+    if (w) w->visible = true;
+}
+void wm_HideWindow(WindowPtr w) {
+    if (w) w->visible = false;
+}
+bool wm_IsWindowVisible(WindowPtr w) { return w && w->visible; }
+int wm_GetScreenDepth(WindowPtr) { return ws_ScreenSettings().depth; }
+
+WMFontCache *uiCreateDeviceFontCache() { return new WMFontCache; }
+void uiDestroyDeviceFontCache(WMFontCache *cache) { delete cache; }
+
+WMFontCache *uiSetDeviceFontCache(WMFontCache *cache) {
+    WMFontCache *previous = g_deviceFontCache;
+    g_deviceFontCache = cache;
+    return previous;
+}
+
+void wm_SetFontCache(WindowPtr w, WMFontCache *cache) {
+    if (w) w->fontCache = cache;
+}
+
+void wm_SetDrawMode(WindowPtr w, int mode, ColorPtr) {
+    if (w) w->drawMode = mode;
+}
+int wm_GetDrawMode(WindowPtr w) { return w ? w->drawMode : 0; }
