@@ -1,0 +1,70 @@
+/* sv.h — host services: feature switches, shut-down functions, the
+ * callback service on the event loop, and the host's run mode.
+ *
+ * Divisions: feature switches; shut-down; callback service; run mode.
+ */
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "vx.h"
+
+/* --------------------------------------------------------- feature switches */
+
+/* A switch's set callback receives the requested value and returns the
+ * value to store; its query callback answers feature(name) with outputs. */
+using svFeatureSetFcn = int (*)(int value);
+using svFeatureQueryFcn = void (*)(int nlhs, vxArray *plhs[]);
+
+/* Names match without regard to case.  Registering a name again replaces
+ * its value and callbacks. */
+void svRegisterFeature(const char *name, int initial, svFeatureSetFcn set, svFeatureQueryFcn query);
+bool svIsFeatureRegistered(const char *name);
+/* The value; an unknown name raises "VORMEL:feature:unknown". */
+int svGetFeature(const char *name);
+/* Stores value, or what the set callback returns for it; returns the
+ * previous value.  An unknown name raises as svGetFeature. */
+int svSetFeature(const char *name, int value);
+/* Value non-zero; false for an unknown name. */
+bool svIsFeatureEnabled(const char *name);
+/* Runs the query callback; without one, plhs[0] (when asked for) is the
+ * value as a double. */
+void svQueryFeature(const char *name, int nlhs, vxArray *plhs[]);
+/* Registered names, in registration order. */
+std::vector<std::string> svFeatureNames();
+
+/* ---------------------------------------------------------------- shut-down */
+
+using svShutdownQueryFcn = bool (*)(); /* false vetoes the exit */
+using svShutdownFcn = void (*)();
+
+void svRegisterShutdownFcn(svShutdownQueryFcn query, svShutdownFcn terminate);
+/* Asks every query (all, in registration order); a veto (false, or a host
+ * error in the query) stops the shut-down unless force.  Then runs every
+ * terminate function once, latest registration first, and forgets them.
+ * Returns true when the functions ran. */
+bool svRunShutdown(bool force);
+
+/* --------------------------------------------------------- callback service */
+
+/* The window system's user events, on which the host runs callbacks. */
+using svCreateUserEventFcn = int (*)(void (*handler)(void *), void *data);
+using svPostUserEventFcn = void (*)(int event);
+
+void vtInitializeCallbackServiceFromEventLoop(svCreateUserEventFcn create, svPostUserEventFcn post);
+bool svIsCallbackServiceStarted();
+/* A user event that runs handler(data) when posted; -1 before the service
+ * is started. */
+int svCreateCallbackEvent(void (*handler)(void *), void *data);
+/* Posts an event made by svCreateCallbackEvent; false before start. */
+bool svPostCallbackEvent(int event);
+
+/* ----------------------------------------------------------------- run mode */
+
+/* The shell is a full interactive host: neither standalone, run-time only,
+ * nor an engine. */
+bool svIsStandaloneMode();
+bool svIsRuntimeMode();
+bool svIsEngineEvalMode();
+void svSleep(double seconds); /* non-positive or NaN: returns at once */

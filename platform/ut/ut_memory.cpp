@@ -1,0 +1,86 @@
+/* ut_memory.cpp — checked and quiet allocation over the one counting
+ * allocator.
+ */
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "ut.h"
+#include "ut/ut_alloc.h"
+#include "vx.h"
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+
+[[noreturn]] void outOfMemory() { vxErrMsg(vxERR_OUT_OF_MEMORY); }
+
+/* count * size, or false when it does not fit in size_t. */
+bool product(size_t count, size_t size, size_t *out) { return !__builtin_mul_overflow(count, size, out); }
+}  // namespace
+
+namespace utx {
+
+/* Larger requests fail at once: no machine this runs on has the memory,
+ * and the sanitizers' allocator would abort rather than return null. */
+constexpr size_t kLargestAllocation = size_t(1) << 39;
+
+void *allocate(void *old, size_t n, bool zero) noexcept {
+    if (n == 0) n = 1;
+    if (n > kLargestAllocation) return nullptr;
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (old) return std::realloc(old, n);
+    return zero ? std::calloc(1, n) : std::malloc(n);
+}
+
+void release(void *p) noexcept { std::free(p); }
+
+}  // namespace utx
+
+uint64_t utAllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+
+void *utTryMalloc(size_t n) { return utx::allocate(nullptr, n, false); }
+
+void *utTryCalloc(size_t count, size_t size) {
+    size_t n;
+    return product(count, size, &n) ? utx::allocate(nullptr, n, true) : nullptr;
+}
+
+void *utTryRealloc(void *p, size_t n) { return utx::allocate(p, n, false); }
+
+char *utTryStrdup(const char *s) {
+    if (!s) return nullptr;
+    size_t n = std::strlen(s) + 1;
+    auto *copy = static_cast<char *>(utx::allocate(nullptr, n, false));
+    if (copy) std::memcpy(copy, s, n);
+    return copy;
+}
+
+void *utMalloc(size_t n) {
+    void *p = utTryMalloc(n);
+    if (!p) outOfMemory();
+    return p;
+}
+
+void *utCalloc(size_t count, size_t size) {
+    void *p = utTryCalloc(count, size);
+    if (!p) outOfMemory();
+    return p;
+}
+
+void *utRealloc(void *p, size_t n) {
+    void *q = utTryRealloc(p, n);
+    if (!q) outOfMemory();
+    return q;
+}
+
+char *utStrdup(const char *s) {
+    if (!s) return nullptr;
+    char *copy = utTryStrdup(s);
+    if (!copy) outOfMemory();
+    return copy;
+}
+
+void utFree(void *p) { utx::release(p); }
+
+void *utMallocWithCheck(size_t n) { return utMalloc(n); }
+void *utCallocWithCheck(size_t count, size_t size) { return utCalloc(count, size); }
