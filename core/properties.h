@@ -2,15 +2,9 @@
  * property operations of objects. */
 #pragma once
 
-#include "core/gobject.h"
+#include "core/property.h"
 
 struct EnumStrs;
-
-/* A class's own property records, counted. */
-struct ClassPropertyList {
-    int count;
-    PropertyRecord **records;
-};
 
 /* The records of the common properties of every graphics object. */
 ClassPropertyList *get_GObject_PropertyList();

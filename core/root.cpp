@@ -135,6 +135,8 @@ void set_root_CurrentFigureNoRaise(GObject *root, GObject *figure) {
     zoiMoveInFrontOfSiblings(ggo_zoi(figure));
 }
 
+bool get_root_HideUndocumented() { return !g_root || root_data(g_root)->hideUndocumented; }
+
 void markDatabaseUpdatePending() {
     if (g_root) root_data(g_root)->updatePending = 1;
 }

@@ -39,5 +39,8 @@ GObject *get_root_CurrentFigureDontCreate(GObject *root);
 GObject *get_root_CurrentFigure(GObject *root);
 void set_root_CurrentFigureNoRaise(GObject *root, GObject *figure);
 
+/* The root's HideUndocumented (listings leave hidden words out while on). */
+bool get_root_HideUndocumented();
+
 void markDatabaseUpdatePending();
 bool isDatabaseUpdatePending();

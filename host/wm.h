@@ -54,9 +54,19 @@ void uiDestroyDeviceFontCache(WMFontCache *cache); /* null allowed */
 WMFontCache *uiSetDeviceFontCache(WMFontCache *cache); /* returns the previous one */
 void wm_SetFontCache(WindowPtr w, WMFontCache *cache);
 
-/* Colours of the window manager. */
+/* Colours of the window manager: red, green and blue intensities 0 to 1,
+ * made, copied and freed through these functions. */
 struct WMColor;
 using ColorPtr = WMColor *;
+ColorPtr create_ColorPtr(); /* black */
+ColorPtr copy_ColorPtr(ColorPtr c); /* null gives null */
+void destroy_ColorPtr(ColorPtr c);  /* null allowed */
+void set_ColorPtr_red(ColorPtr c, double v);
+void set_ColorPtr_green(ColorPtr c, double v);
+void set_ColorPtr_blue(ColorPtr c, double v);
+double get_ColorPtr_red(ColorPtr c);
+double get_ColorPtr_green(ColorPtr c);
+double get_ColorPtr_blue(ColorPtr c);
 
 /* Draw modes: 0 normal, 1 background, 2 xor, 3 none. */
 void wm_SetDrawMode(WindowPtr w, int mode, ColorPtr background);
