@@ -1,0 +1,194 @@
+/* interpreter.h — the evaluator of the host language.
+ *
+ * One Interpreter runs everything of a shell: scripts, eval strings and the
+ * library's callbacks.  Workspaces are a stack of frames; the first is the
+ * base workspace, where scripts and callback strings run.  Every statement
+ * and loop turn passes through tick(), the one place where the step budget
+ * and pending interrupts are checked; every nested call passes through
+ * CallDepth, which enforces the recursion limit and a stack reserve.
+ */
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "lang/ast.h"
+#include "lang/index.h"
+#include "lang/value.h"
+
+namespace kdlang {
+
+class Interpreter;
+
+/* One call of a shell built-in: inputs, requested outputs, results. */
+struct BuiltinCall {
+    Interpreter &shell;
+    const char *name;
+    int nargout;
+    const Values &in;
+    Values out;
+
+    size_t nargin() const { return in.size(); }
+    const vxArray *arg(size_t i) const { return in[i].get(); }
+};
+using BuiltinFn = void (*)(BuiltinCall &call);
+
+struct BuiltinEntry {
+    const char *name;
+    BuiltinFn fn;
+    int minArgs;
+    int maxArgs;     /* -1: any number */
+    int maxOutputs;  /* -1: any number */
+};
+
+/* The table of built-ins (builtins_*.cpp), looked up by name. */
+const BuiltinEntry *findBuiltin(const std::string &name);
+
+/* An anonymous function: its parameters and body in the tree that holds
+ * them, and the values it captured when it was made. */
+struct Closure {
+    ProgramPtr program;
+    const Expr *node = nullptr; /* the AnonFn node */
+    std::vector<std::pair<std::string, Value>> captured;
+};
+
+enum class Flow : uint8_t { Normal, Break, Continue, Return };
+
+struct ShellOutput {
+    std::function<void(std::string_view)> out; /* standard output */
+    std::function<void(std::string_view)> err; /* standard error */
+};
+
+class Interpreter {
+public:
+    Interpreter();
+    ~Interpreter();
+    Interpreter(const Interpreter &) = delete;
+    Interpreter &operator=(const Interpreter &) = delete;
+
+    /* --------------------------------------------------------- running */
+    /* Runs a parsed script in the base workspace; its local functions are
+     * known from then on. */
+    void runScript(const ProgramPtr &program);
+    /* Parses and runs code in the current workspace (eval). */
+    void evalCode(const std::string &code, const std::string &label);
+    /* Evaluates code as one expression with nargout outputs (eval with outputs). */
+    Values evalExpression(const std::string &code, int nargout);
+    /* Runs code in the base workspace (callback strings). */
+    void evalInBase(const std::string &code);
+
+    /* Calls a function, command or built-in by name (never a variable). */
+    Values callNamed(const std::string &name, const Values &args, int nargout);
+    /* Calls a function handle, a function name, or a cell {f, extra...}
+     * whose extra values follow args. */
+    Values callValue(const Value &fn, const Values &args, int nargout);
+    bool isCallable(const std::string &name) const;
+
+    /* ------------------------------------------------------- workspace */
+    const Value *findVariable(const std::string &name) const;
+    void setVariable(const std::string &name, Value v);
+    bool inFunction() const;
+    int currentNargin() const;
+    int currentNargout() const;
+
+    /* ------------------------------------------------------ closures */
+    Value makeClosure(const Expr &anon, const ProgramPtr &program);
+    const Closure *findClosure(const vxArray *handle) const;
+    std::string closureText(const vxArray *handle) const;
+
+    /* ---------------------------------------------------------- output */
+    void write(std::string_view s);
+    void writeError(std::string_view s);
+    void setOutput(ShellOutput out);
+
+    /* --------------------------------------------------------- limits */
+    /* Statements and loop turns allowed (0: no limit). */
+    void setStepBudget(uint64_t steps) { stepBudget_ = steps; }
+    uint64_t steps() const { return steps_; }
+    void tick();
+
+    /* The program currently running (for messages and closures). */
+    const ProgramPtr &currentProgram() const;
+
+private:
+    struct Frame {
+        std::unordered_map<std::string, Value> vars;
+        const Function *function = nullptr;
+        int nargin = 0;
+        int nargout = 0;
+    };
+    struct EndContext {
+        const vxArray *array; /* null with valid: an undefined variable (end is 0) */
+        size_t k, n;
+        bool valid;
+    };
+    struct LocalFunction {
+        ProgramPtr program;
+        const Function *function;
+    };
+    class CallDepth;
+    class FrameScope;
+    class EndScope;
+
+    /* statements */
+    Flow execBlock(const Block &b);
+    Flow exec(const Stmt &s);
+    void execExprStmt(const Stmt &s);
+    void execAssign(const Stmt &s);
+    Flow execFor(const Stmt &s);
+    Flow execTry(const Stmt &s);
+    void show(const std::string &name, const Value &v);
+
+    /* assignment */
+    void assignTo(const LValue &lv, const Value &rhs, bool deletion);
+    void assignChain(Value &base, const LValue &lv, size_t k, const Value &rhs, bool deletion);
+
+    /* expressions */
+    Value eval1(const Expr &e);
+    Values evalMulti(const Expr &e, int nargout);
+    Values evalArgs(const std::vector<ExprPtr> &args);
+    std::vector<Subscript> evalSubscripts(const std::vector<ExprPtr> &args, const vxArray *base);
+    Value evalMatrix(const Expr &e, bool cells);
+    Value evalRange(const Expr &e);
+    Values evalIndexed(const Expr &e, int nargout);
+    std::string fieldName(const Expr &e);
+
+    /* calls */
+    Values callFunction(const LocalFunction &fn, const Values &args, int nargout);
+    Values callClosure(const Closure &c, const Values &args, int nargout);
+    Values callCommand(const std::string &name, vxGatewayFcn fcn, const Values &args, int nargout);
+    Values callBuiltin(const BuiltinEntry &b, const Values &args, int nargout);
+    Values callHandle(const vxArray *handle, const Values &args, int nargout);
+
+    void registerFunctions(const ProgramPtr &program);
+    Frame &frame() { return *cur_; }
+    const Frame &frame() const { return *cur_; }
+
+    std::vector<std::unique_ptr<Frame>> frames_;
+    Frame *cur_ = nullptr;
+    std::vector<EndContext> ends_;
+    std::map<std::string, LocalFunction> functions_;
+    std::unordered_map<std::string, Closure> closures_;
+    uint64_t nextClosure_ = 1;
+    std::vector<ProgramPtr> running_;
+    ShellOutput output_;
+    uint64_t steps_ = 0;
+    uint64_t stepBudget_ = 0;
+    int depth_ = 0;
+};
+
+/* The error record bound by "catch err": fields message and identifier. */
+Value errorStruct(const std::string &identifier, const std::string &message);
+
+/* Inside a catch block: the exception in flight as a host error, so that
+ * try/catch and the shell see one kind of error (out of memory and the
+ * library's own exceptions included). */
+HostError currentHostError();
+
+}  // namespace kdlang
