@@ -207,10 +207,7 @@ std::string formatNumber(const Piece &p, int width, int precision, double v) {
         const char *t = std::isnan(v) ? "NaN" : (v > 0 ? "Inf" : "-Inf");
         std::string flags = p.flags.find('-') != std::string::npos ? "-" : "";
         std::string conv = "%" + flags + (width >= 0 ? std::to_string(width) : "") + "s";
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
         return printfText(conv, t);
-#pragma GCC diagnostic pop
     }
     bool whole = v == std::floor(v) && std::fabs(v) < 9.2e18;
     switch (p.type) {

@@ -55,7 +55,8 @@ void checkStack() {
     const StackBounds &b = bounds();
     /* room for the deepest stretch between two checks: a built-in or a
      * library command and what it calls */
-    size_t reserve = std::max<size_t>(size_t(768) << 10, b.size / 8);
+    size_t reserve = std::clamp<size_t>(b.size / 8, size_t(256) << 10, size_t(8) << 20);
+    reserve = std::min(reserve, b.size / 2);
     if (stackRemaining() < reserve) langError(LangMsg::RecursionLimit, inGetMaxFrameCount());
 }
 
