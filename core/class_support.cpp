@@ -2,8 +2,10 @@
 #include "core/class_support.h"
 
 #include "bridge/zo_bridge.h"
+#include "core/defaults.h"
 #include "core/gobject_access.h"
 #include "core/objects.h"
+#include "core/property_access.h"
 #include "ut.h"
 
 namespace {
@@ -18,6 +20,19 @@ ClassMethods *class_methods(GraphicsClass &cls) {
     return cls.methods;
 }
 
+/* The class's merged table, built once; the class-table cache learns it
+ * at the same time, so names of defaults parse without a throw-away
+ * object. */
+ClassPropertyTable *class_table(GraphicsClass &cls) {
+    if (!cls.table) {
+        auto *table = static_cast<ClassPropertyTable *>(utCalloc(1, sizeof(ClassPropertyTable)));
+        goBuildPropertyTable(cls.list.records, cls.list.count, table);
+        cls.table = table;
+        classMapCache_Set(*cls.word, table);
+    }
+    return cls.table;
+}
+
 }  // namespace
 
 void goFinishClassObject(GObject *o, GraphicsClass &cls) {
@@ -26,6 +41,7 @@ void goFinishClassObject(GObject *o, GraphicsClass &cls) {
     if (cls.privateSize) sgo_private(o, utCalloc(1, cls.privateSize));
     sgo_proptable(o, cls.list.records);
     sgo_nprops(o, cls.list.count);
+    goInstallPropertyTable(o, class_table(cls));
     sgo_methods(o, m);
 }
 

@@ -14,6 +14,7 @@ struct GraphicsClass {
     size_t privateSize;                    /* zeroed private record; 0 for none */
     void (*setupMethods)(ClassMethods *);  /* the slots the class implements */
     ClassMethods *methods;                 /* made on the first object */
+    ClassPropertyTable *table = nullptr;   /* built on the first object */
 };
 
 /* A new object of the class through goNewObject. */

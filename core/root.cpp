@@ -4,6 +4,7 @@
 #include "bridge/zo_bridge.h"
 #include "core/command_handlers.h"
 #include "core/core_messages.h"
+#include "core/defaults.h"
 #include "core/gobject_access.h"
 #include "core/handle_table.h"
 #include "core/objects.h"
@@ -89,6 +90,13 @@ GObject *new_root_object() {
     d->screenDepth = wm_GetScreenDepth(d->window);
     d->screenPixelsPerInch = ws_DefaultScreenPixelsPerInch();
     d->fixedWidthFontName = utStrdup("Courier");
+
+    static ClassPropertyTable rootTable{};
+    if (!rootTable.records) {
+        goBuildPropertyTable(g_rootList.records, g_rootList.count, &rootTable);
+        classMapCache_Set(ROOT_object, &rootTable);
+    }
+    goInstallPropertyTable(root, &rootTable);
 
     sgo_methods(root, m);
     g_root = root;

@@ -15,7 +15,7 @@ void figure_InitRendererChoices() { g_openGLAvailable = RenderEngineLoadOpenGLQu
 bool figure_IsOpenGLAvailable() { return g_openGLAvailable; }
 
 static void report_loaded(int nlhs, vxArray *plhs[]) {
-    if (nlhs > 0) plhs[0] = vxCreateDoubleScalar(RenderEngineIsRegistered(kRenderEngineOpenGL) ? 1.0 : 0.0);
+    if (nlhs > 0) plhs[0] = vxCreateDoubleScalar(isOpenGLEngineLoaded() ? 1.0 : 0.0);
 }
 
 void kdRenderEngineGetInfo(int nlhs, vxArray *plhs[]) { report_loaded(nlhs, plhs); }

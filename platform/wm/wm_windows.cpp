@@ -5,6 +5,7 @@
 
 #include "ws.h"
 #include "wm.h"
+#include "wm_internal.h"
 
 struct WMWindow {
     int objectClass = 0;
@@ -12,6 +13,7 @@ struct WMWindow {
     bool visible = false;
     WMFontCache *fontCache = nullptr;
     int drawMode = 0;
+    WMWindowDrawing *drawing = nullptr; /* bitmap, colours and font, on first use */
 };
 
 struct WMFontCache {
@@ -35,8 +37,15 @@ bool guiSectRect(const Rect *a, const Rect *b, Rect *out) {
 
 WindowPtr wr_Create() { return new WMWindow; }
 
+WMWindowDrawing *wmDrawing(WindowPtr w) {
+    if (!w) return nullptr;
+    if (!w->drawing) w->drawing = new WMWindowDrawing;
+    return w->drawing;
+}
+
 void wr_Destroy(WindowPtr w) {
     if (w == g_current) g_current = nullptr;
+    if (w) wmFreeDrawing(w->drawing);
     delete w;
 }
 

@@ -1,0 +1,182 @@
+/* wm_bumps.cpp — glyph bitmaps ("bumps"): text rendered with FreeType in a
+ * font found through fontconfig, as coverage bytes with an anchor. */
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "wm.h"
+#include "wm_internal.h"
+#include "ws.h"
+
+struct WMBump {
+    int width;
+    int height;
+    int dx;
+    int dy;
+    std::vector<uint8_t> data;
+};
+
+namespace {
+
+/* One FreeType library for the process; faces by font file, found once per
+ * family name. */
+struct FontLibrary {
+    FT_Library lib = nullptr;
+    FcConfig *config = nullptr;
+    bool tried = false;
+    std::map<std::string, FT_Face> faces; /* family -> face (null when none) */
+
+    ~FontLibrary() {
+        for (auto &f : faces)
+            if (f.second) FT_Done_Face(f.second);
+        if (lib) FT_Done_FreeType(lib);
+        if (config) {
+            FcConfigDestroy(config);
+            FcFini();
+        }
+    }
+};
+
+FontLibrary &fonts() {
+    static FontLibrary f;
+    if (!f.tried) {
+        f.tried = true;
+        if (FT_Init_FreeType(&f.lib) != 0) f.lib = nullptr;
+        f.config = FcInitLoadConfigAndFonts();
+    }
+    return f;
+}
+
+std::string find_font_file(FcConfig *config, const std::string &family) {
+    std::string path;
+    if (!config) return path;
+    FcPattern *pat = FcNameParse(reinterpret_cast<const FcChar8 *>(family.c_str()));
+    if (!pat) return path;
+    FcConfigSubstitute(config, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result;
+    FcPattern *match = FcFontMatch(config, pat, &result);
+    if (match) {
+        FcChar8 *file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+            path = reinterpret_cast<const char *>(file);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pat);
+    return path;
+}
+
+FT_Face face_for(const std::string &family) {
+    FontLibrary &f = fonts();
+    if (!f.lib) return nullptr;
+    auto it = f.faces.find(family);
+    if (it != f.faces.end()) return it->second;
+    FT_Face face = nullptr;
+    std::string file = find_font_file(f.config, family);
+    if (file.empty() || FT_New_Face(f.lib, file.c_str(), 0, &face) != 0) face = nullptr;
+    if (!face && family != "DejaVu Sans") face = face_for("DejaVu Sans");
+    f.faces[family] = face;
+    return face;
+}
+
+}  // namespace
+
+BumpPtr wm_CreateBump(int width, int height, int dx, int dy, const uint8_t *data) {
+    width = std::max(0, width);
+    height = std::max(0, height);
+    auto *b = new WMBump{width, height, dx, dy, {}};
+    size_t n = static_cast<size_t>(width) * height;
+    if (data)
+        b->data.assign(data, data + n);
+    else
+        b->data.assign(n, 0);
+    return b;
+}
+
+void DestroyBump(BumpPtr b) { delete b; }
+
+void GetBumpOffsets(BumpPtr b, int *dx, int *dy) {
+    if (dx) *dx = b ? b->dx : 0;
+    if (dy) *dy = b ? b->dy : 0;
+}
+
+void GetBumpSize(BumpPtr b, int *width, int *height) {
+    if (width) *width = b ? b->width : 0;
+    if (height) *height = b ? b->height : 0;
+}
+
+const uint8_t *GetBumpData(BumpPtr b) { return b && !b->data.empty() ? b->data.data() : nullptr; }
+
+void wm_SetWindowFontSpec(WindowPtr w, const char *family, double points) {
+    WMWindowDrawing *d = wmDrawing(w);
+    if (!d) return;
+    if (family && *family) d->fontFamily = family;
+    if (points > 0 && std::isfinite(points)) d->fontPoints = points;
+}
+
+BumpPtr wm_DrawStringIntoBitmap(WindowPtr w, const char *text, int rotation) {
+    if (!text || !*text) return nullptr;
+    WMWindowDrawing *d = wmDrawing(w);
+    std::string family = d ? d->fontFamily : "DejaVu Sans";
+    double points = d ? d->fontPoints : 10.0;
+    FT_Face face = face_for(family);
+    if (!face) return nullptr;
+    double pixels = points * ws_ScreenSettings().pixelsPerInch / 72.0;
+    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(pixels * 64.0)), 72, 72) != 0) return nullptr;
+
+    double angle = (rotation % 360) * M_PI / 180.0;
+    FT_Matrix m;
+    m.xx = static_cast<FT_Fixed>(std::lround(std::cos(angle) * 65536.0));
+    m.xy = static_cast<FT_Fixed>(std::lround(-std::sin(angle) * 65536.0));
+    m.yx = static_cast<FT_Fixed>(std::lround(std::sin(angle) * 65536.0));
+    m.yy = m.xx;
+
+    /* Render each glyph at its pen position (y up, origin at the anchor),
+     * collecting coverage; then lay the union out top row first. */
+    struct Piece {
+        int left, top, w, h;
+        std::vector<uint8_t> cov;
+    };
+    std::vector<Piece> pieces;
+    FT_Vector pen{0, 0};
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
+        FT_Set_Transform(face, &m, &pen);
+        if (FT_Load_Char(face, *p, FT_LOAD_RENDER) != 0) continue;
+        FT_GlyphSlot g = face->glyph;
+        Piece piece{g->bitmap_left, g->bitmap_top, static_cast<int>(g->bitmap.width),
+                    static_cast<int>(g->bitmap.rows), {}};
+        piece.cov.resize(static_cast<size_t>(piece.w) * piece.h);
+        for (int r = 0; r < piece.h; ++r)
+            std::memcpy(&piece.cov[static_cast<size_t>(r) * piece.w], g->bitmap.buffer + r * g->bitmap.pitch,
+                        piece.w);
+        if (piece.w > 0 && piece.h > 0) pieces.push_back(std::move(piece));
+        pen.x += g->advance.x;
+        pen.y += g->advance.y;
+    }
+    FT_Set_Transform(face, nullptr, nullptr);
+    if (pieces.empty()) return wm_CreateBump(0, 0, 0, 0, nullptr);
+
+    int minX = INT_MAX, maxX = INT_MIN, minY = INT_MAX, maxY = INT_MIN; /* y up */
+    for (auto &p : pieces) {
+        minX = std::min(minX, p.left);
+        maxX = std::max(maxX, p.left + p.w);
+        maxY = std::max(maxY, p.top);
+        minY = std::min(minY, p.top - p.h);
+    }
+    int width = maxX - minX, height = maxY - minY;
+    BumpPtr b = wm_CreateBump(width, height, -minX, maxY, nullptr);
+    for (auto &p : pieces)
+        for (int r = 0; r < p.h; ++r)
+            for (int c = 0; c < p.w; ++c)
+                if (p.cov[static_cast<size_t>(r) * p.w + c] >= 128)
+                    b->data[static_cast<size_t>(maxY - p.top + r) * width + (p.left - minX + c)] = 1;
+    return b;
+}

@@ -1,0 +1,300 @@
+/* wm_drawing.cpp — colour tables, the true-colour pixel format, dithering,
+ * the window's off-screen bitmap, window-system bitmaps and blits.
+ *
+ * Divisions: colour tables; pixel format and dithering; the window's
+ * bitmap and clip region; window-system bitmaps and blits.
+ */
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "wm.h"
+#include "wm_internal.h"
+#include "ws.h"
+
+/* ============================================================ colour tables */
+
+struct WMColortable {
+    std::vector<double> map;   /* 3m, column by column */
+    int rows = 0;
+    std::vector<double> fixed; /* 3k, row by row */
+};
+
+namespace {
+
+int to_byte(double v) {
+    /* The window's packing rule, with the value held to 0 .. 1 first. */
+    if (!(v > 0)) return 0;
+    if (v > 1) v = 1;
+    return static_cast<int>(v * 255.0) & 0xFF;
+}
+
+}  // namespace
+
+ColortablePtr wm_CreateColortable() {
+    auto *ct = new WMColortable;
+    ct->fixed = {0, 0, 0, 1, 1, 1};
+    return ct;
+}
+
+void wm_DestroyColortable(ColortablePtr ct) { delete ct; }
+
+void wm_SetColortableColormap(ColortablePtr ct, const double *map, int m) {
+    if (!ct) return;
+    if (m < 0 || !map) m = 0;
+    ct->rows = m;
+    ct->map.assign(map, map + 3 * static_cast<size_t>(m));
+}
+
+void wm_SetColortableFixedColors(ColortablePtr ct, const double *rgbRows, int k) {
+    if (!ct) return;
+    if (k < 0 || !rgbRows) k = 0;
+    ct->fixed.assign(rgbRows, rgbRows + 3 * static_cast<size_t>(k));
+}
+
+int wm_ColortableRows(ColortablePtr ct) { return ct ? ct->rows : 0; }
+const double *wm_ColortableColormap(ColortablePtr ct) { return ct && ct->rows > 0 ? ct->map.data() : nullptr; }
+int wm_ColortableFixedCount(ColortablePtr ct) { return ct ? static_cast<int>(ct->fixed.size() / 3) : 0; }
+
+void wm_PaletteColor(ColortablePtr ct, int p, double rgb[3]) {
+    rgb[0] = rgb[1] = rgb[2] = 0;
+    if (!ct || p < 0) return;
+    int m = ct->rows;
+    if (p < m) {
+        for (int c = 0; c < 3; ++c) rgb[c] = ct->map[static_cast<size_t>(c) * m + p];
+        return;
+    }
+    int k = p - m;
+    if (k < wm_ColortableFixedCount(ct))
+        for (int c = 0; c < 3; ++c) rgb[c] = ct->fixed[3 * static_cast<size_t>(k) + c];
+}
+
+int fixed_ColorPtr_to_index(const double *rgb, ColortablePtr ct) {
+    int k = wm_ColortableFixedCount(ct);
+    if (!rgb || k == 0) return 0;
+    int best = 0;
+    double bestD = INFINITY;
+    for (int i = 0; i < k; ++i) {
+        double d = 0;
+        for (int c = 0; c < 3; ++c) {
+            double e = rgb[c] - ct->fixed[3 * static_cast<size_t>(i) + c];
+            d += e * e;
+        }
+        if (d < bestD) {
+            bestD = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+ColortablePtr wm_GetWindowColortable(WindowPtr w) {
+    WMWindowDrawing *d = wmDrawing(w);
+    if (!d) return nullptr;
+    if (!d->colortable) d->colortable = wm_CreateColortable();
+    return d->colortable;
+}
+
+int wmPaletteSize(ColortablePtr ct) { return std::min(256, wm_ColortableRows(ct) + wm_ColortableFixedCount(ct)); }
+
+void wmPaletteBytes(ColortablePtr ct, int p, int out[3]) {
+    double rgb[3];
+    wm_PaletteColor(ct, p, rgb);
+    for (int c = 0; c < 3; ++c) out[c] = to_byte(rgb[c]);
+}
+
+uint8_t wmNearestPaletteIndex(ColortablePtr ct, int r, int g, int b) {
+    int n = wmPaletteSize(ct);
+    int best = 0;
+    long bestD = -1;
+    for (int p = 0; p < n; ++p) {
+        int e[3];
+        wmPaletteBytes(ct, p, e);
+        long d = long(e[0] - r) * (e[0] - r) + long(e[1] - g) * (e[1] - g) + long(e[2] - b) * (e[2] - b);
+        if (bestD < 0 || d < bestD) {
+            bestD = d;
+            best = p;
+        }
+    }
+    return static_cast<uint8_t>(best);
+}
+
+/* =============================================== pixel format and dithering */
+
+void wm_GetTrueColorPixelInfo(WindowPtr, TrueColorPixelInfo *out) {
+    if (!out) return;
+    *out = {{255.0, 255.0, 255.0}, {16, 8, 0}};
+}
+
+int wm_GetVisualType(WindowPtr) { return ws_ScreenSettings().depth > 8 ? 2 : 1; }
+
+void wm_InstallWindowDithermap(WindowPtr w, ColortablePtr, int on) {
+    if (WMWindowDrawing *d = wmDrawing(w)) d->dithermap = on != 0;
+}
+
+bool wm_IsWindowDithermapInstalled(WindowPtr w) {
+    WMWindowDrawing *d = wmDrawing(w);
+    return d && d->dithermap;
+}
+
+void dither_wrapper(WindowPtr, int rows, int cols, const uint32_t *packed, uint8_t *out, ColortablePtr ct) {
+    if (rows <= 0 || cols <= 0 || !packed || !out) return;
+    size_t n = static_cast<size_t>(rows) * static_cast<size_t>(cols);
+    /* Neighbouring pixels repeat their colour often: remember the last one. */
+    uint32_t last = 0;
+    uint8_t lastIndex = 0;
+    bool have = false;
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t p = packed[i] & 0xFFFFFFu;
+        if (!have || p != last) {
+            lastIndex = wmNearestPaletteIndex(ct, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+            last = p;
+            have = true;
+        }
+        out[i] = lastIndex;
+    }
+}
+
+void UIW_Flipud_Pixmap(uint8_t *bytes, int width, int height) {
+    if (!bytes || width <= 0 || height <= 1) return;
+    std::vector<uint8_t> row(static_cast<size_t>(width));
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        uint8_t *a = bytes + static_cast<size_t>(top) * width;
+        uint8_t *b = bytes + static_cast<size_t>(bottom) * width;
+        std::memcpy(row.data(), a, width);
+        std::memcpy(a, b, width);
+        std::memcpy(b, row.data(), width);
+    }
+}
+
+/* ============================================ the window's bitmap and clip */
+
+void wmFreeDrawing(WMWindowDrawing *d) {
+    if (!d) return;
+    wm_DestroyColortable(d->colortable);
+    delete d;
+}
+
+void wm_SetDrawableSize(WindowPtr w, int width, int height) {
+    WMWindowDrawing *d = wmDrawing(w);
+    if (!d) return;
+    d->width = std::max(0, width);
+    d->height = std::max(0, height);
+    d->pixels.assign(static_cast<size_t>(d->width) * d->height, 0u);
+}
+
+void wm_GetDrawableRect(WindowPtr w, Rect *out) {
+    if (!out) return;
+    WMWindowDrawing *d = wmDrawing(w);
+    *out = d ? Rect{0, 0, d->height, d->width} : Rect{0, 0, 0, 0};
+}
+
+const uint32_t *wm_GetWindowPixels(WindowPtr w, int *width, int *height) {
+    WMWindowDrawing *d = wmDrawing(w);
+    if (width) *width = d ? d->width : 0;
+    if (height) *height = d ? d->height : 0;
+    return d && !d->pixels.empty() ? d->pixels.data() : nullptr;
+}
+
+uint32_t wm_GetWindowPixel(WindowPtr w, int x, int y) {
+    WMWindowDrawing *d = wmDrawing(w);
+    if (!d || x < 0 || y < 0 || x >= d->width || y >= d->height) return 0;
+    return d->pixels[static_cast<size_t>(y) * d->width + x];
+}
+
+void wm_SetClipRegion(WindowPtr w, const WMRegion *region) {
+    WMWindowDrawing *d = wmDrawing(w);
+    if (!d) return;
+    d->hasClip = region != nullptr;
+    if (region) d->clip = *region;
+}
+
+const WMRegion *wm_GetClipRegion(WindowPtr w) {
+    WMWindowDrawing *d = wmDrawing(w);
+    return d && d->hasClip ? &d->clip : nullptr;
+}
+
+/* =========================================== window-system bitmaps, blits */
+
+namespace {
+
+WinSysBitData new_bitmap(int width, int height) {
+    if (width < 0 || height < 0) return nullptr;
+    auto *b = new (std::nothrow) WMWinSysBitData{width, height, nullptr};
+    if (!b) return nullptr;
+    size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+    b->pixels = static_cast<uint32_t *>(std::calloc(n ? n : 1, sizeof(uint32_t)));
+    if (!b->pixels) {
+        delete b;
+        return nullptr;
+    }
+    return b;
+}
+
+/* The window rectangle a copy may touch: rect cut to the window and its clip. */
+bool target_rect(WMWindowDrawing *d, const Rect *rect, Rect *out) {
+    Rect whole{0, 0, d->height, d->width};
+    if (!guiSectRect(&whole, rect, out)) return false;
+    if (d->hasClip && !guiSectRect(out, &d->clip.box, out)) return false;
+    return true;
+}
+
+}  // namespace
+
+WinSysBitData wm_CreateWinSysBitData(WindowPtr, const uint8_t *indices, int width, int height, ColortablePtr ct) {
+    WinSysBitData b = new_bitmap(width, height);
+    if (!b || !indices) return b;
+    uint32_t palette[256];
+    for (int p = 0; p < 256; ++p) {
+        int e[3];
+        wmPaletteBytes(ct, p, e);
+        palette[p] = uint32_t(e[0]) << 16 | uint32_t(e[1]) << 8 | uint32_t(e[2]);
+    }
+    size_t n = static_cast<size_t>(width) * height;
+    for (size_t i = 0; i < n; ++i) b->pixels[i] = palette[indices[i]];
+    return b;
+}
+
+WinSysBitData wm_CreateWinSysBitData32(WindowPtr, const Rect *rect, const uint32_t *pixels, int, int stride) {
+    if (!rect) return nullptr;
+    int width = rect->right - rect->left, height = rect->bottom - rect->top;
+    if (stride <= 0) stride = rect->right;
+    WinSysBitData b = new_bitmap(width, height);
+    if (!b || !pixels || rect->top < 0 || rect->left < 0) return b;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(b->pixels + static_cast<size_t>(y) * width,
+                    pixels + static_cast<size_t>(rect->top + y) * stride + rect->left, sizeof(uint32_t) * width);
+    return b;
+}
+
+void wm_FreeWinSysBitData(WindowPtr, WinSysBitData b) {
+    if (!b) return;
+    std::free(b->pixels);
+    delete b;
+}
+
+void wm_WinSysBitBlit(WindowPtr w, const Rect *rect, WinSysBitData b) {
+    WMWindowDrawing *d = wmDrawing(w);
+    Rect t;
+    if (!d || !rect || !b || !target_rect(d, rect, &t)) return;
+    t.bottom = std::min(t.bottom, b->height);
+    t.right = std::min(t.right, b->width);
+    for (int y = t.top; y < t.bottom; ++y)
+        if (t.right > t.left)
+            std::memcpy(&d->pixels[static_cast<size_t>(y) * d->width + t.left],
+                        b->pixels + static_cast<size_t>(y) * b->width + t.left, sizeof(uint32_t) * (t.right - t.left));
+}
+
+void wm_BlitTrue32(WindowPtr w, const Rect *rect, const uint32_t *pixels, int stride) {
+    WMWindowDrawing *d = wmDrawing(w);
+    Rect t;
+    if (!d || !rect || !pixels || !target_rect(d, rect, &t)) return;
+    if (stride <= 0) stride = rect->right;
+    if (t.right > stride) t.right = stride;
+    for (int y = t.top; y < t.bottom; ++y)
+        if (t.right > t.left)
+            std::memcpy(&d->pixels[static_cast<size_t>(y) * d->width + t.left],
+                        pixels + static_cast<size_t>(y) * stride + t.left, sizeof(uint32_t) * (t.right - t.left));
+}

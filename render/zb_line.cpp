@@ -1,0 +1,694 @@
+/* zb_line.cpp — the segment clipper, the one-pixel line skeleton, wide
+ * lines, the unlit and styled line slots of both device kinds, and the
+ * line-style pattern table.
+ *
+ * Divisions: the segment clipper; the skeleton; wide lines; true-colour
+ * lines; styled lines; colour-index lines.
+ */
+#include <cmath>
+#include <cstdlib>
+
+#include "render/render_messages.h"
+#include "render/zb_raster.h"
+#include "ut.h"
+#include "vx.h"
+
+int zbPatternPhase32 = 0;
+int zbPatternPhase8 = 0;
+
+const LineStylePattern LineStylePatternTable[kLineStyleCount] = {
+    /* "-"    */ {0xFFFFFFFFu, 32},
+    /* "--"   */ {0x00003FF0u, 14},
+    /* ":"    */ {0x00008421u, 20},
+    /* "-."   */ {0x000043FFu, 19},
+    /* "none" */ {0x00000000u, 32},
+};
+
+/* ====================================================== the segment clipper */
+
+namespace {
+
+struct Shrunk {
+    double L, R, T, B;
+};
+Shrunk shrunk(RB rb) {
+    const int *c = RenderBufferGetClip(rb);
+    return {c[1] + 0.5, c[3] - 0.5, c[0] + 0.5, c[2] - 0.5};
+}
+
+}  // namespace
+
+int zbClipSegmentNear(double first[3], double second[3], double *t) {
+    const bool firstBehind = !(first[2] >= 0), secondBehind = !(second[2] >= 0);
+    if (firstBehind && secondBehind) return 1;
+    if (!firstBehind && !secondBehind) {
+        *t = 0;
+        return 0;
+    }
+    /* In perspective the crossing is found on x z and y z, and the moved end
+     * keeps those products: at depth 0 they cannot be divided back. */
+    double f[2] = {first[0], first[1]}, s[2] = {second[0], second[1]};
+    if (zbPerspective) {
+        f[0] *= first[2];
+        f[1] *= first[2];
+        s[0] *= second[2];
+        s[1] *= second[2];
+    }
+    *t = -first[2] / (second[2] - first[2]);
+    double cx = f[0] + (s[0] - f[0]) * *t, cy = f[1] + (s[1] - f[1]) * *t;
+    double *moved = firstBehind ? first : second;
+    moved[0] = cx;
+    moved[1] = cy;
+    moved[2] = 0;
+    return 0;
+}
+
+int zbSegmentInside(RB rb, const double first[3], const double second[3]) {
+    Shrunk s = shrunk(rb);
+    auto in = [&](const double *p) { return p[0] >= s.L && p[0] <= s.R && p[1] >= s.T && p[1] <= s.B; };
+    return in(first) && in(second) ? 0 : 2;
+}
+
+int zbSegmentTrivialReject(RB rb, const double first[3], const double second[3]) {
+    Shrunk s = shrunk(rb);
+    if ((first[0] < s.L && second[0] < s.L) || (first[0] > s.R && second[0] > s.R) ||
+        (first[1] < s.T && second[1] < s.T) || (first[1] > s.B && second[1] > s.B))
+        return 1;
+    return 2;
+}
+
+int zbSegmentClassify(RB rb, const double first[3], const double second[3]) {
+    Shrunk s = shrunk(rb);
+    auto out = [&](const double *p) { return p[0] < s.L || p[1] < s.T || p[0] > s.R || p[1] > s.B; };
+    bool a = out(first), b = out(second);
+    if (a && b) return 2;
+    if (a) return 0;
+    if (b) return 1;
+    return 3;
+}
+
+int zbSegmentIntersect(const double P1[2], const double P2[2], const double P3[2], const double P4[2], double out[2],
+                       double *t) {
+    const double Ax = P2[0] - P1[0], Ay = P2[1] - P1[1], Bx = P3[0] - P4[0], By = P3[1] - P4[1];
+    if (std::fmax(P1[0], P2[0]) < std::fmin(P3[0], P4[0]) || std::fmax(P3[0], P4[0]) < std::fmin(P1[0], P2[0]))
+        return 0;
+    if (std::fmax(P1[1], P2[1]) < std::fmin(P3[1], P4[1]) || std::fmax(P3[1], P4[1]) < std::fmin(P1[1], P2[1]))
+        return 0;
+    const double Cx = P1[0] - P3[0], Cy = P1[1] - P3[1];
+    const double d = By * Cx - Bx * Cy, f = Ay * Bx - Ax * By;
+    if (f > 0) {
+        if (d < 0 || d > f) return 0;
+    } else if (d > 0 || d < f) {
+        return 0;
+    }
+    const double e = Ax * Cy - Ay * Cx;
+    if (f > 0) {
+        if (e < 0 || e > f) return 0;
+    } else if (e > 0 || e < f) {
+        return 0;
+    }
+    if (f == 0) return 2;
+    if (out) {
+        out[0] = P1[0] + d * Ax / f;
+        out[1] = P1[1] + d * Ay / f;
+        if (t) {
+            const double dx = P4[0] - P3[0], dy = P4[1] - P3[1];
+            *t = std::fabs(dy) < std::fabs(dx) ? (out[0] - P3[0]) / dx : (out[1] - P3[1]) / dy;
+        }
+    }
+    return 1;
+}
+
+int zbClipSegmentOneEnd(RB rb, const double inside[3], double outside[3], double *t) {
+    Shrunk s = shrunk(rb);
+    const double BL[2] = {s.L, s.B}, BR[2] = {s.R, s.B}, TL[2] = {s.L, s.T}, TR[2] = {s.R, s.T};
+    struct Side {
+        bool beyond;
+        const double *a, *b;
+    } sides[4] = {{outside[1] > s.B, BL, BR}, {outside[0] < s.L, TL, BL}, {outside[1] < s.T, TL, TR},
+                  {outside[0] > s.R, TR, BR}};
+    for (const Side &side : sides) {
+        if (!side.beyond) continue;
+        double point[2], u = -1;
+        if (zbSegmentIntersect(side.a, side.b, inside, outside, point, &u) == 1) {
+            outside[0] = point[0];
+            outside[1] = point[1];
+            outside[2] = inside[2] + u * (outside[2] - inside[2]);
+            *t = u;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int zbClipSegmentBothEnds(RB rb, double first[3], double second[3], double t[2]) {
+    Shrunk s = shrunk(rb);
+    const double BL[2] = {s.L, s.B}, BR[2] = {s.R, s.B}, TL[2] = {s.L, s.T}, TR[2] = {s.R, s.T};
+    const double *sides[4][2] = {{BL, BR}, {TL, BL}, {TL, TR}, {TR, BR}};
+    double points[2][2], ts[2];
+    int found = 0;
+    for (auto &side : sides) {
+        if (zbSegmentIntersect(side[0], side[1], first, second, points[found], &ts[found]) == 1 && ++found == 2) {
+            const double zF = first[2], zS = second[2];
+            first[0] = points[0][0];
+            first[1] = points[0][1];
+            second[0] = points[1][0];
+            second[1] = points[1][1];
+            first[2] = zF + ts[0] * (zS - zF);
+            second[2] = zF + ts[1] * (zS - zF);
+            t[0] = ts[0];
+            t[1] = ts[1];
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int zbClipSegment(RB rb, double first[3], double second[3], double t[2]) {
+    double scratch;
+    if (zbClipSegmentNear(first, second, &scratch) == 1) return 1;
+    if (zbSegmentInside(rb, first, second) == 0) return 0;
+    if (zbSegmentTrivialReject(rb, first, second) == 1) return 1;
+    int r;
+    double u = -1;
+    switch (zbSegmentClassify(rb, first, second)) {
+    case 0:
+        r = zbClipSegmentOneEnd(rb, second, first, &u);
+        if (u >= 0) t[0] = 1 - u;
+        break;
+    case 1:
+        r = zbClipSegmentOneEnd(rb, first, second, &u);
+        t[1] = u;
+        t[0] = -1;
+        break;
+    case 2:
+        r = zbClipSegmentBothEnds(rb, first, second, t);
+        break;
+    default:
+        utPrintf("%s", renderMessage(RenderMsg::LineIntersection).text);
+        return 1;
+    }
+    if (r != 0) return r;
+    /* What is left must lie in the rectangle (rounding aside): a crossing
+     * spoilt by overflow is dropped rather than drawn somewhere. */
+    Shrunk s = shrunk(rb);
+    auto near = [&](const double *p) {
+        return p[0] >= s.L - 0.25 && p[0] <= s.R + 0.25 && p[1] >= s.T - 0.25 && p[1] <= s.B + 0.25;
+    };
+    return near(first) && near(second) ? 0 : 1;
+}
+
+/* ============================================================ the skeleton */
+
+namespace {
+
+/* A one-pixel line after clipping and ordering: what every line operation
+ * needs before it steps its pixels. */
+struct LinePlan {
+    double first[3], second[3]; /* the clipped ends */
+    double t[2];                /* clip parameters, ordered */
+    bool reversed;              /* drawing runs against the segment as passed */
+    const double *start;        /* the clipped end drawn first */
+    int sx, sy, ex, ey;
+    uint32_t sz, ez;
+    int major, minor;
+    bool yMajor;
+    int stepX, stepY;
+    int dz; /* depth step (int division) */
+};
+
+/* False when nothing is visible. */
+bool planLine(RB rb, RBVertex a, RBVertex b, LinePlan &p) {
+    for (int k = 0; k < 3; ++k) {
+        p.first[k] = a[k];
+        p.second[k] = b[k];
+    }
+    p.t[0] = p.t[1] = -1;
+    if (zbClipSegment(rb, p.first, p.second, p.t) == 1) return false;
+    if (p.t[0] >= 0 && p.t[1] >= 0 && p.t[0] > p.t[1]) std::swap(p.t[0], p.t[1]);
+    p.reversed = (p.second[0] - p.first[0]) * (b[0] - a[0]) < 0 || (p.second[1] - p.first[1]) * (b[1] - a[1]) < 0;
+    const bool fromSecond = p.first[1] > p.second[1] ||
+                            (zb::toInt(p.first[1]) == zb::toInt(p.second[1]) && p.first[0] > p.second[0]);
+    if (fromSecond) p.reversed = !p.reversed;
+    p.start = fromSecond ? p.second : p.first;
+    const double *end = fromSecond ? p.first : p.second;
+    p.sx = zb::toInt(p.start[0]);
+    p.sy = zb::toInt(p.start[1]);
+    p.sz = zb::toDepth(p.start[2]);
+    p.ex = zb::toInt(end[0]);
+    p.ey = zb::toInt(end[1]);
+    p.ez = zb::toDepth(end[2]);
+    const int dx = std::abs(p.ex - p.sx), dy = std::abs(p.ey - p.sy);
+    p.stepX = (p.ex > p.sx) - (p.ex < p.sx);
+    p.stepY = (p.ey > p.sy) - (p.ey < p.sy);
+    p.yMajor = dy > dx;
+    p.major = p.yMajor ? dy : dx;
+    p.minor = p.yMajor ? dx : dy;
+    p.dz = p.major ? static_cast<int>((static_cast<int64_t>(p.ez) - static_cast<int64_t>(p.sz)) / p.major) : 0;
+    return true;
+}
+
+bool singlePixel(const LinePlan &p) { return p.major == 0; }
+
+/* Steps the major + 1 pixels from the start: fn(element, depth) at each. */
+template <typename Fn>
+inline void walkLine(RB rb, const LinePlan &p, Fn &&fn) {
+    const int w = rb->width;
+    int x = p.sx, y = p.sy;
+    uint32_t z = p.sz;
+    int err = 2 * p.minor - p.major;
+    const int majorStep = p.yMajor ? p.stepY * w : p.stepX;
+    const int minorStep = p.yMajor ? p.stepX : p.stepY * w;
+    int e = y * w + x;
+    for (int i = 0; i <= p.major; ++i) {
+        fn(e, z);
+        if (err <= 0) {
+            e += majorStep;
+            err += 2 * p.minor;
+        } else {
+            e += majorStep + minorStep;
+            err += 2 * p.minor - 2 * p.major;
+        }
+        z += static_cast<uint32_t>(p.dz);
+    }
+}
+
+/* Values per end adjusted by the clip parameters: an end the rectangle
+ * moved takes the value at its new place along the segment. */
+inline void clipValues(const LinePlan &p, double v0, double v1, double &first, double &second) {
+    first = p.t[0] >= 0 ? v0 + (v1 - v0) * p.t[0] : v0;
+    second = p.t[1] >= 0 ? v0 + (v1 - v0) * p.t[1] : v1;
+}
+
+/* ============================================================= wide lines */
+
+/* Copies of a line at width 1 across its width; `copy` draws one through
+ * the operation's slot and `phase` is restored before each. */
+template <typename Copy>
+void wideLine(RBVertex a, RBVertex b, double width, int *phase, Copy &&copy) {
+    const int phase0 = *phase;
+    double c1[3] = {a[0], a[1], a[2]}, c2[3] = {b[0], b[1], b[2]};
+    *phase = phase0;
+    copy(c1, c2);
+    if (a[1] == b[1] || a[0] == b[0]) {
+        const int k = a[1] == b[1] ? 1 : 0; /* shift y of a horizontal line, x of a vertical one */
+        double s = -1;
+        for (int i = 1; i < width; ++i, s = -s) {
+            c1[k] += i * s;
+            c2[k] += i * s;
+            *phase = phase0;
+            copy(c1, c2);
+        }
+        return;
+    }
+    const double A = b[1] - a[1], Bd = b[0] - a[0];
+    const double len = std::sqrt(A * A + Bd * Bd);
+    const double f1 = width / (2 * len), f2 = (width - 1) / (2 * len);
+    const double targets[2][2] = {{a[0] + f1 * A, a[1] - f1 * Bd}, {a[0] - f2 * A, a[1] + f2 * Bd}};
+    /* Half-pixel steps reach a target within about 2 x width of them; the
+     * bound only matters where rounding eats the steps. */
+    const int maxSteps = 4 * static_cast<int>(width) + 16;
+    for (const auto &G : targets) {
+        for (int k = 0; k < 3; ++k) {
+            c1[k] = a[k];
+            c2[k] = b[k];
+        }
+        const double Dx = G[0] - c1[0], Dy = G[1] - c1[1];
+        double sx = Dx >= 0 ? 0.5 : -0.5, sy = Dy >= 0 ? 0.5 : -0.5;
+        for (int n = 0; n < maxSteps; ++n) {
+            const double ex = G[0] - c1[0], ey = G[1] - c1[1];
+            bool stepY;
+            if (sy == 0) stepY = false;
+            else if (sx == 0) stepY = true;
+            else
+                stepY = ex == 0 || (ey != 0 && std::fabs(ex * Dy - (ey - sy) * Dx) <= std::fabs((ex - sx) * Dy - ey * Dx));
+            if (stepY) {
+                c1[1] += sy;
+                c2[1] += sy;
+            } else {
+                c1[0] += sx;
+                c2[0] += sx;
+            }
+            const double fx = G[0] - c1[0], fy = G[1] - c1[1];
+            if (sx * fx < 0) {
+                c1[0] += fx;
+                c2[0] += fx;
+                sx = 0;
+            }
+            if (sy * fy < 0) {
+                c1[1] += fy;
+                c2[1] += fy;
+                sy = 0;
+            }
+            if (sx * fx <= 0 && sy * fy <= 0) break;
+            *phase = phase0;
+            copy(c1, c2);
+        }
+    }
+}
+
+bool finiteEnds(RBVertex a, RBVertex b) { return a && b && zb::finite3(a) && zb::finite3(b); }
+
+}  // namespace
+
+/* ======================================================= true-colour lines */
+
+void zbLineFlat(RB rb, RBVertex a, RBVertex b, const double *rgb, int width) {
+    if (!rgb || !finiteEnds(a, b)) return;
+    const double w = zb::lineWidth(width);
+    if (w > 1) {
+        wideLine(a, b, w, &zbPatternPhase32, [&](const double *p, const double *q) { rb->Line(rb, p, q, rgb, 1); });
+        return;
+    }
+    LinePlan p;
+    if (!planLine(rb, a, b, p)) return;
+    if (singlePixel(p)) {
+        rb->Point(rb, p.start, rgb);
+        return;
+    }
+    const uint32_t value = zb::packPixel(rgb[0], rgb[1], rgb[2], rb->pixelFormat);
+    uint32_t *pixels = rbPixels32(rb);
+    uint32_t *depth = rb->depthBuffer;
+    walkLine(rb, p, [&](int e, uint32_t z) { zb::depthStore(pixels + e, depth + e, z, value); });
+}
+
+void zbLineIndex(RB rb, RBVertex a, RBVertex b, double index, int width) {
+    double rgb[3];
+    zb::indexColor(rb, index, rgb);
+    rb->Line(rb, a, b, rgb, width);
+}
+
+void zbLineVertexColor(RB rb, RBVertex a, RBVertex b, const ColorPlanes *planes, int width) {
+    if (!planes || !planes->red || !planes->green || !planes->blue || !finiteEnds(a, b)) return;
+    const double w = zb::lineWidth(width);
+    if (w > 1) {
+        wideLine(a, b, w, &zbPatternPhase32,
+                 [&](const double *p, const double *q) { rb->LineVertexColor(rb, p, q, planes, 1); });
+        return;
+    }
+    LinePlan p;
+    if (!planLine(rb, a, b, p) || singlePixel(p)) return;
+    const double *c[3] = {planes->red, planes->green, planes->blue};
+    double v[3], step[3];
+    for (int k = 0; k < 3; ++k) {
+        double f, s;
+        clipValues(p, c[k][0], c[k][1], f, s);
+        step[k] = (s - f) / p.major;
+        v[k] = f;
+        if (p.reversed) {
+            v[k] = s;
+            step[k] = -step[k];
+        }
+    }
+    uint32_t *pixels = rbPixels32(rb);
+    uint32_t *depth = rb->depthBuffer;
+    const TrueColorPixelInfo fmt = rb->pixelFormat;
+    walkLine(rb, p, [&](int e, uint32_t z) {
+        if (z <= depth[e]) {
+            depth[e] = z;
+            pixels[e] = zb::packPixel(v[0], v[1], v[2], fmt);
+        }
+        v[0] += step[0];
+        v[1] += step[1];
+        v[2] += step[2];
+    });
+}
+
+void zbLineIndexInterp(RB rb, RBVertex a, RBVertex b, double i0, double i1, int width) {
+    if (!finiteEnds(a, b)) return;
+    const double w = zb::lineWidth(width);
+    if (w > 1) {
+        wideLine(a, b, w, &zbPatternPhase32,
+                 [&](const double *p, const double *q) { rb->LineIndexInterp(rb, p, q, i0, i1, 1); });
+        return;
+    }
+    LinePlan p;
+    if (!planLine(rb, a, b, p) || singlePixel(p)) return;
+    double f, s;
+    clipValues(p, i0, i1, f, s);
+    double index = p.reversed ? s : f;
+    double step = (s - f) / p.major;
+    if (p.reversed) step = -step;
+    /* Rows stop at the end where the line finishes. */
+    const int kEnd = zb::toInt(p.reversed ? f : s);
+    const zb::Colormap cm = zb::colormapOf(rb);
+    const TrueColorPixelInfo fmt = rb->pixelFormat;
+    uint32_t *pixels = rbPixels32(rb);
+    uint32_t *depth = rb->depthBuffer;
+    walkLine(rb, p, [&](int e, uint32_t z) {
+        if (z <= depth[e]) {
+            int k = zb::toInt(index);
+            k = step > 0 ? std::min(k, kEnd) : std::max(k, kEnd);
+            double rgb[3];
+            zb::colormapColor(cm, zb::colormapRow(k, cm.m), rgb);
+            depth[e] = z;
+            pixels[e] = zb::packPixelColor(rgb, fmt);
+        }
+        index += step;
+    });
+}
+
+namespace {
+
+/* Texture coordinates of a clipped line, truncated, with int steps. */
+struct TexWalk {
+    int a, b, da, db;
+};
+TexWalk texWalk(const LinePlan &p, const double tex[4]) {
+    double a0, a1, b0, b1;
+    clipValues(p, tex[0], tex[2], a0, a1);
+    clipValues(p, tex[1], tex[3], b0, b1);
+    const int ia0 = zb::toInt(a0), ia1 = zb::toInt(a1), ib0 = zb::toInt(b0), ib1 = zb::toInt(b1);
+    const int major = p.major ? p.major : 1;
+    TexWalk w{ia0, ib0, static_cast<int>((int64_t(ia1) - ia0) / major), static_cast<int>((int64_t(ib1) - ib0) / major)};
+    if (p.reversed) {
+        w.a = ia1;
+        w.b = ib1;
+        w.da = -w.da;
+        w.db = -w.db;
+    }
+    return w;
+}
+
+/* Element b x cols + a of a texture, held to its texels. */
+inline int64_t texel(const TexWalk &w, int cols, int64_t last) {
+    int64_t e = int64_t(w.b) * cols + w.a;
+    return e < 0 ? 0 : (e > last ? last : e);
+}
+
+template <typename Image>
+bool texExtent(const Image *image, int64_t *last) {
+    if (!image || image->rows <= 0 || image->cols <= 0) return false;
+    *last = int64_t(image->rows) * image->cols - 1;
+    return true;
+}
+
+}  // namespace
+
+void zbLineTexture(RB rb, RBVertex a, RBVertex b, const double tex[4], const ColorPlanes *image, int width) {
+    int64_t last;
+    if (!tex || !texExtent(image, &last) || !image->red || !image->green || !image->blue || !finiteEnds(a, b))
+        return;
+    const double w = zb::lineWidth(width);
+    if (w > 1) {
+        wideLine(a, b, w, &zbPatternPhase32,
+                 [&](const double *p, const double *q) { rb->LineTexture(rb, p, q, tex, image, 1); });
+        return;
+    }
+    LinePlan p;
+    if (!planLine(rb, a, b, p) || singlePixel(p)) return;
+    TexWalk tw = texWalk(p, tex);
+    uint32_t *pixels = rbPixels32(rb);
+    uint32_t *depth = rb->depthBuffer;
+    const TrueColorPixelInfo fmt = rb->pixelFormat;
+    walkLine(rb, p, [&](int e, uint32_t z) {
+        if (z <= depth[e]) {
+            int64_t k = texel(tw, image->cols, last);
+            depth[e] = z;
+            pixels[e] = zb::packPixel(image->red[k], image->green[k], image->blue[k], fmt);
+        }
+        tw.a += tw.da;
+        tw.b += tw.db;
+    });
+}
+
+void zbLineTextureIndex(RB rb, RBVertex a, RBVertex b, const double tex[4], const IndexTexture *image, int width) {
+    int64_t last;
+    if (!tex || !texExtent(image, &last) || !image->indices) return;
+    const size_t n = static_cast<size_t>(last) + 1;
+    if (n > SIZE_MAX / (3 * sizeof(double)) - 1) vxErrMsg(vxERR_OUT_OF_MEMORY);
+    double *red = static_cast<double *>(utMallocWithCheck((n + 1) * sizeof(double)));
+    double *green = static_cast<double *>(utMallocWithCheck((n + 1) * sizeof(double)));
+    double *blue = static_cast<double *>(utMallocWithCheck((n + 1) * sizeof(double)));
+    const zb::Colormap cm = zb::colormapOf(rb);
+    for (size_t k = 0; k < n; ++k) {
+        double rgb[3];
+        zb::colormapColor(cm, zb::colormapRow(image->indices[k], cm.m), rgb);
+        red[k] = rgb[0];
+        green[k] = rgb[1];
+        blue[k] = rgb[2];
+    }
+    red[n] = green[n] = blue[n] = 0;
+    ColorPlanes planes{red, green, blue, image->rows, image->cols};
+    zbLineTexture(rb, a, b, tex, &planes, width);
+    utFree(red);
+    utFree(green);
+    utFree(blue);
+}
+
+/* ============================================================ styled lines */
+
+namespace {
+
+inline int phaseMod(int v, int period) {
+    int r = v % period;
+    return r < 0 ? r + period : r;
+}
+
+/* The one-pixel styled line of either kind: only pixels whose pattern bit
+ * is set at the running phase are written; the phase counts from the end
+ * nearer the segment's first vertex. */
+template <typename P, typename Write>
+void styledOnePixel(RB rb, RBVertex a, RBVertex b, const LineStylePattern *pattern, int *phaseVar, Write &&write) {
+    LinePlan p;
+    if (!planLine(rb, a, b, p) || singlePixel(p)) return;
+    const int period = pattern->period >= 1 && pattern->period <= 32 ? pattern->period : 32;
+    const uint32_t bits = pattern->bits;
+    int phase = *phaseVar;
+    int step = 1;
+    if (p.reversed) {
+        phase += p.major;
+        step = -1;
+    }
+    phase = phaseMod(phase, period);
+    walkLine(rb, p, [&](int e, uint32_t z) {
+        if ((bits >> phase) & 1u) write(e, z);
+        phase = phaseMod(phase + step, period);
+    });
+    phase = phaseMod(phase - step, period);
+    if (p.reversed) phase = phaseMod(phase + p.major, period);
+    *phaseVar = phase;
+}
+
+}  // namespace
+
+void zbStyledLine(RB rb, RBVertex a, RBVertex b, const LineStylePattern *pattern, const double *fg, const double *bg,
+                  int width) {
+    if (!pattern || !fg || !finiteEnds(a, b)) return;
+    const uint32_t value = zb::packPixelColor(fg, rb->pixelFormat);
+    if (pattern->bits == 0) return;
+    const double w = zb::lineWidth(width);
+    if (w > 1) {
+        wideLine(a, b, w, &zbPatternPhase32,
+                 [&](const double *p, const double *q) { rb->StyledLine(rb, p, q, pattern, fg, bg, 1); });
+        return;
+    }
+    uint32_t *pixels = rbPixels32(rb);
+    uint32_t *depth = rb->depthBuffer;
+    styledOnePixel<uint32_t>(rb, a, b, pattern, &zbPatternPhase32,
+                             [&](int e, uint32_t z) { zb::depthStore(pixels + e, depth + e, z, value); });
+}
+
+void zbStyledLineIndex(RB rb, RBVertex a, RBVertex b, const LineStylePattern *pattern, double fg, double bg,
+                       int width) {
+    double f[3], g[3];
+    zb::indexColor(rb, fg, f);
+    zb::indexColor(rb, bg, g);
+    rb->StyledLine(rb, a, b, pattern, f, g, width);
+}
+
+/* ======================================================= colour-index lines */
+
+void zbLineIndex8(RB rb, RBVertex a, RBVertex b, double index, int width) {
+    if (!finiteEnds(a, b)) return;
+    const double w = zb::lineWidth(width);
+    if (w > 1) {
+        wideLine(a, b, w, &zbPatternPhase8,
+                 [&](const double *p, const double *q) { rb->LineIndex(rb, p, q, index, 1); });
+        return;
+    }
+    LinePlan p;
+    if (!planLine(rb, a, b, p)) return;
+    if (singlePixel(p)) {
+        rb->PointIndex(rb, p.start, index);
+        return;
+    }
+    const uint8_t value = zb::indexByte(index);
+    uint8_t *pixels = rbPixels8(rb);
+    uint32_t *depth = rb->depthBuffer;
+    walkLine(rb, p, [&](int e, uint32_t z) { zb::depthStore(pixels + e, depth + e, z, value); });
+}
+
+void zbLineIndexInterp8(RB rb, RBVertex a, RBVertex b, double i0, double i1, int width) {
+    if (!finiteEnds(a, b)) return;
+    const double w = zb::lineWidth(width);
+    if (w > 1) {
+        wideLine(a, b, w, &zbPatternPhase8,
+                 [&](const double *p, const double *q) { rb->LineIndexInterp(rb, p, q, i0, i1, 1); });
+        return;
+    }
+    LinePlan p;
+    if (!planLine(rb, a, b, p)) return;
+    double f, s;
+    clipValues(p, i0, i1, f, s);
+    if (singlePixel(p)) {
+        rb->PointIndex(rb, p.start, f);
+        return;
+    }
+    double index = p.reversed ? s : f;
+    double step = (s - f) / p.major;
+    if (p.reversed) step = -step;
+    uint8_t *pixels = rbPixels8(rb);
+    uint32_t *depth = rb->depthBuffer;
+    walkLine(rb, p, [&](int e, uint32_t z) {
+        if (z <= depth[e]) {
+            depth[e] = z;
+            pixels[e] = zb::indexByte(index);
+        }
+        index += step;
+    });
+}
+
+void zbLineTextureIndex8(RB rb, RBVertex a, RBVertex b, const double tex[4], const IndexTexture *image, int width) {
+    int64_t last;
+    if (!tex || !texExtent(image, &last) || !image->indices || !finiteEnds(a, b)) return;
+    const double w = zb::lineWidth(width);
+    if (w > 1) {
+        wideLine(a, b, w, &zbPatternPhase8,
+                 [&](const double *p, const double *q) { rb->LineTextureIndex(rb, p, q, tex, image, 1); });
+        return;
+    }
+    LinePlan p;
+    if (!planLine(rb, a, b, p)) return;
+    TexWalk tw = texWalk(p, tex);
+    if (singlePixel(p)) {
+        rb->PointIndex(rb, p.start, image->indices[texel(tw, image->cols, last)]);
+        return;
+    }
+    uint8_t *pixels = rbPixels8(rb);
+    uint32_t *depth = rb->depthBuffer;
+    walkLine(rb, p, [&](int e, uint32_t z) {
+        if (z <= depth[e]) {
+            depth[e] = z;
+            pixels[e] = image->indices[texel(tw, image->cols, last)];
+        }
+        tw.a += tw.da;
+        tw.b += tw.db;
+    });
+}
+
+void zbStyledLineIndex8(RB rb, RBVertex a, RBVertex b, const LineStylePattern *pattern, double fg, double bg,
+                        int width) {
+    if (!pattern || pattern->bits == 0 || !finiteEnds(a, b)) return;
+    const double w = zb::lineWidth(width);
+    if (w > 1) {
+        wideLine(a, b, w, &zbPatternPhase8,
+                 [&](const double *p, const double *q) { rb->StyledLineIndex(rb, p, q, pattern, fg, bg, 1); });
+        return;
+    }
+    const uint8_t value = zb::indexByte(fg);
+    uint8_t *pixels = rbPixels8(rb);
+    uint32_t *depth = rb->depthBuffer;
+    styledOnePixel<uint8_t>(rb, a, b, pattern, &zbPatternPhase8,
+                            [&](int e, uint32_t z) { zb::depthStore(pixels + e, depth + e, z, value); });
+}

@@ -1,0 +1,139 @@
+/* zb_raster.h — the rasterisers of the software z-buffer: the triangle
+ * pipeline and its clipper, the segment clipper and the line operations,
+ * points and shapes, and the colour-index device's operations.  The device
+ * reaches them through its slots; tests and later drawing stages call them
+ * by name.
+ *
+ * Divisions: shared helpers; triangles; lines; points and shapes; the
+ * colour-index device; slot tables.
+ */
+#pragma once
+
+#include <cstdint>
+
+#include "render/render_buffer.h"
+#include "render/zb_common.h"
+
+/* ========================================================= shared helpers */
+
+bool zbPointsEqual2D(RBVertex a, RBVertex b);
+void zbVertexToInt(RBVertex v, int out[3]); /* depth bits in out[2] */
+uint32_t zbPackPixel(double r, double g, double b, const TrueColorPixelInfo *f);
+uint32_t zbPackPixelValues(double r, double g, double b, const TrueColorPixelInfo *f); /* clamps first */
+uint32_t zbPackPixelColor(const double rgb[3], const TrueColorPixelInfo *f);
+
+/* ============================================================= triangles */
+
+/* Clip result: 0 nothing, 7 unchanged, 1..6 the mask of vertices inside the
+ * cutting side (4 first, 2 second, 1 third) with crossings A, B at edge
+ * parameters tA, tB.  A primitive with a NaN or infinite coordinate gives 0. */
+uint8_t zbClipTriangle(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double A[3], double B[3], double *tA,
+                       double *tB);
+/* One side; lower 1 keeps coordinates >= bound, 0 keeps <= bound. */
+uint8_t zbClipTriangleZ(RBVertex P0, RBVertex P1, RBVertex P2, int bound, int lower, double A[3], double B[3],
+                        double *tA, double *tB);
+uint8_t zbClipTriangleX(RBVertex P0, RBVertex P1, RBVertex P2, int bound, int lower, double A[3], double B[3],
+                        double *tA, double *tB);
+uint8_t zbClipTriangleY(RBVertex P0, RBVertex P1, RBVertex P2, int bound, int lower, double A[3], double B[3],
+                        double *tA, double *tB);
+/* Walk one edge (upper vertex first) into a row table of element numbers. */
+void zbEdgeTable32(RB rb, const zb::IVertex &upper, const zb::IVertex &lower, int32_t *entry);
+void zbEdgeTable8(RB rb, const zb::IVertex &upper, const zb::IVertex &lower, int32_t *entry);
+/* Flat spans: pixels first .. end - 1 with their depth entries. */
+void zbSpanFlat32(uint32_t *first, uint32_t *end, uint32_t *depth, int z0, int z1, const double rgb[3],
+                  const TrueColorPixelInfo *f);
+void zbSpanFlat8(uint8_t *first, uint8_t *end, uint32_t *depth, int z0, int z1, uint8_t value);
+
+/* The true-colour device's triangle slots. */
+void zbTriFlat(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb);
+bool zbTriFlatClip(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb);
+void zbTriIndex(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double index);
+void zbTriVertexColor(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const ColorPlanes *planes);
+void zbTriIndexInterp(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, double i1, double i2);
+void zbTriTexture(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[6], const ColorPlanes *image);
+void zbTriTextureIndex(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[6], const IndexTexture *image);
+/* The colour-index device's triangle slots. */
+void zbTriIndex8(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double index);
+void zbTriIndexInterp8(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, double i1, double i2);
+void zbTriTextureIndex8(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[6],
+                        const IndexTexture *image);
+
+/* ================================================================= lines */
+
+/* 0 when something remains (ends moved in place, t the clip parameters,
+ * -1 for an end the rectangle did not move), 1 when nothing is visible. */
+int zbClipSegment(RB rb, double first[3], double second[3], double t[2]);
+int zbClipSegmentNear(double first[3], double second[3], double *t);
+int zbSegmentInside(RB rb, const double first[3], const double second[3]);
+int zbSegmentTrivialReject(RB rb, const double first[3], const double second[3]);
+int zbSegmentClassify(RB rb, const double first[3], const double second[3]);
+int zbClipSegmentOneEnd(RB rb, const double inside[3], double outside[3], double *t);
+int zbClipSegmentBothEnds(RB rb, double first[3], double second[3], double t[2]);
+int zbSegmentIntersect(const double P1[2], const double P2[2], const double P3[2], const double P4[2], double out[2],
+                       double *t);
+
+void zbLineFlat(RB rb, RBVertex a, RBVertex b, const double *rgb, int width);
+void zbLineIndex(RB rb, RBVertex a, RBVertex b, double index, int width);
+void zbLineVertexColor(RB rb, RBVertex a, RBVertex b, const ColorPlanes *planes, int width);
+void zbLineIndexInterp(RB rb, RBVertex a, RBVertex b, double i0, double i1, int width);
+void zbLineTexture(RB rb, RBVertex a, RBVertex b, const double tex[4], const ColorPlanes *image, int width);
+void zbLineTextureIndex(RB rb, RBVertex a, RBVertex b, const double tex[4], const IndexTexture *image, int width);
+void zbStyledLine(RB rb, RBVertex a, RBVertex b, const LineStylePattern *pattern, const double *fg, const double *bg,
+                  int width);
+void zbStyledLineIndex(RB rb, RBVertex a, RBVertex b, const LineStylePattern *pattern, double fg, double bg,
+                       int width);
+void zbLineIndex8(RB rb, RBVertex a, RBVertex b, double index, int width);
+void zbLineIndexInterp8(RB rb, RBVertex a, RBVertex b, double i0, double i1, int width);
+void zbLineTextureIndex8(RB rb, RBVertex a, RBVertex b, const double tex[4], const IndexTexture *image, int width);
+void zbStyledLineIndex8(RB rb, RBVertex a, RBVertex b, const LineStylePattern *pattern, double fg, double bg,
+                        int width);
+
+/* ====================================================== points and shapes */
+
+void zbPoint(RB rb, RBVertex v, const double *rgb);
+void zbPointIndex(RB rb, RBVertex v, double index);
+void zbPoint2(RB rb, RBVertex v, const double *rgb);
+void zbPointIndex2(RB rb, RBVertex v, double index);
+void zbBump(RB rb, RBVertex v, BumpPtr bump, const double *rgb);
+void zbBumpIndex(RB rb, RBVertex v, BumpPtr bump, double index);
+void zbPolygonMask(RB rb, const int rect[4], double z, const uint8_t *mask, const double *rgb);
+void zbPolygonMaskIndex(RB rb, const int rect[4], double z, const uint8_t *mask, double index);
+void zbCircle(RB rb, RBVertex v, double radius, const double *rgb, int width);
+void zbCircleIndex(RB rb, RBVertex v, double radius, double index, int width);
+void zbDisc(RB rb, RBVertex v, double outer, double inner, const double *rgb);
+void zbDiscIndex(RB rb, RBVertex v, double outer, double inner, double index);
+void zbImageIndexed(RB rb, const int corners[8], const RBImage *image);
+void zbImageTrueColor(RB rb, const int corners[8], const RBImage *image);
+
+void zbPointIndex8(RB rb, RBVertex v, double index);
+void zbBumpIndex8(RB rb, RBVertex v, BumpPtr bump, double index);
+void zbPolygonMaskIndex8(RB rb, const int rect[4], double z, const uint8_t *mask, double index);
+void zbCircleIndex8(RB rb, RBVertex v, double radius, double index, int width);
+void zbDiscIndex8(RB rb, RBVertex v, double outer, double inner, double index);
+void zbImageIndexed8(RB rb, const int corners[8], const RBImage *image);
+
+/* ============================================= the colour-index device */
+
+/* The palette index of a colour: its fixed colour plus the low byte of the
+ * colormap's row count, kept to eight bits. */
+uint8_t zbPaletteIndex8(RB rb, const double *rgb);
+void zbTriColor8(RB rb, RBVertex a, RBVertex b, RBVertex c, const double *rgb);
+void zbTriVertexColor8(RB rb, RBVertex a, RBVertex b, RBVertex c, const ColorPlanes *planes);
+void zbTriTexture8(RB rb, RBVertex a, RBVertex b, RBVertex c, const double tex[6], const ColorPlanes *image);
+void zbTriTwoColor8(RB rb, RBVertex a, RBVertex b, RBVertex c, RBVertex d, const double *ca, const double *cb);
+void zbLineColor8(RB rb, RBVertex a, RBVertex b, const double *rgb, int width);
+void zbLineVertexColor8(RB rb, RBVertex a, RBVertex b, const ColorPlanes *planes, int width);
+void zbLineTexture8(RB rb, RBVertex a, RBVertex b, const double tex[4], const ColorPlanes *image, int width);
+void zbStyledLineColor8(RB rb, RBVertex a, RBVertex b, const LineStylePattern *pattern, const double *fg,
+                        const double *bg, int width);
+void zbPointColor8(RB rb, RBVertex v, const double *rgb);
+void zbBumpColor8(RB rb, RBVertex v, BumpPtr bump, const double *rgb);
+void zbPolygonMaskColor8(RB rb, const int rect[4], double z, const uint8_t *mask, const double *rgb);
+void zbCircleColor8(RB rb, RBVertex v, double radius, const double *rgb, int width);
+void zbDiscColor8(RB rb, RBVertex v, double outer, double inner, const double *rgb);
+
+/* ============================================================ slot tables */
+
+/* Fill the 58 slots of a device of each kind. */
+void zbInstallTrueColorSlots(RB rb);
+void zbInstallIndexedSlots(RB rb);

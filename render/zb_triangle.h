@@ -1,0 +1,406 @@
+/* zb_triangle.h — the one triangle pipeline of the software z-buffer:
+ * clip step, set-up, edge walks and the row loop, as templates over the
+ * pixel type and what a member carries from vertex to pixel.
+ *
+ * A member is a small record that says how many values it carries through
+ * the clipper (doubles), how it turns them into the values the rows carry
+ * (doubles and 20.12 fixed-point ints), and how a span turns them into
+ * pixels.  Everything that differs between flat, interpolated, textured
+ * and (later) lit triangles lives in the member; the pipeline never tests
+ * a kind at run time.
+ */
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "render/zb_common.h"
+#include "render/zb_raster.h"
+
+namespace zb {
+
+/* A vertex on its way through the clipper: position and carried values. */
+template <int NC>
+struct TriVertex {
+    double p[3];
+    double a[NC > 0 ? NC : 1];
+};
+
+/* Cuts deeper than this are dropped: exact arithmetic needs at most one
+ * cut per side, so only rounding could ask for more. */
+constexpr int kMaxClipDepth = 16;
+
+/* Interpolation of carried values at a crossing on the edge P -> Q. */
+template <int NC>
+inline void lerpValues(const TriVertex<NC> &P, const TriVertex<NC> &Q, double t, double *out) {
+    for (int k = 0; k < NC; ++k) out[k] = P.a[k] + (Q.a[k] - P.a[k]) * t;
+}
+
+/* The clip step: true when the triangle is to be drawn unchanged; else it
+ * has been dropped or drawn as pieces through draw(v0, v1, v2, depth + 1). */
+template <int NC, bool kSecondPieceABP2, typename Draw>
+bool clipStep(RB rb, const TriVertex<NC> v[3], int depth, Draw &&draw) {
+    TriVertex<NC> A, B;
+    double tA = 0, tB = 0;
+    uint8_t r = zbClipTriangle(rb, v[0].p, v[1].p, v[2].p, A.p, B.p, &tA, &tB);
+    if (r == 7) return true;
+    if (r == 0 || depth >= kMaxClipDepth) return false;
+    /* The crossings lie on the two edges that meet at the lone vertex. */
+    switch (r) {
+    case 1: case 6:
+        lerpValues(v[1], v[2], tA, A.a);
+        lerpValues(v[2], v[0], tB, B.a);
+        break;
+    case 2: case 5:
+        lerpValues(v[0], v[1], tA, A.a);
+        lerpValues(v[1], v[2], tB, B.a);
+        break;
+    default:
+        lerpValues(v[0], v[1], tA, A.a);
+        lerpValues(v[2], v[0], tB, B.a);
+        break;
+    }
+    auto piece = [&](const TriVertex<NC> &a, const TriVertex<NC> &b, const TriVertex<NC> &c) {
+        TriVertex<NC> p[3] = {a, b, c};
+        draw(p, depth + 1);
+    };
+    switch (r) {
+    case 1: piece(A, B, v[2]); break;
+    case 2: piece(A, v[1], B); break;
+    case 3:
+        piece(A, v[1], v[2]);
+        if (kSecondPieceABP2) piece(A, B, v[2]); else piece(A, v[2], B);
+        break;
+    case 4: piece(v[0], A, B); break;
+    case 5:
+        piece(A, v[0], v[2]);
+        if (kSecondPieceABP2) piece(A, B, v[2]); else piece(A, v[2], B);
+        break;
+    case 6:
+        piece(A, v[0], v[1]);
+        piece(A, v[0], B);
+        break;
+    }
+    return false;
+}
+
+/* Values one side of the rows carries: depth, doubles and ints. */
+template <int ND, int NI>
+struct SideValues {
+    int z;
+    double d[ND > 0 ? ND : 1];
+    int i[NI > 0 ? NI : 1];
+};
+
+/* A set-up vertex: integer position with its offset depth and values. */
+template <int ND, int NI>
+struct SetupVertex {
+    IVertex v;
+    double d[ND > 0 ? ND : 1];
+    int i[NI > 0 ? NI : 1];
+};
+
+/* Fixed-point values far outside any image wrap instead of overflowing;
+ * the texel lookup holds the result to the image. */
+inline int wrapInt(int64_t v) { return static_cast<int>(static_cast<uint32_t>(v)); }
+inline int wrapAdd(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+
+/* Per-row steps of one edge from S to E over its rows. */
+template <int ND, int NI>
+inline void edgeSteps(const SetupVertex<ND, NI> &S, const SetupVertex<ND, NI> &E, SideValues<ND, NI> &step) {
+    int dy = E.v.y - S.v.y;
+    int dz = static_cast<int>(E.v.z) - static_cast<int>(S.v.z);
+    step.z = dy ? dz / dy : 0;
+    for (int k = 0; k < ND; ++k) step.d[k] = dy ? (E.d[k] - S.d[k]) / dy : 0.0;
+    for (int k = 0; k < NI; ++k) step.i[k] = dy ? wrapInt((int64_t(E.i[k]) - S.i[k]) / dy) : 0;
+}
+
+/* The values at S, moved along the edge S -> E to the column that the
+ * table holds for this row when the edge is not vertical. */
+template <int ND, int NI>
+inline void startValues(const SetupVertex<ND, NI> &S, const SetupVertex<ND, NI> &E, int32_t entry, int width,
+                        SideValues<ND, NI> &out) {
+    out.z = static_cast<int>(S.v.z);
+    for (int k = 0; k < ND; ++k) out.d[k] = S.d[k];
+    for (int k = 0; k < NI; ++k) out.i[k] = S.i[k];
+    int dx = E.v.x - S.v.x;
+    if (dx == 0) return;
+    int x0 = entry % width;
+    double f = static_cast<double>(x0 - S.v.x) / dx;
+    int dz = static_cast<int>(E.v.z) - static_cast<int>(S.v.z);
+    out.z = static_cast<int>(S.v.z) + toInt(f * dz);
+    for (int k = 0; k < ND; ++k) out.d[k] = S.d[k] + f * (E.d[k] - S.d[k]);
+    for (int k = 0; k < NI; ++k) out.i[k] = wrapAdd(S.i[k], toInt(f * (double(E.i[k]) - double(S.i[k]))));
+}
+
+template <int ND, int NI>
+inline void advance(SideValues<ND, NI> &v, const SideValues<ND, NI> &step) {
+    v.z += step.z;
+    for (int k = 0; k < ND; ++k) v.d[k] += step.d[k];
+    for (int k = 0; k < NI; ++k) v.i[k] = wrapAdd(v.i[k], step.i[k]);
+}
+
+/* Edge walk: the pixel stored for a row is the last pixel of the edge's
+ * run on that row; dy entries are stored.  kIndexed only changes the
+ * (equivalent) early exit of the steep case. */
+template <bool kIndexed>
+inline void edgeTable(RB rb, const IVertex &P, const IVertex &Q, int32_t *entry) {
+    const int sx = (Q.x > P.x) - (Q.x < P.x);
+    const int dx = std::abs(Q.x - P.x);
+    const int dy = Q.y - P.y;
+    const int w = rb->width;
+    int x = P.x, y = P.y;
+    if (dx < dy) {
+        if (kIndexed ? P.y >= Q.y : P.y == Q.y) return;
+        int err = 2 * dx - dy;
+        for (int i = 0; i < dy; ++i) {
+            entry[i] = y * w + x;
+            if (err > 0) {
+                x += sx;
+                err += 2 * dx - 2 * dy;
+            } else {
+                err += 2 * dx;
+            }
+            ++y;
+        }
+    } else {
+        if (P.x == Q.x) return;
+        int err = 2 * dy - dx;
+        int k = 0;
+        while (x != Q.x) {
+            if (err > 0) {
+                entry[k++] = y * w + x;
+                ++y;
+                err += 2 * dy - 2 * dx;
+            } else {
+                err += 2 * dy;
+            }
+            x += sx;
+        }
+    }
+}
+
+/* Set-up and rows of a triangle the clip step passed unchanged. */
+template <typename Member>
+void rasterise(RB rb, const TriVertex<Member::NC> v[3], const Member &m) {
+    constexpr int ND = Member::ND, NI = Member::NI;
+    using SV = SetupVertex<ND, NI>;
+    using Pixel = typename Member::Pixel;
+    SV s[3];
+    for (int k = 0; k < 3; ++k) {
+        s[k].v = {toInt(v[k].p[0]), toInt(v[k].p[1]), toDepth(v[k].p[2])};
+        m.setupValues(v[k].a, s[k].d, s[k].i);
+    }
+    /* Sort by row; equal rows keep argument order. */
+    int U = 0, L = 1;
+    if (s[1].v.y < s[0].v.y) U = 1, L = 0;
+    int iT, iM, iB;
+    if (s[2].v.y < s[U].v.y) iT = 2, iM = U, iB = L;
+    else if (s[2].v.y > s[L].v.y) iT = U, iM = L, iB = 2;
+    else iT = U, iM = 2, iB = L;
+    SV T = s[iT], M = s[iM], Bt = s[iB];
+
+    /* Polygon offset from the larger depth slope of the face. */
+    {
+        double dxTM = M.v.x - T.v.x, dyTM = M.v.y - T.v.y, dxMB = Bt.v.x - M.v.x, dyMB = Bt.v.y - M.v.y;
+        double dzTM = double(M.v.z) - double(T.v.z), dzMB = double(Bt.v.z) - double(M.v.z);
+        double det = dxTM * dyMB - dxMB * dyTM;
+        double slope = 0;
+        if (det != 0) {
+            double dzdx = (dzTM * dyMB - dzMB * dyTM) / det;
+            double dzdy = (dxTM * dzMB - dxMB * dzTM) / det;
+            slope = std::fmax(std::fabs(dzdx), std::fabs(dzdy));
+        }
+        double offset = rb->GetFaceOffsetFactor(rb) * slope + rb->GetFaceOffsetBias(rb) * 16777215.0;
+        T.v.z = offsetDepth(T.v.z, offset);
+        M.v.z = offsetDepth(M.v.z, offset);
+        Bt.v.z = offsetDepth(Bt.v.z, offset);
+    }
+
+    const int dyTM = M.v.y - T.v.y, dyTB = Bt.v.y - T.v.y;
+    if (dyTB == 0) return;
+    const int dxTB = Bt.v.x - T.v.x;
+    const double xLong = T.v.x + (static_cast<double>(dxTB) / dyTB) * dyTM;
+    const bool middleLeft = xLong > M.v.x;
+    int32_t *left = rb->leftRows, *right = rb->rightRows;
+    int32_t *midTable = middleLeft ? left : right;
+    int32_t *longTable = middleLeft ? right : left;
+    edgeTable<Member::kIndexed>(rb, T.v, M.v, midTable);
+    edgeTable<Member::kIndexed>(rb, M.v, Bt.v, midTable + dyTM);
+    edgeTable<Member::kIndexed>(rb, T.v, Bt.v, longTable);
+
+    SideValues<ND, NI> midStep, longStep, midVal, longVal;
+    const int width = rb->width;
+    edgeSteps(T, M, midStep);
+    edgeSteps(T, Bt, longStep);
+    startValues(T, Bt, longTable[0], width, longVal);
+    if (dyTM > 0) startValues(T, M, midTable[0], width, midVal);
+
+    Pixel *pixels = static_cast<Pixel *>(rb->colourBuffer);
+    uint32_t *depth = rb->depthBuffer;
+    SideValues<ND, NI> &lv = middleLeft ? midVal : longVal;
+    SideValues<ND, NI> &rv = middleLeft ? longVal : midVal;
+    for (int i = 0; i < dyTM; ++i) {
+        int32_t a = left[i], b = right[i];
+        if (b > a) m.span(pixels + a, pixels + b, depth + a, lv, rv);
+        advance(midVal, midStep);
+        advance(longVal, longStep);
+    }
+    if (dyTB > dyTM) {
+        /* The middle vertex's side restarts from M on the edge M -> Bt. */
+        edgeSteps(M, Bt, midStep);
+        startValues(M, Bt, midTable[dyTM], width, midVal);
+        for (int i = dyTM; i < dyTB; ++i) {
+            int32_t a = left[i], b = right[i];
+            if (b > a) m.span(pixels + a, pixels + b, depth + a, lv, rv);
+            advance(midVal, midStep);
+            advance(longVal, longStep);
+        }
+    }
+}
+
+/* A member's whole operation: clip step, then set-up and rows. */
+template <typename Member>
+void drawTriangle(RB rb, const TriVertex<Member::NC> v[3], const Member &m, int depth = 0) {
+    auto again = [&](const TriVertex<Member::NC> p[3], int d) { drawTriangle(rb, p, m, d); };
+    if (clipStep<Member::NC, Member::kSecondPieceABP2>(rb, v, depth, again)) rasterise(rb, v, m);
+}
+
+/* ------------------------------------------------------------- members */
+
+/* Shared defaults of a member. */
+struct MemberBase {
+    static constexpr bool kSecondPieceABP2 = false;
+};
+
+/* One value for the whole face. */
+template <typename P>
+struct FlatMember : MemberBase {
+    using Pixel = P;
+    static constexpr int NC = 0, ND = 0, NI = 0;
+    static constexpr bool kIndexed = sizeof(P) == 1;
+    P value;
+    void setupValues(const double *, double *, int *) const {}
+    void span(P *first, P *end, uint32_t *depth, const SideValues<0, 0> &l, const SideValues<0, 0> &r) const {
+        const int n = static_cast<int>(end - first);
+        const int step = (r.z - l.z) / n;
+        uint32_t z = static_cast<uint32_t>(l.z);
+        for (int k = 0; k < n; ++k, z += step) depthStore(first + k, depth + k, z, value);
+    }
+};
+
+/* Red, green and blue per vertex, clamped per pixel. */
+struct RGBMember : MemberBase {
+    using Pixel = uint32_t;
+    static constexpr int NC = 3, ND = 3, NI = 0;
+    static constexpr bool kIndexed = false;
+    static constexpr bool kSecondPieceABP2 = true;
+    TrueColorPixelInfo fmt;
+    void setupValues(const double *a, double *d, int *) const {
+        d[0] = a[0];
+        d[1] = a[1];
+        d[2] = a[2];
+    }
+    void span(uint32_t *first, uint32_t *end, uint32_t *depth, const SideValues<3, 0> &l,
+              const SideValues<3, 0> &rr) const {
+        const int n = static_cast<int>(end - first);
+        const double inv = 1.0 / n;
+        const int dz = toInt((rr.z - l.z) * inv);
+        const double dr = (rr.d[0] - l.d[0]) * inv, dg = (rr.d[1] - l.d[1]) * inv, db = (rr.d[2] - l.d[2]) * inv;
+        double r = l.d[0], g = l.d[1], b = l.d[2];
+        uint32_t z = static_cast<uint32_t>(l.z);
+        for (int k = 0; k < n; ++k) {
+            if (z <= depth[k]) {
+                depth[k] = z;
+                first[k] = packPixelValues(r, g, b, fmt);
+            }
+            r += dr;
+            g += dg;
+            b += db;
+            z += dz;
+        }
+    }
+};
+
+/* A colormap index per vertex: 32-bit pixels look the colormap up (held to
+ * its rows), 8-bit pixels take the index's low byte. */
+template <typename P>
+struct IndexInterpMember : MemberBase {
+    using Pixel = P;
+    static constexpr int NC = 1, ND = 1, NI = 0;
+    static constexpr bool kIndexed = sizeof(P) == 1;
+    TrueColorPixelInfo fmt;
+    Colormap cm;
+    void setupValues(const double *a, double *d, int *) const { d[0] = a[0]; }
+    P pixelOf(double index) const {
+        if constexpr (sizeof(P) == 1) {
+            return indexByte(index);
+        } else {
+            double rgb[3];
+            colormapColor(cm, colormapRow(index, cm.m), rgb);
+            return packPixelColor(rgb, fmt);
+        }
+    }
+    void span(P *first, P *end, uint32_t *depth, const SideValues<1, 0> &l, const SideValues<1, 0> &r) const {
+        const int n = static_cast<int>(end - first);
+        const double inv = 1.0 / n;
+        const int dz = toInt((r.z - l.z) * inv);
+        const double di = (r.d[0] - l.d[0]) * inv;
+        double index = l.d[0];
+        uint32_t z = static_cast<uint32_t>(l.z);
+        for (int k = 0; k < n; ++k) {
+            if (z <= depth[k]) {
+                depth[k] = z;
+                first[k] = pixelOf(index);
+            }
+            index += di;
+            z += dz;
+        }
+    }
+};
+
+/* Texture coordinates per vertex: doubles through the clipper, 20.12 fixed
+ * point through the rows; texels picked by truncation, the element number
+ * held to the image. */
+template <typename P, typename Image>
+struct TextureMember : MemberBase {
+    using Pixel = P;
+    static constexpr int NC = 2, ND = 0, NI = 2;
+    static constexpr bool kIndexed = sizeof(P) == 1;
+    TrueColorPixelInfo fmt;
+    const Image *image;
+    uint64_t last; /* rows x cols - 1 */
+    void setupValues(const double *a, double *, int *i) const {
+        i[0] = toInt(a[0] * 4096.0);
+        i[1] = toInt(a[1] * 4096.0);
+    }
+    P texel(uint64_t k) const {
+        if constexpr (sizeof(P) == 1)
+            return image->indices[k];
+        else
+            return packPixel(image->red[k], image->green[k], image->blue[k], fmt);
+    }
+    void span(P *first, P *end, uint32_t *depth, const SideValues<0, 2> &l, const SideValues<0, 2> &r) const {
+        const int n = static_cast<int>(end - first);
+        const double inv = 1.0 / n;
+        const int dz = toInt((r.z - l.z) * inv);
+        const int ds = toInt((double(r.i[0]) - double(l.i[0])) * inv);
+        const int dt = toInt((double(r.i[1]) - double(l.i[1])) * inv);
+        uint32_t s = static_cast<uint32_t>(l.i[0]), t = static_cast<uint32_t>(l.i[1]);
+        uint32_t z = static_cast<uint32_t>(l.z);
+        const uint64_t cols = static_cast<uint64_t>(image->cols);
+        for (int k = 0; k < n; ++k) {
+            if (z <= depth[k]) {
+                uint64_t e = static_cast<uint64_t>(t >> 12) * cols + (s >> 12);
+                if (e > last) e = last;
+                depth[k] = z;
+                first[k] = texel(e);
+            }
+            s += static_cast<uint32_t>(ds);
+            t += static_cast<uint32_t>(dt);
+            z += dz;
+        }
+    }
+};
+
+}  // namespace zb

@@ -1,0 +1,65 @@
+% delete with DeleteFcn, deleted handles afterwards, and ishandle on them.
+
+f = kdtest_object('figure', 'Parent', 0);
+a = kdtest_object('axes', 'Parent', f);
+l1 = kdtest_object('line', 'Parent', a, 'DeleteFcn', 'set(0, ''UserData'', [get(0, ''UserData'') 1]);');
+l2 = kdtest_object('line', 'Parent', a, 'DeleteFcn', 'set(0, ''UserData'', [get(0, ''UserData'') 2]);');
+l3 = kdtest_object('line', 'Parent', a, 'DeleteFcn', 'set(0, ''UserData'', [get(0, ''UserData'') 3]);');
+set(0, 'UserData', []);
+
+% delete-1: several arguments are deleted in argument order, each running
+% its DeleteFcn once.
+delete(l2, l1);
+assert(isequal(get(0, 'UserData'), [2 1]), 'delete-1 order of DeleteFcn');
+assert(isequal(ishandle([l1 l2 l3]), [false false true]), 'delete-1 ishandle');
+assert(isequal(get(a, 'Children'), l3), 'delete-1 the survivor');
+
+% delete-2: deleted handles are refused everywhere, also inside vectors,
+% and nothing in a refused vector is deleted.
+expect_error('delete-2 get', 'get(x1, ''Tag'')', 'Invalid handle', l1);
+expect_error('delete-2 set', 'set(x1, ''Tag'', ''x'')', 'Invalid handle', l1);
+expect_error('delete-2 set vector', 'set([x2 x1], ''Tag'', ''x'')', 'Invalid handle', l1, l3);
+expect_error('delete-2 get vector', 'get([x2 x1], ''Tag'')', 'Invalid handle', l1, l3);
+expect_error('delete-2 delete again', 'delete(x1)', 'Invalid handle', l1);
+expect_error('delete-2 delete vector', 'delete([x2 x1])', 'Invalid handle', l1, l3);
+expect_error('delete-2 reset', 'reset(x1)', 'Invalid argument -- please use a valid object handle', l1);
+expect_error('delete-2 as parent', 'set(x1, ''Parent'', x2)', 'Bad value for line property: ''Parent''', l3, l1);
+assert(ishandle(l3) && strcmp(get(l3, 'Tag'), ''), 'delete-2 the live one untouched');
+
+% delete-3: a parent's deletion takes its subtree, running the children's
+% DeleteFcn; the root in a vector is refused after the objects before it.
+set(0, 'UserData', []);
+l4 = kdtest_object('line', 'Parent', a);
+delete([l4 l4]);
+assert(~ishandle(l4), 'delete-3 a handle given twice');
+expect_error('delete-3 root in a vector', 'delete([x1 0])', 'Root object may not be deleted', f);
+assert(~any(ishandle([f a l3])), 'delete-3 the figure went first');
+assert(isequal(get(0, 'UserData'), 3), 'delete-3 the child''s DeleteFcn ran');
+assert(isempty(get(0, 'Children')), 'delete-3 nothing left');
+
+% delete-4: a DeleteFcn that deletes its own parent, and one that fails.
+f = kdtest_object('figure', 'Parent', 0);
+cm = kdtest_object('uicontextmenu', 'Parent', f);
+set(0, 'UserData', f);
+m = kdtest_object('uimenu', 'Parent', cm, 'DeleteFcn', 'delete(get(0, ''UserData''));');
+delete(m);
+assert(~ishandle(f) && ~ishandle(cm), 'delete-4 the DeleteFcn took the figure');
+f = kdtest_object('figure', 'Parent', 0, 'DeleteFcn', 'error(''kd:x'', ''broken'');');
+delete(f);
+assert(~ishandle(f), 'delete-4 a failing DeleteFcn does not stop the deletion');
+set(0, 'UserData', []);
+
+% Runs code, in which x1, x2, ... stand for the extra arguments, and checks
+% that it fails with the message.
+function expect_error(name, code, msg, varargin)
+    for k = 1:numel(varargin)
+        eval(sprintf('x%d = varargin{%d};', k, k));
+    end
+    try
+        eval(code);
+    catch err
+        assert(strcmp(err.message, msg), [name ': message ' err.message]);
+        return
+    end
+    error('kd:test', '%s: no error from %s', name, code);
+end

@@ -1,0 +1,104 @@
+% Parents, children and context menus of real objects.  kdtest_object
+% (class, pairs...) makes an object as a creation command does.
+
+f = kdtest_object('figure', 'Parent', 0);
+a = kdtest_object('axes', 'Parent', f);
+l1 = kdtest_object('line', 'Parent', a);
+l2 = kdtest_object('line', 'Parent', a);
+l3 = kdtest_object('line', 'Parent', a);
+
+% tree-1: Parent reads back; the newest child is on top of the stacking order.
+assert(get(l1, 'Parent') == a && get(a, 'Parent') == f && get(f, 'Parent') == 0, 'tree-1 parents');
+assert(isequal(get(a, 'Children'), [l3; l2; l1]), 'tree-1 children, newest first');
+assert(isequal(get(0, 'Children'), f), 'tree-1 the root holds the figure');
+
+% tree-2: parent rules by class.
+expect_error('tree-2 line under figure', 'set(x1, ''Parent'', x2)', 'Bad value for line property: ''Parent''', l1, f);
+expect_error('tree-2 axes under root', 'set(x1, ''Parent'', 0)', 'Bad value for axes property: ''Parent''', a);
+expect_error('tree-2 figure under axes', 'set(x1, ''Parent'', x2)', 'Bad value for figure property: ''Parent''', f, a);
+expect_error('tree-2 dead parent', 'set(x1, ''Parent'', 12345)', 'Bad value for line property: ''Parent''', l1);
+expect_error('tree-2 two parents', 'set(x1, ''Parent'', [x2 x2])', 'Bad value for line property: ''Parent''', l1, a);
+assert(get(l1, 'Parent') == a, 'tree-2 parent unchanged');
+
+% tree-3: an object never goes below itself or below one of its descendants.
+cm = kdtest_object('uicontextmenu', 'Parent', f);
+m1 = kdtest_object('uimenu', 'Parent', cm);
+m2 = kdtest_object('uimenu', 'Parent', m1);
+m3 = kdtest_object('uimenu', 'Parent', m2);
+expect_error('tree-3 itself', 'set(x1, ''Parent'', x1)', 'Bad value for uimenu property: ''Parent''', m1);
+expect_error('tree-3 child', 'set(x1, ''Parent'', x2)', 'Bad value for uimenu property: ''Parent''', m1, m2);
+expect_error('tree-3 grandchild', 'set(x1, ''Parent'', x2)', 'Bad value for uimenu property: ''Parent''', m1, m3);
+assert(get(m1, 'Parent') == cm && get(m2, 'Parent') == m1 && get(m3, 'Parent') == m2, 'tree-3 tree unchanged');
+set(m3, 'Parent', m1);
+assert(get(m3, 'Parent') == m1 && isequal(get(m1, 'Children'), [m3; m2]), 'tree-3 a legal move');
+
+% tree-4: moving a line to another axes.
+a2 = kdtest_object('axes', 'Parent', f);
+set(l2, 'Parent', a2);
+assert(isequal(get(a, 'Children'), [l3; l1]) && isequal(get(a2, 'Children'), l2), 'tree-4 moved');
+set(l2, 'Parent', a);
+assert(isequal(get(a, 'Children'), [l2; l3; l1]), 'tree-4 moved back, on top');
+
+% tree-5: Children takes a permutation of the visible children.
+set(a, 'Children', [l1; l3; l2]);
+assert(isequal(get(a, 'Children'), [l1; l3; l2]), 'tree-5 reordered');
+set(a, 'Children', [l2 l1 l3]);
+assert(isequal(get(a, 'Children'), [l2; l1; l3]), 'tree-5 a row works too');
+msg = 'Children may only be set to a permutation of itself';
+expect_error('tree-5 one left out', 'set(x1, ''Children'', [x2; x3])', msg, a, l1, l2);
+expect_error('tree-5 a stranger', 'set(x1, ''Children'', [x2; x3; x4])', msg, a, l1, l2, a2);
+expect_error('tree-5 twice', 'set(x1, ''Children'', [x2; x3; x3])', msg, a, l1, l2);
+expect_error('tree-5 dead', 'set(x1, ''Children'', [x2; x3; 12345])', msg, a, l1, l2);
+expect_error('tree-5 NaN', 'set(x1, ''Children'', [x2; x3; NaN])', msg, a, l1, l2);
+expect_error('tree-5 empty', 'set(x1, ''Children'', [])', msg, a);
+assert(isequal(get(a, 'Children'), [l2; l1; l3]), 'tree-5 order unchanged');
+
+% tree-6: hidden handles are left out of Children and need not be listed.
+set(l3, 'HandleVisibility', 'off');
+assert(isequal(get(a, 'Children'), [l2; l1]), 'tree-6 hidden child left out');
+set(a, 'Children', [l1; l2]);
+assert(isequal(get(a, 'Children'), [l1; l2]), 'tree-6 permutation of the visible ones');
+set(l3, 'HandleVisibility', 'callback');
+assert(isequal(get(a, 'Children'), [l1; l2]), 'tree-6 callback visibility outside callbacks');
+set(l3, 'HandleVisibility', 'on');
+assert(numel(get(a, 'Children')) == 3, 'tree-6 visible again');
+
+% tree-7: a context menu must be a uicontextmenu of the same figure.
+set(l1, 'UIContextMenu', cm);
+assert(get(l1, 'UIContextMenu') == cm, 'tree-7 set');
+f2 = kdtest_object('figure', 'Parent', 0);
+cm2 = kdtest_object('uicontextmenu', 'Parent', f2);
+expect_error('tree-7 other figure', 'set(x1, ''UIContextMenu'', x2)', ...
+             'An object and its uicontextmenu must be in the same figure', l1, cm2);
+expect_error('tree-7 not a menu', 'set(x1, ''UIContextMenu'', x2)', 'Handle must be a uicontextmenu', l1, l2);
+expect_error('tree-7 dead', 'set(x1, ''UIContextMenu'', 12345)', 'Handle must be a uicontextmenu', l1);
+assert(get(l1, 'UIContextMenu') == cm, 'tree-7 unchanged');
+set(l1, 'UIContextMenu', []);
+assert(isempty(get(l1, 'UIContextMenu')), 'tree-7 cleared');
+
+% tree-8: Type names the class; defaults for classes that cannot live below.
+assert(strcmp(get(l1, 'Type'), 'line') && strcmp(get(cm, 'Type'), 'uicontextmenu'), 'tree-8 Type');
+expect_error('tree-8 axes default on a line', 'get(x1, ''DefaultAxesTag'')', ...
+             'Invalid default property for line property: ''DefaultAxesTag''', l1);
+expect_error('tree-8 figure default on an axes', 'set(x1, ''DefaultFigureTag'', ''x'')', ...
+             'Invalid default property for axes property: ''DefaultFigureTag''', a);
+expect_error('tree-8 factory off the root', 'get(x1, ''FactoryLineTag'')', ...
+             'Factory properties can only be queried on root object', f);
+delete(f);
+delete(f2);
+assert(isempty(get(0, 'Children')), 'tree-8 all gone');
+
+% Runs code, in which x1, x2, ... stand for the extra arguments, and checks
+% that it fails with the message.
+function expect_error(name, code, msg, varargin)
+    for k = 1:numel(varargin)
+        eval(sprintf('x%d = varargin{%d};', k, k));
+    end
+    try
+        eval(code);
+    catch err
+        assert(strcmp(err.message, msg), [name ': message ' err.message]);
+        return
+    end
+    error('kd:test', '%s: no error from %s', name, code);
+end
