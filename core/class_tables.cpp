@@ -16,6 +16,7 @@
 #include "core/kd_assert.h"
 #include "core/objects.h"
 #include "core/properties.h"
+#include "interp.h"
 #include "core/property_access.h"
 #include "core/root.h"
 #include "figure/figure_services.h"
@@ -479,10 +480,12 @@ void gs_ioprint_vfl(const vxArray *value) {
 void prop_PrintAll(PropertyRecord **records, int count, int mode, GObject *o) {
     const bool hide = get_root_HideUndocumented();
     const double handle = o ? hoGetHandle(o) : -1.0;
+    ioStopPrinting();
     for (int i = 0; i < count; ++i) {
         const PropertyRecord *rec = records[i];
         if (!(rec->visibility == kVisPublic || (!hide && rec->visibility != kVisOverride))) continue;
         if (mode == 1 && !(rec->flags & kPropSettable)) continue;
+        if (ioStopPrinting()) return;
         if (o && handle2gobject(handle) != o) vxErrMsgTxt("%s", propMessageText(PropMsg::PrintingDeleted));
         utPrintf("\t%s", rec->name);
         if (o && mode == 0) {

@@ -427,9 +427,11 @@ int prop_SetFromMatrix(GObject *o, PropertyReference *ref, const vxArray *value)
     ErrorContextScope scope;
     g_errorContext = PropErrorContext{proplead::BadValue, className, rec->name};
     PropSetConvertFcn convert = prop_set_convert_fcn(rec);
+    const double handle = hoGetHandle(o);
     int status = convert ? convert(given, o, rec, nullptr, rec->name, rec->enums) : kConvertRejected;
     if (status == kConvertDone) {
-        if (marked) o->propertyMarks[ref->position] = 1;
+        /* A set function or listener may have deleted the object. */
+        if (marked && handle2gobject(handle) == o) o->propertyMarks[ref->position] = 1;
     } else {
         const PropErrorContext ctx = g_errorContext;
         prop_Error(ctx.lead, ctx.className, ctx.propertyName);

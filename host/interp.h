@@ -117,6 +117,10 @@ void SetNewline(const char *s);
 /* Paging of output (stored only): on 0, off 1 for ioMoreControl. */
 bool ioIsMoreOn();
 void ioMoreControl(int code);
+/* Whether the user stopped a long listing (the pager's quit); the shell
+ * never pages, so only a test raises it. */
+bool ioStopPrinting();
+void ioSetStopPrinting(bool stop);
 /* Diary (stored only). */
 bool nmIsDiaryEnabled();
 void nmDiaryFcn(const char *onOff);

@@ -261,6 +261,13 @@ void SetNewline(const char *s) { settings().newline = s ? s : ""; }
 bool ioIsMoreOn() { return settings().more; }
 void ioMoreControl(int code) { settings().more = code == 0; }
 
+namespace {
+bool g_stopPrinting = false;
+}  // namespace
+
+bool ioStopPrinting() { return g_stopPrinting; }
+void ioSetStopPrinting(bool stop) { g_stopPrinting = stop; }
+
 bool nmIsDiaryEnabled() { return settings().diary; }
 void nmDiaryFcn(const char *onOff) {
     if (!onOff) return;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/objects.h"
+#include "interp.h"
 #include "core_props/gizmo.h"
 
 namespace {
@@ -157,6 +158,11 @@ TEST_F(Ops, ListingsOfGetAndSet) {
     bool previous = goSetPropertyErrorsEnabled(false);
     EXPECT_EQ(captureOutput([&] { goPrintSetInfo(o, "nosuch"); }), settable);
     goSetPropertyErrorsEnabled(previous);
+
+    /* The user stopping a long listing ends it before the next record. */
+    ioSetStopPrinting(true);
+    EXPECT_EQ(captureOutput([&] { hoGetAll(o); }), "");
+    ioSetStopPrinting(false);
 }
 
 void erasing_set(GObject *o, ValueCell v, const PropertyRecord *rec) {
