@@ -9,7 +9,7 @@
 
 namespace {
 
-using gizmo::captureOutput;
+using gizmo::outputOf;
 using gizmo::errorOf;
 using gizmo::Fixture;
 
@@ -147,9 +147,9 @@ TEST_F(Access, ErrorWithDetailNamesTheSetInProgress) {
 
 TEST_F(Access, NoValuePrintsThePossibleValues) {
     PropertyReference *alpha = lookup(o, "Alpha"), *mode = lookup(o, "AlphaMode");
-    EXPECT_EQ(captureOutput([&] { EXPECT_EQ(prop_SetFromMatrix(o, alpha, nullptr), 0); }),
+    EXPECT_EQ(outputOf([&] { EXPECT_EQ(prop_SetFromMatrix(o, alpha, nullptr), 0); }),
               "A gizmo's \"Alpha\" property does not have a fixed set of property values.\n");
-    std::string words = captureOutput([&] { prop_SetFromMatrix(o, mode, nullptr); });
+    std::string words = outputOf([&] { prop_SetFromMatrix(o, mode, nullptr); });
     EXPECT_NE(words.find("{auto}"), std::string::npos) << words;
     EXPECT_EQ(words.back(), '\n');
 }

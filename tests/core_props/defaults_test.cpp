@@ -8,7 +8,7 @@
 
 namespace {
 
-using gizmo::captureOutput;
+using gizmo::outputOf;
 using gizmo::errorOf;
 using gizmo::Fixture;
 
@@ -119,7 +119,7 @@ TEST_F(Fixture, DefaultsOfARecordWithoutDefaultAccessAreRefused) {
 
 TEST_F(Fixture, DefaultWithoutValuePrintsPossibleValues) {
     PropertyReference *ref = lookup(root, "DefaultGizmoAlpha");
-    std::string out = captureOutput([&] {
+    std::string out = outputOf([&] {
         EXPECT_EQ(prop_SetDefaultFromMatrix(ref->classId, ref->record, nullptr, ggo_defaults(root), nullptr), 0);
     });
     EXPECT_EQ(out, "A gizmo's 'Alpha' property does not have a fixed set of property values.\n");
@@ -142,7 +142,7 @@ TEST_F(Fixture, ListingsNameEntriesWithACapitalisedClassAndListOnlyOwnDefaults) 
     EXPECT_GE(vxGetFieldNumber(get(fig, "Default"), "defaultLineTag"), 0);
     EXPECT_EQ(vxGetNumberOfFields(get(fig, "DefaultGizmo")), 0);
 
-    std::string printed = captureOutput([&] { listDefaultValues(ggo_defaults(root), -1, nullptr, false); });
+    std::string printed = outputOf([&] { listDefaultValues(ggo_defaults(root), -1, nullptr, false); });
     EXPECT_EQ(printed, "\tdefaultGizmoAlpha : [3]\n");
 
     vxArray *factory = get(root, "FactoryGizmo");

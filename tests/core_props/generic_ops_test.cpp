@@ -10,7 +10,7 @@
 
 namespace {
 
-using gizmo::captureOutput;
+using gizmo::outputOf;
 using gizmo::errorOf;
 using gizmo::Fixture;
 
@@ -140,7 +140,7 @@ TEST_F(Ops, SettableValuesAndTheirErrors) {
 }
 
 TEST_F(Ops, ListingsOfGetAndSet) {
-    std::string got = captureOutput([&] { hoGetAll(o); });
+    std::string got = outputOf([&] { hoGetAll(o); });
     EXPECT_NE(got.find("\tAlpha = [1.5]\n"), std::string::npos) << got;
     EXPECT_NE(got.find("\tLabel = none\n"), std::string::npos);
     EXPECT_NE(got.find("\tCount = [0]\n"), std::string::npos);
@@ -148,20 +148,20 @@ TEST_F(Ops, ListingsOfGetAndSet) {
     EXPECT_NE(got.find("\tTag = ''\n"), std::string::npos); /* the common records follow */
     EXPECT_EQ(got.substr(got.size() - 2), "\n\n");
 
-    std::string settable = captureOutput([&] { goPrintSetInfo(o, nullptr); });
+    std::string settable = outputOf([&] { goPrintSetInfo(o, nullptr); });
     EXPECT_NE(settable.find("\tAlphaMode: [ manual | {auto} ]\n"), std::string::npos) << settable;
     EXPECT_NE(settable.find("\tAlpha: \n"), std::string::npos);
     EXPECT_EQ(settable.find("\tCount"), std::string::npos);
     EXPECT_EQ(settable.find("maybe"), std::string::npos);
 
-    EXPECT_EQ(captureOutput([&] { goPrintSetInfo(o, "alphamode"); }), "[ manual | {auto} ]\n");
+    EXPECT_EQ(outputOf([&] { goPrintSetInfo(o, "alphamode"); }), "[ manual | {auto} ]\n");
     bool previous = goSetPropertyErrorsEnabled(false);
-    EXPECT_EQ(captureOutput([&] { goPrintSetInfo(o, "nosuch"); }), settable);
+    EXPECT_EQ(outputOf([&] { goPrintSetInfo(o, "nosuch"); }), settable);
     goSetPropertyErrorsEnabled(previous);
 
     /* The user stopping a long listing ends it before the next record. */
     ioSetStopPrinting(true);
-    EXPECT_EQ(captureOutput([&] { hoGetAll(o); }), "");
+    EXPECT_EQ(outputOf([&] { hoGetAll(o); }), "");
     ioSetStopPrinting(false);
 }
 

@@ -6,6 +6,8 @@
  * library started and the class registered, and output capture. */
 #pragma once
 
+#include "support/host_capture.h"
+
 #include <cstdio>
 #include <string>
 
@@ -216,39 +218,8 @@ inline void registerClass() {
 
 inline GObject *newGizmo() { return asGObject(utCreateQNObject(GIZMO_object)); }
 
-/* The host's output while f runs. */
-template <typename F>
-std::string captureOutput(F &&f) {
-    std::FILE *file = std::tmpfile();
-    utSetOutputStream(file);
-    try {
-        f();
-    } catch (...) {
-        utSetOutputStream(stdout);
-        std::fclose(file);
-        throw;
-    }
-    utSetOutputStream(stdout);
-    std::fflush(file);
-    std::rewind(file);
-    std::string text;
-    char buf[512];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) text.append(buf, n);
-    std::fclose(file);
-    return text;
-}
-
-/* The message of the host error f raises, or "" when none. */
-template <typename F>
-std::string errorOf(F &&f) {
-    try {
-        f();
-    } catch (const HostError &e) {
-        return e.message();
-    }
-    return "";
-}
+using kdtest::errorOf;
+using kdtest::outputOf;
 
 class Fixture : public kdtest::Started {
 protected:

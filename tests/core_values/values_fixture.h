@@ -3,6 +3,8 @@
  * runs. */
 #pragma once
 
+#include "support/host_capture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,47 +68,9 @@ inline std::vector<double> values(const vxArray *a) {
 }
 inline std::vector<size_t> dims(const vxArray *a) { return {vxGetM(a), vxGetN(a)}; }
 
-/* The message of the host error f raises, or "" when none. */
-template <typename F>
-std::string errorOf(F &&f) {
-    try {
-        f();
-    } catch (const HostError &e) {
-        return e.message();
-    }
-    return "";
-}
-
-/* The host's output while f runs. */
-template <typename F>
-std::string outputOf(F &&f) {
-    std::FILE *file = std::tmpfile();
-    utSetOutputStream(file);
-    try {
-        f();
-    } catch (...) {
-        utSetOutputStream(stdout);
-        std::fclose(file);
-        throw;
-    }
-    utSetOutputStream(stdout);
-    std::fflush(file);
-    std::rewind(file);
-    std::string out;
-    char buf[512];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, file)) > 0) out.append(buf, n);
-    std::fclose(file);
-    return out;
-}
-
-/* The warning f issues ("" when none). */
-template <typename F>
-std::string warningOf(F &&f) {
-    vxSetLastWarning("", "");
-    f();
-    return vxGetLastWarnMsg();
-}
+using kdtest::errorOf;
+using kdtest::outputOf;
+using kdtest::warningOf;
 
 /* Every array made inside a test dies with its scope. */
 class Scoped : public ::testing::Test {
