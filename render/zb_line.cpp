@@ -404,10 +404,7 @@ void zbLineVertexColor(RB rb, RBVertex a, RBVertex b, const ColorPlanes *planes,
     uint32_t *depth = rb->depthBuffer;
     const TrueColorPixelInfo fmt = rb->pixelFormat;
     walkLine(rb, p, [&](int e, uint32_t z) {
-        if (z <= depth[e]) {
-            depth[e] = z;
-            pixels[e] = zb::packPixel(v[0], v[1], v[2], fmt);
-        }
+        zb::depthStore(pixels + e, depth + e, z, zb::packPixel(v[0], v[1], v[2], fmt));
         v[0] += step[0];
         v[1] += step[1];
         v[2] += step[2];
@@ -436,14 +433,11 @@ void zbLineIndexInterp(RB rb, RBVertex a, RBVertex b, double i0, double i1, int 
     uint32_t *pixels = rbPixels32(rb);
     uint32_t *depth = rb->depthBuffer;
     walkLine(rb, p, [&](int e, uint32_t z) {
-        if (z <= depth[e]) {
-            int k = zb::toInt(index);
-            k = step > 0 ? std::min(k, kEnd) : std::max(k, kEnd);
-            double rgb[3];
-            zb::colormapColor(cm, zb::colormapRow(k, cm.m), rgb);
-            depth[e] = z;
-            pixels[e] = zb::packPixelColor(rgb, fmt);
-        }
+        int k = zb::toInt(index);
+        k = step > 0 ? std::min(k, kEnd) : std::max(k, kEnd);
+        double rgb[3];
+        zb::colormapColor(cm, zb::colormapRow(k, cm.m), rgb);
+        zb::depthStore(pixels + e, depth + e, z, zb::packPixelColor(rgb, fmt));
         index += step;
     });
 }
@@ -502,11 +496,8 @@ void zbLineTexture(RB rb, RBVertex a, RBVertex b, const double tex[4], const Col
     uint32_t *depth = rb->depthBuffer;
     const TrueColorPixelInfo fmt = rb->pixelFormat;
     walkLine(rb, p, [&](int e, uint32_t z) {
-        if (z <= depth[e]) {
-            int64_t k = texel(tw, image->cols, last);
-            depth[e] = z;
-            pixels[e] = zb::packPixel(image->red[k], image->green[k], image->blue[k], fmt);
-        }
+        const int64_t k = texel(tw, image->cols, last);
+        zb::depthStore(pixels + e, depth + e, z, zb::packPixel(image->red[k], image->green[k], image->blue[k], fmt));
         tw.a += tw.da;
         tw.b += tw.db;
     });
@@ -641,10 +632,7 @@ void zbLineIndexInterp8(RB rb, RBVertex a, RBVertex b, double i0, double i1, int
     uint8_t *pixels = rbPixels8(rb);
     uint32_t *depth = rb->depthBuffer;
     walkLine(rb, p, [&](int e, uint32_t z) {
-        if (z <= depth[e]) {
-            depth[e] = z;
-            pixels[e] = zb::indexByte(index);
-        }
+        zb::depthStore(pixels + e, depth + e, z, zb::indexByte(index));
         index += step;
     });
 }
@@ -668,10 +656,7 @@ void zbLineTextureIndex8(RB rb, RBVertex a, RBVertex b, const double tex[4], con
     uint8_t *pixels = rbPixels8(rb);
     uint32_t *depth = rb->depthBuffer;
     walkLine(rb, p, [&](int e, uint32_t z) {
-        if (z <= depth[e]) {
-            depth[e] = z;
-            pixels[e] = image->indices[texel(tw, image->cols, last)];
-        }
+        zb::depthStore(pixels + e, depth + e, z, image->indices[texel(tw, image->cols, last)]);
         tw.a += tw.da;
         tw.b += tw.db;
     });

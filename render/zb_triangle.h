@@ -310,10 +310,7 @@ struct RGBMember : MemberBase {
         double r = l.d[0], g = l.d[1], b = l.d[2];
         uint32_t z = static_cast<uint32_t>(l.z);
         for (int k = 0; k < n; ++k) {
-            if (z <= depth[k]) {
-                depth[k] = z;
-                first[k] = packPixelValues(r, g, b, fmt);
-            }
+            depthStore(first + k, depth + k, z, packPixelValues(r, g, b, fmt));
             r += dr;
             g += dg;
             b += db;
@@ -349,10 +346,7 @@ struct IndexInterpMember : MemberBase {
         double index = l.d[0];
         uint32_t z = static_cast<uint32_t>(l.z);
         for (int k = 0; k < n; ++k) {
-            if (z <= depth[k]) {
-                depth[k] = z;
-                first[k] = pixelOf(index);
-            }
+            depthStore(first + k, depth + k, z, pixelOf(index));
             index += di;
             z += dz;
         }
@@ -390,12 +384,9 @@ struct TextureMember : MemberBase {
         uint32_t z = static_cast<uint32_t>(l.z);
         const uint64_t cols = static_cast<uint64_t>(image->cols);
         for (int k = 0; k < n; ++k) {
-            if (z <= depth[k]) {
-                uint64_t e = static_cast<uint64_t>(t >> 12) * cols + (s >> 12);
-                if (e > last) e = last;
-                depth[k] = z;
-                first[k] = texel(e);
-            }
+            uint64_t e = static_cast<uint64_t>(t >> 12) * cols + (s >> 12);
+            e = e > last ? last : e;
+            depthStore(first + k, depth + k, z, texel(e));
             s += static_cast<uint32_t>(ds);
             t += static_cast<uint32_t>(dt);
             z += dz;

@@ -150,6 +150,14 @@ TEST_F(ZBufferEngine, BufferKindFollowsVisualAndContent) {
     EXPECT_EQ(ZBufferEngineRenderBuffer(z)->kind, kRenderBufferTrueColor);
     axes->trueColor = 0;
     EXPECT_FALSE(RenderPrepareDithering(fig));
+    /* So does an active light; once it is gone the next frame is 8-bit. */
+    GObject *light = kdtest::makeChild(LIGHT_object, axes);
+    light->flags |= kFlagVisible;
+    RenderEngineRender(z, fig);
+    EXPECT_EQ(ZBufferEngineRenderBuffer(z)->kind, kRenderBufferTrueColor);
+    light->flags &= ~kFlagVisible;
+    RenderEngineRender(z, fig);
+    EXPECT_EQ(ZBufferEngineRenderBuffer(z)->kind, kRenderBufferIndexed);
     ws_ScreenSettings().depth = depth;
     EXPECT_TRUE(RenderPrepareDithering(fig));
     /* The window hook hands the buffer a window. */

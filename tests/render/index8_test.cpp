@@ -106,7 +106,8 @@ TEST(Index8, ShapesAndImage) {
     const double c[3] = {10, 10, 5};
     d.rb->CircleIndex(d.rb, c, 3, 5, 1);
     EXPECT_EQ(d.px(13, 10), 5u);
-    d.rb->DiscIndex(d.rb, (const double[3]){30, 30, 5}, 3, 0, 6);
+    const double centre[3] = {30, 30, 5};
+    d.rb->DiscIndex(d.rb, centre, 3, 0, 6);
     EXPECT_EQ(d.px(30, 30), 6u);
     uint8_t mask[4] = {1, 1, 0, 0};
     const int rect[4] = {20, 5, 20, 6};
@@ -115,7 +116,8 @@ TEST(Index8, ShapesAndImage) {
     EXPECT_EQ(d.px(6, 20), 4u);
     const uint8_t glyph[1] = {1};
     BumpPtr bump = wm_CreateBump(1, 1, 0, 0, glyph);
-    d.rb->BumpIndex(d.rb, (const double[3]){2, 30, 0}, bump, 2);
+    const double anchor[3] = {2, 30, 0};
+    d.rb->BumpIndex(d.rb, anchor, bump, 2);
     EXPECT_EQ(d.px(2, 30), 2u);
     DestroyBump(bump);
     /* uint8 image data are 0-based rows. */
@@ -126,4 +128,36 @@ TEST(Index8, ShapesAndImage) {
     EXPECT_EQ(d.px(1, 1), 6u);
     d.rb->ImageTrueColor(d.rb, corners, &img); /* empty in this kind */
     EXPECT_EQ(d.px(1, 1), 6u);
+}
+
+TEST(Index8, TexturesWriteIndexBytesOrDitheredColours) {
+    Device d(kRenderBufferIndexed, 40, 40);
+    /* Index texture: the texel's byte itself; held to the texture. */
+    const uint8_t idx[4] = {1, 2, 5, 6};
+    IndexTexture tex{idx, 2, 2};
+    const double a[3] = {0, 0, 10}, b[3] = {30, 0, 10}, c[3] = {0, 30, 10};
+    const double coords[6] = {1.5, 1.5, 1.5, 1.5, 1.5, 1.5};
+    d.rb->TriangleTextureIndex(d.rb, a, b, c, coords, &tex);
+    EXPECT_EQ(d.px(3, 3), 6u);
+    const double wild[6] = {-9, -9, 1e7, 0, 0, 1e7};
+    d.rb->ClearDepth(d.rb);
+    d.rb->TriangleTextureIndex(d.rb, a, b, c, wild, &tex);
+    /* A colour texture is dithered to palette indices first. */
+    const double r[4] = {0, 1, 0, 1}, g[4] = {0.5, 0.5, 0.5, 0.5}, bl[4] = {1, 0, 1, 0};
+    ColorPlanes colours{r, g, bl, 2, 2};
+    const double right[6] = {1.2, 0.2, 1.2, 0.2, 1.2, 0.2};
+    d.rb->ClearDepth(d.rb);
+    d.rb->TriangleTexture(d.rb, a, b, c, right, &colours);
+    EXPECT_EQ(d.px(3, 3), 7u); /* texel (0, 1): colormap row 7 */
+    /* The line front ends dither their colours too. */
+    const double l0[3] = {0.5, 35.5, 0}, l1[3] = {6.5, 35.5, 0};
+    const double er[2] = {0, 1}, eg[2] = {0.5, 0.5}, eb[2] = {1, 0};
+    ColorPlanes ends{er, eg, eb, 1, 2};
+    d.rb->LineVertexColor(d.rb, l0, l1, &ends, 1);
+    EXPECT_EQ(d.px(0, 35), 0u);
+    EXPECT_EQ(d.px(6, 35), 7u);
+    const double lt[4] = {1.2, 0.2, 1.2, 0.2};
+    const double m0[3] = {0.5, 37.5, 0}, m1[3] = {6.5, 37.5, 0};
+    d.rb->LineTexture(d.rb, m0, m1, lt, &colours, 1);
+    EXPECT_EQ(d.px(3, 37), 7u);
 }

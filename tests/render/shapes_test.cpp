@@ -29,7 +29,8 @@ TEST(Point, BufferBoundsAndDepth) {
         if (c.drawn) {
             EXPECT_EQ(d.depth(c.px, c.py), uint32_t(c.z));
         }
-        d.rb->ClearColor(d.rb, (const double[3]){0, 0, 0});
+        const double black[3] = {0, 0, 0};
+        d.rb->ClearColor(d.rb, black);
     }
     /* The index form looks the colormap up and goes through Point. */
     const double v[3] = {1, 1, 5};
@@ -54,9 +55,7 @@ TEST(Bump, AnchorClipAndDepth) {
     Device e(kRenderBufferTrueColor, 20, 20);
     const int clip[4] = {9, 0, 20, 20};
     RenderBufferSetClip(e.rb, clip);
-    const double w[3] = {10.7, 12.2, 50}; /* top at row 9 ... */
-    const double u[3] = {10.7, 10.2, 50}; /* ... and at row 7, two above the clip */
-    (void)w;
+    const double u[3] = {10.7, 10.2, 50}; /* top at row 7, two rows above the clip */
     e.rb->Bump(e.rb, u, bump, kRed);
     EXPECT_TRUE(e.rowPixels(7).empty());
     EXPECT_TRUE(e.rowPixels(8).empty());
@@ -126,7 +125,7 @@ TEST(Disc, FilledRingAndBufferEdge) {
     const double c[3] = {1, 5, 5};
     d.rb->Disc(d.rb, c, 3, 0, kRed);
     EXPECT_EQ(d.rowPixels(5), range(0, 4));
-    EXPECT_EQ(d.rowPixels(2), range(0, 2)); /* half length trunc(0.5) from i = 3 ... */
+    EXPECT_EQ(d.rowPixels(2), range(0, 2)); /* row cy - j at i = 1: half length 1 */
     Device e(kRenderBufferTrueColor, 40, 40);
     const double m[3] = {20, 20, 5};
     e.rb->Disc(e.rb, m, 6, 3, kRed);
