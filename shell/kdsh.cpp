@@ -4,6 +4,10 @@
  *   kdsh -e CODE       runs code
  *   kdsh               runs standard input
  *
+ * A name the script does not define is looked up as a function file
+ * <name>.m in the folder of FILE, then in each folder of KDSH_PATH
+ * (colon-separated).
+ *
  * Exit status 0 when the code ends normally, 1 after an uncaught error.
  * The shell runs on a thread of its own with a large stack, so that the
  * recursion limit, not the stack, is what stops deep recursion.

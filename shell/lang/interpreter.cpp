@@ -6,10 +6,16 @@
  */
 #include "lang/interpreter.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <new>
+#include <sstream>
 
 #include "core/kd_exception.h"
 #include "interp.h"
@@ -46,10 +52,12 @@ private:
  * program it runs; both restored on every way out. */
 class Interpreter::FrameScope {
 public:
-    FrameScope(Interpreter &in, ProgramPtr program, const Function *fn, int nargin, int nargout)
+    FrameScope(Interpreter &in, ProgramPtr program, const Function *fn, FunctionFilePtr file, int nargin,
+               int nargout)
         : in_(in), saved_(in.cur_) {
         auto f = std::make_unique<Frame>();
         f->function = fn;
+        f->file = std::move(file);
         f->nargin = nargin;
         f->nargout = nargout;
         in.frames_.push_back(std::move(f));
@@ -127,7 +135,7 @@ const ProgramPtr &Interpreter::currentProgram() const {
 }
 
 void Interpreter::registerFunctions(const ProgramPtr &program) {
-    for (const auto &fn : program->functions) functions_[fn->name] = LocalFunction{program, fn.get()};
+    for (const auto &fn : program->functions) functions_[fn->name] = LocalFunction{program, fn.get(), nullptr};
 }
 
 void Interpreter::runScript(const ProgramPtr &program) {
@@ -575,15 +583,120 @@ Values Interpreter::evalIndexed(const Expr &e, int nargout) {
 
 /* ================================================================= calls */
 
+/* Name resolution: the one place that decides what a name that is not a
+ * variable stands for (the evaluator looks for a variable first wherever a
+ * name is used as a value or indexed).  In order:
+ *   1. a local function of the function file whose code is running;
+ *   2. a local function of the running script or of code run by eval, seen
+ *      from function files too, so that code handed to a shared helper
+ *      still reaches the script's own functions;
+ *   3. a command registered by the library;
+ *   4. a built-in;
+ *   5. a function file <name>.m in the folder of the script file being
+ *      run, then in each folder of KDSH_PATH (colon-separated), in order.
+ * Anything else is an undefined function or variable. */
+Interpreter::Callee Interpreter::resolve(const std::string &name) {
+    Callee c;
+    if (const FunctionFile *file = frame().file.get()) {
+        auto it = file->locals.find(name);
+        if (it != file->locals.end()) {
+            c.kind = Callee::UserFunction;
+            c.function = LocalFunction{file->program, it->second, frame().file};
+            return c;
+        }
+    }
+    auto fn = functions_.find(name);
+    if (fn != functions_.end()) {
+        c.kind = Callee::UserFunction;
+        c.function = fn->second;
+    } else if ((c.command = inFindCommand(name.c_str()))) {
+        c.kind = Callee::Command;
+    } else if ((c.builtin = findBuiltin(name))) {
+        c.kind = Callee::Builtin;
+    } else {
+        std::string path = findFunctionFile(name);
+        if (path.empty()) return c;
+        FunctionFilePtr file = loadFunctionFile(name, path);
+        c.kind = Callee::UserFunction;
+        c.function = LocalFunction{file->program, file->program->functions.front().get(), file};
+    }
+    return c;
+}
+
+namespace {
+
+bool isIdentifier(const std::string &name) {
+    if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0]))) return false;
+    return std::all_of(name.begin(), name.end(),
+                       [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; });
+}
+
+bool statFile(const std::string &path, struct stat &st) {
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::string Interpreter::findFunctionFile(const std::string &name) const {
+    /* a name that is not an identifier could reach outside the folders */
+    if (!isIdentifier(name)) return {};
+    std::vector<std::string> folders;
+    if (!scriptFolder_.empty()) folders.push_back(scriptFolder_);
+    if (const char *env = std::getenv("KDSH_PATH")) {
+        std::string list = env;
+        size_t from = 0;
+        while (from <= list.size()) {
+            size_t to = list.find(':', from);
+            if (to == std::string::npos) to = list.size();
+            if (to > from) folders.push_back(list.substr(from, to - from));
+            from = to + 1;
+        }
+    }
+    struct stat st;
+    for (const std::string &folder : folders) {
+        std::string path = folder + "/" + name + ".m";
+        if (statFile(path, st)) return path;
+    }
+    return {};
+}
+
+FunctionFilePtr Interpreter::loadFunctionFile(const std::string &name, const std::string &path) {
+    struct stat st;
+    if (!statFile(path, st)) langError(LangMsg::FileRead, path.c_str());
+    int64_t mtime = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    int64_t size = static_cast<int64_t>(st.st_size);
+    auto cached = fileCache_.find(path);
+    if (cached != fileCache_.end() && cached->second.mtimeNs == mtime && cached->second.size == size)
+        return cached->second.file;
+
+    std::ifstream in(path, std::ios::binary);
+    if (!in) langError(LangMsg::FileRead, path.c_str());
+    std::ostringstream text;
+    text << in.rdbuf();
+    ProgramPtr program = parseProgram(text.str(), path);
+    if (!program->script.empty() || program->functions.empty())
+        langError(LangMsg::ScriptAsFunction, name.c_str(), path.c_str());
+    auto file = std::make_shared<FunctionFile>();
+    file->program = program;
+    for (const auto &fn : program->functions) file->locals.emplace(fn->name, fn.get());
+    fileCache_[path] = CachedFile{file, mtime, size};
+    return file;
+}
+
 bool Interpreter::isCallable(const std::string &name) const {
-    return functions_.count(name) || inFindCommand(name.c_str()) || findBuiltin(name);
+    if (frame().file && frame().file->locals.count(name)) return true;
+    return functions_.count(name) || inFindCommand(name.c_str()) || findBuiltin(name) ||
+           !findFunctionFile(name).empty();
 }
 
 Values Interpreter::callNamed(const std::string &name, const Values &args, int nargout) {
-    auto fn = functions_.find(name);
-    if (fn != functions_.end()) return callFunction(fn->second, args, nargout);
-    if (vxGatewayFcn g = inFindCommand(name.c_str())) return callCommand(name, g, args, nargout);
-    if (const BuiltinEntry *b = findBuiltin(name)) return callBuiltin(*b, args, nargout);
+    Callee c = resolve(name);
+    switch (c.kind) {
+        case Callee::UserFunction: return callFunction(c.function, args, nargout);
+        case Callee::Command: return callCommand(name, c.command, args, nargout);
+        case Callee::Builtin: return callBuiltin(*c.builtin, args, nargout);
+        case Callee::None: break;
+    }
     langError(LangMsg::UndefinedFunction, name.c_str());
 }
 
@@ -597,7 +710,7 @@ Values Interpreter::callFunction(const LocalFunction &lf, const Values &args, in
     size_t fixedOut = varargout ? f.outputs.size() - 1 : f.outputs.size();
     if (!varargout && static_cast<size_t>(std::max(nargout, 0)) > fixedOut) langError(LangMsg::TooManyOutputs);
 
-    FrameScope scope(*this, lf.program, &f, static_cast<int>(args.size()), nargout);
+    FrameScope scope(*this, lf.program, &f, lf.file, static_cast<int>(args.size()), nargout);
     auto &vars = frame().vars;
     for (size_t i = 0; i < fixedIn && i < args.size(); ++i)
         if (f.params[i] != "~") vars[f.params[i]] = args[i];
@@ -713,6 +826,7 @@ Value Interpreter::makeClosure(const Expr &anon, const ProgramPtr &program) {
     Closure c;
     c.program = program;
     c.node = &anon;
+    c.file = frame().file;
     std::vector<std::string> names;
     collectNames(*anon.kids[0], names);
     std::sort(names.begin(), names.end());
@@ -744,7 +858,7 @@ Values Interpreter::callClosure(const Closure &c, const Values &args, int nargou
     CallDepth depth(*this);
     const std::vector<std::string> &params = c.node->params;
     if (args.size() > params.size()) langError(LangMsg::TooManyInputs);
-    FrameScope scope(*this, c.program, nullptr, static_cast<int>(args.size()), nargout);
+    FrameScope scope(*this, c.program, nullptr, c.file, static_cast<int>(args.size()), nargout);
     auto &vars = frame().vars;
     for (const auto &cap : c.captured) vars[cap.first] = cap.second;
     for (size_t i = 0; i < args.size(); ++i) vars[params[i]] = args[i];

@@ -50,12 +50,22 @@ struct BuiltinEntry {
 /* The table of built-ins (builtins_*.cpp), looked up by name. */
 const BuiltinEntry *findBuiltin(const std::string &name);
 
+/* A function file as parsed: its first function is the entry, and all its
+ * functions are local functions seen from its own code. */
+struct FunctionFile {
+    ProgramPtr program;
+    std::map<std::string, const Function *> locals;
+};
+using FunctionFilePtr = std::shared_ptr<const FunctionFile>;
+
 /* An anonymous function: its parameters and body in the tree that holds
- * them, and the values it captured when it was made. */
+ * them, the values it captured when it was made, and the function file it
+ * was made in (whose local functions its body sees). */
 struct Closure {
     ProgramPtr program;
     const Expr *node = nullptr; /* the AnonFn node */
     std::vector<std::pair<std::string, Value>> captured;
+    FunctionFilePtr file;
 };
 
 enum class Flow : uint8_t { Normal, Break, Continue, Return };
@@ -83,12 +93,18 @@ public:
     /* Runs code in the base workspace (callback strings). */
     void evalInBase(const std::string &code);
 
-    /* Calls a function, command or built-in by name (never a variable). */
+    /* Calls a function, command or built-in by name (never a variable); the
+     * order in which names are looked up is set out at resolve() in
+     * interpreter.cpp. */
     Values callNamed(const std::string &name, const Values &args, int nargout);
     /* Calls a function handle, a function name, or a cell {f, extra...}
      * whose extra values follow args. */
     Values callValue(const Value &fn, const Values &args, int nargout);
     bool isCallable(const std::string &name) const;
+
+    /* The folder searched first for function files: that of the script
+     * file being run (empty: none). */
+    void setScriptFolder(std::string folder) { scriptFolder_ = std::move(folder); }
 
     /* ------------------------------------------------------- workspace */
     const Value *findVariable(const std::string &name) const;
@@ -120,6 +136,7 @@ private:
     struct Frame {
         std::unordered_map<std::string, Value> vars;
         const Function *function = nullptr;
+        FunctionFilePtr file; /* the function file whose code runs here */
         int nargin = 0;
         int nargout = 0;
     };
@@ -131,6 +148,14 @@ private:
     struct LocalFunction {
         ProgramPtr program;
         const Function *function;
+        FunctionFilePtr file; /* null for the script's own functions */
+    };
+    /* What a name that is not a variable stands for. */
+    struct Callee {
+        enum Kind : uint8_t { None, UserFunction, Command, Builtin } kind = None;
+        LocalFunction function{};
+        vxGatewayFcn command = nullptr;
+        const BuiltinEntry *builtin = nullptr;
     };
     class CallDepth;
     class FrameScope;
@@ -166,6 +191,11 @@ private:
     Values callBuiltin(const BuiltinEntry &b, const Values &args, int nargout);
     Values callHandle(const vxArray *handle, const Values &args, int nargout);
 
+    /* name resolution and function files */
+    Callee resolve(const std::string &name);
+    std::string findFunctionFile(const std::string &name) const;
+    FunctionFilePtr loadFunctionFile(const std::string &name, const std::string &path);
+
     void registerFunctions(const ProgramPtr &program);
     Frame &frame() { return *cur_; }
     const Frame &frame() const { return *cur_; }
@@ -174,6 +204,13 @@ private:
     Frame *cur_ = nullptr;
     std::vector<EndContext> ends_;
     std::map<std::string, LocalFunction> functions_;
+    struct CachedFile {
+        FunctionFilePtr file;
+        int64_t mtimeNs;
+        int64_t size;
+    };
+    std::unordered_map<std::string, CachedFile> fileCache_; /* by path */
+    std::string scriptFolder_;
     std::unordered_map<std::string, Closure> closures_;
     uint64_t nextClosure_ = 1;
     std::vector<ProgramPtr> running_;

@@ -32,7 +32,9 @@ public:
     Shell &operator=(const Shell &) = delete;
 
     /* Each returns the exit status: 0 when the code ended normally, 1 after
-     * an uncaught error (printed as "error: <message> (<identifier>)"). */
+     * an uncaught error (printed as "error: <message> (<identifier>)").
+     * runFile also makes the file's folder the first one searched for
+     * function files (KDSH_PATH follows). */
     int runFile(const std::string &path, const std::vector<std::string> &args = {});
     int runCode(const std::string &code, const std::string &label = "command line");
     int runStream(std::FILE *in, const std::string &label = "standard input");

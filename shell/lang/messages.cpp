@@ -42,6 +42,8 @@ constexpr LangMessage kMessages[] = {
     {LangMsg::LogicalScalar, "VORMEL:nonLogicalScalar",
      "Operands to the || and && operators must be convertible to logical scalar values."},
     {LangMsg::BadFunctionName, "VORMEL:badFunctionName", "Invalid function name '%s'."},
+    {LangMsg::ScriptAsFunction, "VORMEL:scriptAsFunction",
+     "'%s' is a script, not a function (%s): a function file must begin with 'function'."},
     /* indexing and assignment */
     {LangMsg::BadSubscript, "VORMEL:badsubscript",
      "Subscript indices must either be real positive integers or logicals."},

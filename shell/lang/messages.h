@@ -27,6 +27,7 @@ enum class LangMsg : int {
     CommandOutputMissing,
     LogicalScalar,
     BadFunctionName,
+    ScriptAsFunction,
     /* indexing and assignment */
     BadSubscript,
     IndexOutOfBounds,

@@ -7,6 +7,7 @@
 #include "lang/kdlang.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -186,6 +187,11 @@ int Shell::runFile(const std::string &path, const std::vector<std::string> &args
         Value argv = makeCell({1, args.size()});
         for (size_t i = 0; i < args.size(); ++i) vxSetCell(argv.edit(), i, makeString(args[i]).release());
         interp_->setVariable("argv", argv);
+        /* absolute, so that function files are still found from the
+         * script's folder whatever the working folder becomes */
+        std::error_code ec;
+        std::filesystem::path full = std::filesystem::absolute(path, ec);
+        interp_->setScriptFolder(ec ? std::string() : full.parent_path().string());
         interp_->runScript(parseProgram(text.str(), path));
     });
 }

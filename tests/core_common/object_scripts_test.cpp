@@ -1,9 +1,12 @@
 /* Host scripts that need objects of classes whose creation commands come
  * later: the shell gets one extra command, kdtest_object (class name,
  * property/value pairs...), which makes an object the way a creation
- * command does, and runs each script under scripts/. */
+ * command does, and runs each script under scripts/, with the functions of
+ * tests/scripts/lib/ on the shell's path. */
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "core/gobject_access.h"
@@ -32,6 +35,9 @@ void kdtest_object(int nlhs, vxArray *plhs[], int nrhs, const vxArray *prhs[]) {
 class ObjectScripts : public ::testing::Test {
 protected:
     void SetUp() override {
+        /* the scripts share the checking functions of the script tests */
+        std::filesystem::path lib = std::filesystem::path(__FILE__).parent_path().parent_path() / "scripts/lib";
+        setenv("KDSH_PATH", lib.c_str(), 1);
         ASSERT_EQ(kdlang::startHost(), 0);
         inRegisterCommand("kdtest_object", kdtest_object);
     }

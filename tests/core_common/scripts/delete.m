@@ -16,14 +16,14 @@ assert(isequal(get(a, 'Children'), l3), 'delete-1 the survivor');
 
 % delete-2: deleted handles are refused everywhere, also inside vectors,
 % and nothing in a refused vector is deleted.
-expect_error('delete-2 get', 'get(x1, ''Tag'')', 'Invalid handle', l1);
-expect_error('delete-2 set', 'set(x1, ''Tag'', ''x'')', 'Invalid handle', l1);
-expect_error('delete-2 set vector', 'set([x2 x1], ''Tag'', ''x'')', 'Invalid handle', l1, l3);
-expect_error('delete-2 get vector', 'get([x2 x1], ''Tag'')', 'Invalid handle', l1, l3);
-expect_error('delete-2 delete again', 'delete(x1)', 'Invalid handle', l1);
-expect_error('delete-2 delete vector', 'delete([x2 x1])', 'Invalid handle', l1, l3);
-expect_error('delete-2 reset', 'reset(x1)', 'Invalid argument -- please use a valid object handle', l1);
-expect_error('delete-2 as parent', 'set(x1, ''Parent'', x2)', 'Bad value for line property: ''Parent''', l3, l1);
+expect_error('delete-2 get', @() get(l1, 'Tag'), '', 'Invalid handle');
+expect_error('delete-2 set', @() set(l1, 'Tag', 'x'), '', 'Invalid handle');
+expect_error('delete-2 set vector', @() set([l3 l1], 'Tag', 'x'), '', 'Invalid handle');
+expect_error('delete-2 get vector', @() get([l3 l1], 'Tag'), '', 'Invalid handle');
+expect_error('delete-2 delete again', @() delete(l1), '', 'Invalid handle');
+expect_error('delete-2 delete vector', @() delete([l3 l1]), '', 'Invalid handle');
+expect_error('delete-2 reset', @() reset(l1), '', 'Invalid argument -- please use a valid object handle');
+expect_error('delete-2 as parent', @() set(l3, 'Parent', l1), '', 'Bad value for line property: ''Parent''');
 assert(ishandle(l3) && strcmp(get(l3, 'Tag'), ''), 'delete-2 the live one untouched');
 
 % delete-3: a parent's deletion takes its subtree, running the children's
@@ -32,7 +32,7 @@ set(0, 'UserData', []);
 l4 = kdtest_object('line', 'Parent', a);
 delete([l4 l4]);
 assert(~ishandle(l4), 'delete-3 a handle given twice');
-expect_error('delete-3 root in a vector', 'delete([x1 0])', 'Root object may not be deleted', f);
+expect_error('delete-3 root in a vector', @() delete([f 0]), '', 'Root object may not be deleted');
 assert(~any(ishandle([f a l3])), 'delete-3 the figure went first');
 assert(isequal(get(0, 'UserData'), 3), 'delete-3 the child''s DeleteFcn ran');
 assert(isempty(get(0, 'Children')), 'delete-3 nothing left');
@@ -48,18 +48,3 @@ f = kdtest_object('figure', 'Parent', 0, 'DeleteFcn', 'error(''kd:x'', ''broken'
 delete(f);
 assert(~ishandle(f), 'delete-4 a failing DeleteFcn does not stop the deletion');
 set(0, 'UserData', []);
-
-% Runs code, in which x1, x2, ... stand for the extra arguments, and checks
-% that it fails with the message.
-function expect_error(name, code, msg, varargin)
-    for k = 1:numel(varargin)
-        eval(sprintf('x%d = varargin{%d};', k, k));
-    end
-    try
-        eval(code);
-    catch err
-        assert(strcmp(err.message, msg), [name ': message ' err.message]);
-        return
-    end
-    error('kd:test', '%s: no error from %s', name, code);
-end

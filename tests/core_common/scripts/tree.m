@@ -13,11 +13,11 @@ assert(isequal(get(a, 'Children'), [l3; l2; l1]), 'tree-1 children, newest first
 assert(isequal(get(0, 'Children'), f), 'tree-1 the root holds the figure');
 
 % tree-2: parent rules by class.
-expect_error('tree-2 line under figure', 'set(x1, ''Parent'', x2)', 'Bad value for line property: ''Parent''', l1, f);
-expect_error('tree-2 axes under root', 'set(x1, ''Parent'', 0)', 'Bad value for axes property: ''Parent''', a);
-expect_error('tree-2 figure under axes', 'set(x1, ''Parent'', x2)', 'Bad value for figure property: ''Parent''', f, a);
-expect_error('tree-2 dead parent', 'set(x1, ''Parent'', 12345)', 'Bad value for line property: ''Parent''', l1);
-expect_error('tree-2 two parents', 'set(x1, ''Parent'', [x2 x2])', 'Bad value for line property: ''Parent''', l1, a);
+expect_error('tree-2 line under figure', @() set(l1, 'Parent', f), '', 'Bad value for line property: ''Parent''');
+expect_error('tree-2 axes under root', @() set(a, 'Parent', 0), '', 'Bad value for axes property: ''Parent''');
+expect_error('tree-2 figure under axes', @() set(f, 'Parent', a), '', 'Bad value for figure property: ''Parent''');
+expect_error('tree-2 dead parent', @() set(l1, 'Parent', 12345), '', 'Bad value for line property: ''Parent''');
+expect_error('tree-2 two parents', @() set(l1, 'Parent', [a a]), '', 'Bad value for line property: ''Parent''');
 assert(get(l1, 'Parent') == a, 'tree-2 parent unchanged');
 
 % tree-3: an object never goes below itself or below one of its descendants.
@@ -25,9 +25,9 @@ cm = kdtest_object('uicontextmenu', 'Parent', f);
 m1 = kdtest_object('uimenu', 'Parent', cm);
 m2 = kdtest_object('uimenu', 'Parent', m1);
 m3 = kdtest_object('uimenu', 'Parent', m2);
-expect_error('tree-3 itself', 'set(x1, ''Parent'', x1)', 'Bad value for uimenu property: ''Parent''', m1);
-expect_error('tree-3 child', 'set(x1, ''Parent'', x2)', 'Bad value for uimenu property: ''Parent''', m1, m2);
-expect_error('tree-3 grandchild', 'set(x1, ''Parent'', x2)', 'Bad value for uimenu property: ''Parent''', m1, m3);
+expect_error('tree-3 itself', @() set(m1, 'Parent', m1), '', 'Bad value for uimenu property: ''Parent''');
+expect_error('tree-3 child', @() set(m1, 'Parent', m2), '', 'Bad value for uimenu property: ''Parent''');
+expect_error('tree-3 grandchild', @() set(m1, 'Parent', m3), '', 'Bad value for uimenu property: ''Parent''');
 assert(get(m1, 'Parent') == cm && get(m2, 'Parent') == m1 && get(m3, 'Parent') == m2, 'tree-3 tree unchanged');
 set(m3, 'Parent', m1);
 assert(get(m3, 'Parent') == m1 && isequal(get(m1, 'Children'), [m3; m2]), 'tree-3 a legal move');
@@ -45,12 +45,12 @@ assert(isequal(get(a, 'Children'), [l1; l3; l2]), 'tree-5 reordered');
 set(a, 'Children', [l2 l1 l3]);
 assert(isequal(get(a, 'Children'), [l2; l1; l3]), 'tree-5 a row works too');
 msg = 'Children may only be set to a permutation of itself';
-expect_error('tree-5 one left out', 'set(x1, ''Children'', [x2; x3])', msg, a, l1, l2);
-expect_error('tree-5 a stranger', 'set(x1, ''Children'', [x2; x3; x4])', msg, a, l1, l2, a2);
-expect_error('tree-5 twice', 'set(x1, ''Children'', [x2; x3; x3])', msg, a, l1, l2);
-expect_error('tree-5 dead', 'set(x1, ''Children'', [x2; x3; 12345])', msg, a, l1, l2);
-expect_error('tree-5 NaN', 'set(x1, ''Children'', [x2; x3; NaN])', msg, a, l1, l2);
-expect_error('tree-5 empty', 'set(x1, ''Children'', [])', msg, a);
+expect_error('tree-5 one left out', @() set(a, 'Children', [l1; l2]), '', msg);
+expect_error('tree-5 a stranger', @() set(a, 'Children', [l1; l2; a2]), '', msg);
+expect_error('tree-5 twice', @() set(a, 'Children', [l1; l2; l2]), '', msg);
+expect_error('tree-5 dead', @() set(a, 'Children', [l1; l2; 12345]), '', msg);
+expect_error('tree-5 NaN', @() set(a, 'Children', [l1; l2; NaN]), '', msg);
+expect_error('tree-5 empty', @() set(a, 'Children', []), '', msg);
 assert(isequal(get(a, 'Children'), [l2; l1; l3]), 'tree-5 order unchanged');
 
 % tree-6: hidden handles are left out of Children and need not be listed.
@@ -68,37 +68,22 @@ set(l1, 'UIContextMenu', cm);
 assert(get(l1, 'UIContextMenu') == cm, 'tree-7 set');
 f2 = kdtest_object('figure', 'Parent', 0);
 cm2 = kdtest_object('uicontextmenu', 'Parent', f2);
-expect_error('tree-7 other figure', 'set(x1, ''UIContextMenu'', x2)', ...
-             'An object and its uicontextmenu must be in the same figure', l1, cm2);
-expect_error('tree-7 not a menu', 'set(x1, ''UIContextMenu'', x2)', 'Handle must be a uicontextmenu', l1, l2);
-expect_error('tree-7 dead', 'set(x1, ''UIContextMenu'', 12345)', 'Handle must be a uicontextmenu', l1);
+expect_error('tree-7 other figure', @() set(l1, 'UIContextMenu', cm2), '', ...
+             'An object and its uicontextmenu must be in the same figure');
+expect_error('tree-7 not a menu', @() set(l1, 'UIContextMenu', l2), '', 'Handle must be a uicontextmenu');
+expect_error('tree-7 dead', @() set(l1, 'UIContextMenu', 12345), '', 'Handle must be a uicontextmenu');
 assert(get(l1, 'UIContextMenu') == cm, 'tree-7 unchanged');
 set(l1, 'UIContextMenu', []);
 assert(isempty(get(l1, 'UIContextMenu')), 'tree-7 cleared');
 
 % tree-8: Type names the class; defaults for classes that cannot live below.
 assert(strcmp(get(l1, 'Type'), 'line') && strcmp(get(cm, 'Type'), 'uicontextmenu'), 'tree-8 Type');
-expect_error('tree-8 axes default on a line', 'get(x1, ''DefaultAxesTag'')', ...
-             'Invalid default property for line property: ''DefaultAxesTag''', l1);
-expect_error('tree-8 figure default on an axes', 'set(x1, ''DefaultFigureTag'', ''x'')', ...
-             'Invalid default property for axes property: ''DefaultFigureTag''', a);
-expect_error('tree-8 factory off the root', 'get(x1, ''FactoryLineTag'')', ...
-             'Factory properties can only be queried on root object', f);
+expect_error('tree-8 axes default on a line', @() get(l1, 'DefaultAxesTag'), '', ...
+             'Invalid default property for line property: ''DefaultAxesTag''');
+expect_error('tree-8 figure default on an axes', @() set(a, 'DefaultFigureTag', 'x'), '', ...
+             'Invalid default property for axes property: ''DefaultFigureTag''');
+expect_error('tree-8 factory off the root', @() get(f, 'FactoryLineTag'), '', ...
+             'Factory properties can only be queried on root object');
 delete(f);
 delete(f2);
 assert(isempty(get(0, 'Children')), 'tree-8 all gone');
-
-% Runs code, in which x1, x2, ... stand for the extra arguments, and checks
-% that it fails with the message.
-function expect_error(name, code, msg, varargin)
-    for k = 1:numel(varargin)
-        eval(sprintf('x%d = varargin{%d};', k, k));
-    end
-    try
-        eval(code);
-    catch err
-        assert(strcmp(err.message, msg), [name ': message ' err.message]);
-        return
-    end
-    error('kd:test', '%s: no error from %s', name, code);
-end

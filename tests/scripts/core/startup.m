@@ -30,14 +30,3 @@ for name = {'GetOpenGLInfo', 'GetOpenGLData'}
     v = feature(name{1});
     assert(isequal(v, 0) || isequal(v, 1), ['startup-3 ' name{1}]);
 end
-
-function expect_error(name, code, id, msg)
-    try
-        eval(code);
-    catch err
-        assert(strcmp(err.identifier, id), [name ': identifier ' err.identifier]);
-        assert(strcmp(err.message, msg), [name ': message ' err.message]);
-        return
-    end
-    error('kd:test', '%s: no error from %s', name, code);
-end

@@ -113,62 +113,27 @@ f(:) = [];
 check('index-3 delete everything', size(f), [0 0]);
 
 % index-4: errors
-checkError('index-4 past the end', 'q = [1 2 3]; q(4)', 'VORMEL:badsubscript', 'Index exceeds matrix dimensions.');
-checkError('index-4 zero', 'q = 1:3; q(0)', 'VORMEL:badsubscript', ...
-           'Subscript indices must either be real positive integers or logicals.');
-checkError('index-4 fraction', 'q = 1:3; q(1.5)', 'VORMEL:badsubscript');
-checkError('index-4 negative', 'q = 1:3; q(-1) = 2;', 'VORMEL:badsubscript');
-checkError('index-4 nan', 'q = 1:3; q(NaN)', 'VORMEL:badsubscript');
-checkError('index-4 ambiguous growth', 'q = ones(2); q(7) = 1;', 'VORMEL:subsassigndimmismatch');
-checkError('index-4 count mismatch', 'q = 1:3; q(1:2) = [1 2 3];', 'VORMEL:subsassignnumelmismatch');
-checkError('index-4 two non-colon deletion', 'q = ones(3); q(1, 2) = [];', 'VORMEL:subsdeldimmismatch');
-checkError('index-4 delete past the end', 'q = 1:3; q(5) = [];', 'VORMEL:badsubscript');
-checkError('index-4 end outside an index', 'q = end + 1;', 'VORMEL:parse');
-checkError('index-4 end of a function call', 'q = numel(end);', 'VORMEL:endOutsideIndex');
-checkError('index-4 dimensions', '[1 2] + [1 2 3]', 'VORMEL:dimagree', 'Matrix dimensions must agree.');
-checkError('index-4 inner dimensions', '[1 2] * [3 4]', 'VORMEL:innerdim');
-checkError('index-4 concatenation', '[1 2; 3]', 'VORMEL:catenate:dimensionMismatch');
-checkError('index-4 mixed integers', 'uint8(1) + zeros(1, ''int8'')', 'VORMEL:mixedClasses');
-checkError('index-4 cell arithmetic', '{1} + 1', 'VORMEL:UndefinedFunction');
-checkError('index-4 huge array', 'q = zeros(1e6, 1e6);', 'VORMEL:array:SizeLimitExceeded');
-checkError('index-4 huge range', 'q = 1:1e15;', 'VORMEL:array:SizeLimitExceeded');
-checkError('index-4 huge growth', 'q = []; q(1e12) = 1;', 'VORMEL:array:SizeLimitExceeded');
+expect_error('index-4 past the end', 'q = [1 2 3]; q(4)', 'VORMEL:badsubscript', 'Index exceeds matrix dimensions.');
+expect_error('index-4 zero', 'q = 1:3; q(0)', 'VORMEL:badsubscript', ...
+             'Subscript indices must either be real positive integers or logicals.');
+expect_error('index-4 fraction', 'q = 1:3; q(1.5)', 'VORMEL:badsubscript');
+expect_error('index-4 negative', 'q = 1:3; q(-1) = 2;', 'VORMEL:badsubscript');
+expect_error('index-4 nan', 'q = 1:3; q(NaN)', 'VORMEL:badsubscript');
+expect_error('index-4 ambiguous growth', 'q = ones(2); q(7) = 1;', 'VORMEL:subsassigndimmismatch');
+expect_error('index-4 count mismatch', 'q = 1:3; q(1:2) = [1 2 3];', 'VORMEL:subsassignnumelmismatch');
+expect_error('index-4 two non-colon deletion', 'q = ones(3); q(1, 2) = [];', 'VORMEL:subsdeldimmismatch');
+expect_error('index-4 delete past the end', 'q = 1:3; q(5) = [];', 'VORMEL:badsubscript');
+expect_error('index-4 end outside an index', 'q = end + 1;', 'VORMEL:parse');
+expect_error('index-4 end of a function call', 'q = numel(end);', 'VORMEL:endOutsideIndex');
+expect_error('index-4 dimensions', '[1 2] + [1 2 3]', 'VORMEL:dimagree', 'Matrix dimensions must agree.');
+expect_error('index-4 inner dimensions', '[1 2] * [3 4]', 'VORMEL:innerdim');
+expect_error('index-4 concatenation', '[1 2; 3]', 'VORMEL:catenate:dimensionMismatch');
+expect_error('index-4 mixed integers', 'uint8(1) + zeros(1, ''int8'')', 'VORMEL:mixedClasses');
+expect_error('index-4 cell arithmetic', '{1} + 1', 'VORMEL:UndefinedFunction');
+expect_error('index-4 huge array', 'q = zeros(1e6, 1e6);', 'VORMEL:array:SizeLimitExceeded');
+expect_error('index-4 huge range', 'q = 1:1e15;', 'VORMEL:array:SizeLimitExceeded');
+expect_error('index-4 huge growth', 'q = []; q(1e12) = 1;', 'VORMEL:array:SizeLimitExceeded');
 
 function m = magic3()
     m = [8 1 6; 3 5 7; 4 9 2];
-end
-
-function check(name, got, want)
-    if ~isequal(got, want) || ~strcmp(class(got), class(want))
-        error('test:failed', '%s: got %s (%s), want %s (%s)', name, describe(got), class(got), ...
-              describe(want), class(want));
-    end
-end
-
-% Runs code; it must raise an error with the identifier, and the message
-% when one is given.
-function checkError(name, code, id, message)
-    try
-        eval(code);
-    catch err
-        if ~strcmp(err.identifier, id)
-            error('test:failed', '%s: identifier ''%s'', want ''%s'' (message: %s)', name, ...
-                  err.identifier, id, err.message);
-        end
-        if nargin > 3 && ~strcmp(err.message, message)
-            error('test:failed', '%s: message ''%s'', want ''%s''', name, err.message, message);
-        end
-        return
-    end
-    error('test:failed', '%s: no error was raised', name);
-end
-
-function s = describe(v)
-    if ischar(v)
-        s = ['''' v ''''];
-    elseif isnumeric(v) || islogical(v)
-        s = ['[' sprintf('%g ', v) ']'];
-    else
-        s = class(v);
-    end
 end

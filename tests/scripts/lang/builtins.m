@@ -83,71 +83,36 @@ pause(0);
 pause();
 
 % args-1: bad arguments raise clear errors
-checkError('args-1 zeros of NaN', 'zeros(NaN)', 'VORMEL:badSize', 'zeros: size inputs must be finite real integers.');
-checkError('args-1 zeros of a fraction', 'ones(1.5)', 'VORMEL:badSize');
-checkError('args-1 zeros of text', 'zeros(''a'')', 'VORMEL:invalidInput');
-checkError('args-1 huge ones', 'ones(1e5, 1e5, 1e5)', 'VORMEL:array:SizeLimitExceeded');
-checkError('args-1 reshape count', 'reshape(1:6, 4, 2)', 'VORMEL:getReshapeDims:notSameNumel');
-checkError('args-1 reshape placeholder', 'reshape(1:7, [], 2)', 'VORMEL:getReshapeDims:notSameNumel');
-checkError('args-1 huge repmat', 'repmat(1:10, 1e9, 1e9)', 'VORMEL:array:SizeLimitExceeded');
-checkError('args-1 huge linspace', 'linspace(0, 1, 1e12)', 'VORMEL:array:SizeLimitExceeded');
-checkError('args-1 sqrt of a negative', 'sqrt(-1)', 'VORMEL:complexUnsupported');
-checkError('args-1 sin of a cell', 'sin({1})', 'VORMEL:invalidInput');
-checkError('args-1 sum of a struct', 'sum(struct())', 'VORMEL:invalidInput');
-checkError('args-1 dimension of zero', 'sum(1, 0)', 'VORMEL:invalidInput');
-checkError('args-1 size of a dimension NaN', 'size(1, NaN)', 'VORMEL:invalidInput');
-checkError('args-1 logical of NaN', 'logical(NaN)', 'VORMEL:nologicalnan');
-checkError('args-1 logical of text', 'logical(''a'')', 'VORMEL:invalidConversion');
-checkError('args-1 double of a cell', 'double({1})', 'VORMEL:invalidInput');
-checkError('args-1 fieldnames of a number', 'fieldnames(1)', 'VORMEL:invalidInput');
-checkError('args-1 cell of a string', 'cell(''a'')', 'VORMEL:invalidInput');
-checkError('args-1 pause of a negative', 'pause(-1)', 'VORMEL:invalidInput');
-checkError('args-1 pause of NaN', 'pause(NaN)', 'VORMEL:invalidInput');
-checkError('args-1 toc of a number', 'toc(5)', 'VORMEL:invalidInput');
-checkError('args-1 unknown feature', 'feature(''NoSuchSwitchAtAll'')', 'VORMEL:feature:unknown');
-checkError('args-1 feature value', 'feature(''NoSuchSwitchAtAll'', NaN)', 'VORMEL:invalidInput');
-checkError('args-1 feature name', 'feature(3)', 'VORMEL:invalidInput');
-checkError('args-1 imwrite of a cell', 'imwrite({1}, ''x.png'')', 'VORMEL:imwrite');
-checkError('args-1 imwrite of a vector image', 'imwrite(zeros(2, 2, 2), ''x.png'')', 'VORMEL:imwrite');
-checkError('args-1 imwrite format', 'imwrite(zeros(2), ''x.jpg'')', 'VORMEL:imwrite');
-checkError('args-1 imwrite into a missing folder', 'imwrite(zeros(2), ''/no/such/folder/x.png'')', 'VORMEL:fileOpen');
+expect_error('args-1 zeros of NaN', 'zeros(NaN)', 'VORMEL:badSize', 'zeros: size inputs must be finite real integers.');
+expect_error('args-1 zeros of a fraction', 'ones(1.5)', 'VORMEL:badSize');
+expect_error('args-1 zeros of text', 'zeros(''a'')', 'VORMEL:invalidInput');
+expect_error('args-1 huge ones', 'ones(1e5, 1e5, 1e5)', 'VORMEL:array:SizeLimitExceeded');
+expect_error('args-1 reshape count', 'reshape(1:6, 4, 2)', 'VORMEL:getReshapeDims:notSameNumel');
+expect_error('args-1 reshape placeholder', 'reshape(1:7, [], 2)', 'VORMEL:getReshapeDims:notSameNumel');
+expect_error('args-1 huge repmat', 'repmat(1:10, 1e9, 1e9)', 'VORMEL:array:SizeLimitExceeded');
+expect_error('args-1 huge linspace', 'linspace(0, 1, 1e12)', 'VORMEL:array:SizeLimitExceeded');
+expect_error('args-1 sqrt of a negative', 'sqrt(-1)', 'VORMEL:complexUnsupported');
+expect_error('args-1 sin of a cell', 'sin({1})', 'VORMEL:invalidInput');
+expect_error('args-1 sum of a struct', 'sum(struct())', 'VORMEL:invalidInput');
+expect_error('args-1 dimension of zero', 'sum(1, 0)', 'VORMEL:invalidInput');
+expect_error('args-1 size of a dimension NaN', 'size(1, NaN)', 'VORMEL:invalidInput');
+expect_error('args-1 logical of NaN', 'logical(NaN)', 'VORMEL:nologicalnan');
+expect_error('args-1 logical of text', 'logical(''a'')', 'VORMEL:invalidConversion');
+expect_error('args-1 double of a cell', 'double({1})', 'VORMEL:invalidInput');
+expect_error('args-1 fieldnames of a number', 'fieldnames(1)', 'VORMEL:invalidInput');
+expect_error('args-1 cell of a string', 'cell(''a'')', 'VORMEL:invalidInput');
+expect_error('args-1 pause of a negative', 'pause(-1)', 'VORMEL:invalidInput');
+expect_error('args-1 pause of NaN', 'pause(NaN)', 'VORMEL:invalidInput');
+expect_error('args-1 toc of a number', 'toc(5)', 'VORMEL:invalidInput');
+expect_error('args-1 unknown feature', 'feature(''NoSuchSwitchAtAll'')', 'VORMEL:feature:unknown');
+expect_error('args-1 feature value', 'feature(''NoSuchSwitchAtAll'', NaN)', 'VORMEL:invalidInput');
+expect_error('args-1 feature name', 'feature(3)', 'VORMEL:invalidInput');
+expect_error('args-1 imwrite of a cell', 'imwrite({1}, ''x.png'')', 'VORMEL:imwrite');
+expect_error('args-1 imwrite of a vector image', 'imwrite(zeros(2, 2, 2), ''x.png'')', 'VORMEL:imwrite');
+expect_error('args-1 imwrite format', 'imwrite(zeros(2), ''x.jpg'')', 'VORMEL:imwrite');
+expect_error('args-1 imwrite into a missing folder', 'imwrite(zeros(2), ''/no/such/folder/x.png'')', 'VORMEL:fileOpen');
 
 function v = maxWithIndex(x)
     [m, i] = max(x);
     v = [m i];
-end
-
-function check(name, got, want)
-    if ~isequal(got, want) || ~strcmp(class(got), class(want))
-        error('test:failed', '%s: got %s (%s), want %s (%s)', name, describe(got), class(got), ...
-              describe(want), class(want));
-    end
-end
-
-% Runs code; it must raise an error with the identifier, and the message
-% when one is given.
-function checkError(name, code, id, message)
-    try
-        eval(code);
-    catch err
-        if ~strcmp(err.identifier, id)
-            error('test:failed', '%s: identifier ''%s'', want ''%s'' (message: %s)', name, ...
-                  err.identifier, id, err.message);
-        end
-        if nargin > 3 && ~strcmp(err.message, message)
-            error('test:failed', '%s: message ''%s'', want ''%s''', name, err.message, message);
-        end
-        return
-    end
-    error('test:failed', '%s: no error was raised', name);
-end
-
-function s = describe(v)
-    if ischar(v)
-        s = ['''' v ''''];
-    elseif isnumeric(v) || islogical(v)
-        s = ['[' sprintf('%g ', v) ']'];
-    else
-        s = class(v);
-    end
 end

@@ -63,14 +63,14 @@ check('flow-4 return', early(5), 'small');
 check('flow-4 return inside a loop', firstAbove([1 4 9 16], 5), 3);
 
 % flow-5: syntax errors name the line
-checkError('flow-5 missing end', 'if true, x = 1;', 'VORMEL:parse');
-checkError('flow-5 stray end', 'x = 1; end', 'VORMEL:parse');
-checkError('flow-5 unbalanced parenthesis', 'x = (1 + 2;', 'VORMEL:parse');
-checkError('flow-5 double-quoted string', 'x = "text";', 'VORMEL:parse');
-checkError('flow-5 unterminated string', 'x = ''abc;', 'VORMEL:parse');
-checkError('flow-5 condition of a cell', 'if {1}, end', 'VORMEL:nonLogicalCondition');
-checkError('flow-5 nan condition', 'if NaN, end', 'VORMEL:nologicalnan');
-checkError('flow-5 non-scalar with &&', 'x = [1 1] && true;', 'VORMEL:nonLogicalScalar');
+expect_error('flow-5 missing end', 'if true, x = 1;', 'VORMEL:parse');
+expect_error('flow-5 stray end', 'x = 1; end', 'VORMEL:parse');
+expect_error('flow-5 unbalanced parenthesis', 'x = (1 + 2;', 'VORMEL:parse');
+expect_error('flow-5 double-quoted string', 'x = "text";', 'VORMEL:parse');
+expect_error('flow-5 unterminated string', 'x = ''abc;', 'VORMEL:parse');
+expect_error('flow-5 condition of a cell', 'if {1}, end', 'VORMEL:nonLogicalCondition');
+expect_error('flow-5 nan condition', 'if NaN, end', 'VORMEL:nologicalnan');
+expect_error('flow-5 non-scalar with &&', 'x = [1 1] && true;', 'VORMEL:nonLogicalScalar');
 
 function r = pick(x)
     if x == 1
@@ -104,39 +104,4 @@ function k = firstAbove(v, limit)
         end
     end
     k = 0;
-end
-
-function check(name, got, want)
-    if ~isequal(got, want) || ~strcmp(class(got), class(want))
-        error('test:failed', '%s: got %s (%s), want %s (%s)', name, describe(got), class(got), ...
-              describe(want), class(want));
-    end
-end
-
-% Runs code; it must raise an error with the identifier, and the message
-% when one is given.
-function checkError(name, code, id, message)
-    try
-        eval(code);
-    catch err
-        if ~strcmp(err.identifier, id)
-            error('test:failed', '%s: identifier ''%s'', want ''%s'' (message: %s)', name, ...
-                  err.identifier, id, err.message);
-        end
-        if nargin > 3 && ~strcmp(err.message, message)
-            error('test:failed', '%s: message ''%s'', want ''%s''', name, err.message, message);
-        end
-        return
-    end
-    error('test:failed', '%s: no error was raised', name);
-end
-
-function s = describe(v)
-    if ischar(v)
-        s = ['''' v ''''];
-    elseif isnumeric(v) || islogical(v)
-        s = ['[' sprintf('%g ', v) ']'];
-    else
-        s = class(v);
-    end
 end

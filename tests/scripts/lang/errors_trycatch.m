@@ -13,12 +13,12 @@ check('catch-1 lasterr', lasterr, 'value 3 of seven');
 check('catch-1 lasterr identifier', id, 'kd:test:first');
 
 % catch-2: the kinds of error call
-checkError('catch-2 one argument is the text as written', 'error(''100% sure\n'')', '', '100% sure\n');
-checkError('catch-2 format without identifier', 'error(''n = %d'', 4)', '', 'n = 4');
-checkError('catch-2 identifier and escapes', 'error(''a:b'', ''tab\there'')', 'a:b', sprintf('tab\there'));
-checkError('catch-2 a colon with spaces is not an identifier', 'error(''see: this %d'', 1)', '', 'see: this 1');
-checkError('catch-2 struct', 'error(struct(''message'', ''from a struct'', ''identifier'', ''kd:struct''))', ...
-           'kd:struct', 'from a struct');
+expect_error('catch-2 one argument is the text as written', 'error(''100% sure\n'')', '', '100% sure\n');
+expect_error('catch-2 format without identifier', 'error(''n = %d'', 4)', '', 'n = 4');
+expect_error('catch-2 identifier and escapes', 'error(''a:b'', ''tab\there'')', 'a:b', sprintf('tab\there'));
+expect_error('catch-2 a colon with spaces is not an identifier', 'error(''see: this %d'', 1)', '', 'see: this 1');
+expect_error('catch-2 struct', 'error(struct(''message'', ''from a struct'', ''identifier'', ''kd:struct''))', ...
+             'kd:struct', 'from a struct');
 error('');
 error(struct('message', '', 'identifier', 'kd:none'));
 check('catch-2 empty messages raise nothing', true, true);
@@ -73,16 +73,16 @@ check('catch-6 enabled again', lastwarn, 'loud again');
 % catch-7: assert
 assert(true);
 assert([1 2 3]);
-checkError('catch-7 false', 'assert(false)', 'VORMEL:assertion:failed', 'Assertion failed.');
-checkError('catch-7 empty', 'assert([])', 'VORMEL:assertion:failed');
-checkError('catch-7 any zero', 'assert([1 0])', 'VORMEL:assertion:failed');
-checkError('catch-7 message', 'assert(1 == 2, ''got %d'', 5)', '', 'got 5');
-checkError('catch-7 identifier and message', 'assert(false, ''kd:assert'', ''bad %s'', ''x'')', 'kd:assert', 'bad x');
-checkError('catch-7 condition must be a value', 'assert(''text'')', 'VORMEL:invalidInput');
+expect_error('catch-7 false', 'assert(false)', 'VORMEL:assertion:failed', 'Assertion failed.');
+expect_error('catch-7 empty', 'assert([])', 'VORMEL:assertion:failed');
+expect_error('catch-7 any zero', 'assert([1 0])', 'VORMEL:assertion:failed');
+expect_error('catch-7 message', 'assert(1 == 2, ''got %d'', 5)', '', 'got 5');
+expect_error('catch-7 identifier and message', 'assert(false, ''kd:assert'', ''bad %s'', ''x'')', 'kd:assert', 'bad x');
+expect_error('catch-7 condition must be a value', 'assert(''text'')', 'VORMEL:invalidInput');
 
 % catch-8: recursion is bounded
-checkError('catch-8 runaway recursion', 'forever(1)', 'VORMEL:recursionLimit', 'Maximum recursion limit of 500 reached.');
-checkError('catch-8 runaway anonymous recursion', 'g = @(h, n) h(h, n + 1); g(g, 1)', 'VORMEL:recursionLimit');
+expect_error('catch-8 runaway recursion', 'forever(1)', 'VORMEL:recursionLimit', 'Maximum recursion limit of 500 reached.');
+expect_error('catch-8 runaway anonymous recursion', 'g = @(h, n) h(h, n + 1); g(g, 1)', 'VORMEL:recursionLimit');
 check('catch-8 the shell goes on after it', 1 + 1, 2);
 
 function r = swallow()
@@ -110,40 +110,5 @@ function id = lastIdentifier(code)
         eval(code);
     catch err
         id = err.identifier;
-    end
-end
-
-function check(name, got, want)
-    if ~isequal(got, want) || ~strcmp(class(got), class(want))
-        error('test:failed', '%s: got %s (%s), want %s (%s)', name, describe(got), class(got), ...
-              describe(want), class(want));
-    end
-end
-
-% Runs code; it must raise an error with the identifier, and the message
-% when one is given.
-function checkError(name, code, id, message)
-    try
-        eval(code);
-    catch err
-        if ~strcmp(err.identifier, id)
-            error('test:failed', '%s: identifier ''%s'', want ''%s'' (message: %s)', name, ...
-                  err.identifier, id, err.message);
-        end
-        if nargin > 3 && ~strcmp(err.message, message)
-            error('test:failed', '%s: message ''%s'', want ''%s''', name, err.message, message);
-        end
-        return
-    end
-    error('test:failed', '%s: no error was raised', name);
-end
-
-function s = describe(v)
-    if ischar(v)
-        s = ['''' v ''''];
-    elseif isnumeric(v) || islogical(v)
-        s = ['[' sprintf('%g ', v) ']'];
-    else
-        s = class(v);
     end
 end

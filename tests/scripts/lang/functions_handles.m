@@ -59,19 +59,19 @@ check('fn-4 eval value', eval('square(6)'), 36);
 check('fn-4 eval with two outputs', [e1 e2], [4 1]);
 
 % fn-5: errors of calls
-checkError('fn-5 too many inputs', 'square(1, 2)', 'VORMEL:maxrhs', 'Too many input arguments.');
-checkError('fn-5 too many outputs', '[a, b] = square(1);', 'VORMEL:maxlhs', 'Too many output arguments.');
-checkError('fn-5 output never set', 'x = forgetful();', 'VORMEL:unassignedOutputs', ...
-           'Output argument "r" (and maybe others) not assigned during call to "forgetful".');
-checkError('fn-5 value of a function without outputs', 'x = noOutput(1);', 'VORMEL:maxlhs');
-checkError('fn-5 missing argument used', 'square()', 'VORMEL:UndefinedFunction', 'Undefined function or variable ''x''.');
-checkError('fn-5 undefined function', 'nosuchfunction(1)', 'VORMEL:UndefinedFunction', ...
-           'Undefined function or variable ''nosuchfunction''.');
-checkError('fn-5 handle to nothing', 'h = @nosuchfunction; h(1)', 'VORMEL:UndefinedFunction');
-checkError('fn-5 anonymous with too many arguments', 'f = @(x) x; f(1, 2)', 'VORMEL:maxrhs');
-checkError('fn-5 feval of a number', 'feval(5)', 'VORMEL:notAFunction');
-checkError('fn-5 built-in argument count', 'numel()', 'VORMEL:minrhs');
-checkError('fn-5 eval with outputs needs an expression', 'x = eval(''y = 1'');', 'VORMEL:invalidInput');
+expect_error('fn-5 too many inputs', 'square(1, 2)', 'VORMEL:maxrhs', 'Too many input arguments.');
+expect_error('fn-5 too many outputs', '[a, b] = square(1);', 'VORMEL:maxlhs', 'Too many output arguments.');
+expect_error('fn-5 output never set', 'x = forgetful();', 'VORMEL:unassignedOutputs', ...
+             'Output argument "r" (and maybe others) not assigned during call to "forgetful".');
+expect_error('fn-5 value of a function without outputs', 'x = noOutput(1);', 'VORMEL:maxlhs');
+expect_error('fn-5 missing argument used', 'square()', 'VORMEL:UndefinedFunction', 'Undefined function or variable ''x''.');
+expect_error('fn-5 undefined function', 'nosuchfunction(1)', 'VORMEL:UndefinedFunction', ...
+             'Undefined function or variable ''nosuchfunction''.');
+expect_error('fn-5 handle to nothing', 'h = @nosuchfunction; h(1)', 'VORMEL:UndefinedFunction');
+expect_error('fn-5 anonymous with too many arguments', 'f = @(x) x; f(1, 2)', 'VORMEL:maxrhs');
+expect_error('fn-5 feval of a number', 'feval(5)', 'VORMEL:notAFunction');
+expect_error('fn-5 built-in argument count', 'numel()', 'VORMEL:minrhs');
+expect_error('fn-5 eval with outputs needs an expression', 'x = eval(''y = 1'');', 'VORMEL:invalidInput');
 try
     nargin;
     outside = '';
@@ -151,39 +151,4 @@ end
 function y = evalInside()
     eval('local = 7;');
     y = local;
-end
-
-function check(name, got, want)
-    if ~isequal(got, want) || ~strcmp(class(got), class(want))
-        error('test:failed', '%s: got %s (%s), want %s (%s)', name, describe(got), class(got), ...
-              describe(want), class(want));
-    end
-end
-
-% Runs code; it must raise an error with the identifier, and the message
-% when one is given.
-function checkError(name, code, id, message)
-    try
-        eval(code);
-    catch err
-        if ~strcmp(err.identifier, id)
-            error('test:failed', '%s: identifier ''%s'', want ''%s'' (message: %s)', name, ...
-                  err.identifier, id, err.message);
-        end
-        if nargin > 3 && ~strcmp(err.message, message)
-            error('test:failed', '%s: message ''%s'', want ''%s''', name, err.message, message);
-        end
-        return
-    end
-    error('test:failed', '%s: no error was raised', name);
-end
-
-function s = describe(v)
-    if ischar(v)
-        s = ['''' v ''''];
-    elseif isnumeric(v) || islogical(v)
-        s = ['[' sprintf('%g ', v) ']'];
-    else
-        s = class(v);
-    end
 end

@@ -59,44 +59,9 @@ check('fmt-3 specials', num2str([NaN Inf]), 'NaN  Inf');
 check('fmt-3 text is kept', num2str('abc'), 'abc');
 
 % fmt-4: errors
-checkError('fmt-4 sprintf of a cell', 'sprintf(''%d'', {1})', 'VORMEL:invalidInput');
-checkError('fmt-4 format must be text', 'sprintf(5)', 'VORMEL:invalidInput');
-checkError('fmt-4 bad file identifier', 'fprintf(7, ''x'')', 'VORMEL:badfid', 'Invalid file identifier.');
-checkError('fmt-4 strfind of a number', 'strfind(1, ''a'')', 'VORMEL:invalidInput');
-checkError('fmt-4 num2str of a cell', 'num2str({1})', 'VORMEL:invalidInput');
-checkError('fmt-4 strncmp count', 'strncmp(''a'', ''b'', -1)', 'VORMEL:invalidInput');
-
-function check(name, got, want)
-    if ~isequal(got, want) || ~strcmp(class(got), class(want))
-        error('test:failed', '%s: got %s (%s), want %s (%s)', name, describe(got), class(got), ...
-              describe(want), class(want));
-    end
-end
-
-% Runs code; it must raise an error with the identifier, and the message
-% when one is given.
-function checkError(name, code, id, message)
-    try
-        eval(code);
-    catch err
-        if ~strcmp(err.identifier, id)
-            error('test:failed', '%s: identifier ''%s'', want ''%s'' (message: %s)', name, ...
-                  err.identifier, id, err.message);
-        end
-        if nargin > 3 && ~strcmp(err.message, message)
-            error('test:failed', '%s: message ''%s'', want ''%s''', name, err.message, message);
-        end
-        return
-    end
-    error('test:failed', '%s: no error was raised', name);
-end
-
-function s = describe(v)
-    if ischar(v)
-        s = ['''' v ''''];
-    elseif isnumeric(v) || islogical(v)
-        s = ['[' sprintf('%g ', v) ']'];
-    else
-        s = class(v);
-    end
-end
+expect_error('fmt-4 sprintf of a cell', 'sprintf(''%d'', {1})', 'VORMEL:invalidInput');
+expect_error('fmt-4 format must be text', 'sprintf(5)', 'VORMEL:invalidInput');
+expect_error('fmt-4 bad file identifier', 'fprintf(7, ''x'')', 'VORMEL:badfid', 'Invalid file identifier.');
+expect_error('fmt-4 strfind of a number', 'strfind(1, ''a'')', 'VORMEL:invalidInput');
+expect_error('fmt-4 num2str of a cell', 'num2str({1})', 'VORMEL:invalidInput');
+expect_error('fmt-4 strncmp count', 'strncmp(''a'', ''b'', -1)', 'VORMEL:invalidInput');

@@ -72,49 +72,14 @@ m = {};
 check('cell-2 empty list', [m{:}], []);
 
 % struct-3: errors
-checkError('struct-3 missing field', 'x.a = 1; x.b', 'VORMEL:nonExistentField', 'Reference to non-existent field ''b''.');
-checkError('struct-3 field of a number', 'x = 5; x.a', 'VORMEL:nonStrucReference');
-checkError('struct-3 field assignment to a number', 'x = 5; x.a = 1;', 'VORMEL:fieldAssignNonStruct');
-checkError('struct-3 bad dynamic name', 'x.(''not valid'') = 1;', 'VORMEL:badFieldName');
-checkError('struct-3 brace on a number', 'x = 5; x{1}', 'VORMEL:cellRefFromNonCell');
-checkError('struct-3 brace assignment to a number', 'x = 5; x{2} = 1;', 'VORMEL:cellAssToNonCell');
-checkError('struct-3 number into a cell', 'x = {1}; x(2) = 5;', 'VORMEL:invalidConversion');
-checkError('struct-3 dot on a struct array', 'x = struct(''a'', {1, 2}); x.a = 3;', 'VORMEL:scalarStructRequired');
-checkError('struct-3 unmatched fields', 'y = [struct(''a'', 1), struct(''b'', 2)];', 'VORMEL:catenate:structFieldBad');
-checkError('struct-3 struct pairs', 'struct(''a'')', 'VORMEL:invalidInput');
-checkError('struct-3 too few outputs', 'x = {1}; [p1, p2] = x{:};', 'VORMEL:needMoreRhsOutputs');
-
-function check(name, got, want)
-    if ~isequal(got, want) || ~strcmp(class(got), class(want))
-        error('test:failed', '%s: got %s (%s), want %s (%s)', name, describe(got), class(got), ...
-              describe(want), class(want));
-    end
-end
-
-% Runs code; it must raise an error with the identifier, and the message
-% when one is given.
-function checkError(name, code, id, message)
-    try
-        eval(code);
-    catch err
-        if ~strcmp(err.identifier, id)
-            error('test:failed', '%s: identifier ''%s'', want ''%s'' (message: %s)', name, ...
-                  err.identifier, id, err.message);
-        end
-        if nargin > 3 && ~strcmp(err.message, message)
-            error('test:failed', '%s: message ''%s'', want ''%s''', name, err.message, message);
-        end
-        return
-    end
-    error('test:failed', '%s: no error was raised', name);
-end
-
-function s = describe(v)
-    if ischar(v)
-        s = ['''' v ''''];
-    elseif isnumeric(v) || islogical(v)
-        s = ['[' sprintf('%g ', v) ']'];
-    else
-        s = class(v);
-    end
-end
+expect_error('struct-3 missing field', 'x.a = 1; x.b', 'VORMEL:nonExistentField', 'Reference to non-existent field ''b''.');
+expect_error('struct-3 field of a number', 'x = 5; x.a', 'VORMEL:nonStrucReference');
+expect_error('struct-3 field assignment to a number', 'x = 5; x.a = 1;', 'VORMEL:fieldAssignNonStruct');
+expect_error('struct-3 bad dynamic name', 'x.(''not valid'') = 1;', 'VORMEL:badFieldName');
+expect_error('struct-3 brace on a number', 'x = 5; x{1}', 'VORMEL:cellRefFromNonCell');
+expect_error('struct-3 brace assignment to a number', 'x = 5; x{2} = 1;', 'VORMEL:cellAssToNonCell');
+expect_error('struct-3 number into a cell', 'x = {1}; x(2) = 5;', 'VORMEL:invalidConversion');
+expect_error('struct-3 dot on a struct array', 'x = struct(''a'', {1, 2}); x.a = 3;', 'VORMEL:scalarStructRequired');
+expect_error('struct-3 unmatched fields', 'y = [struct(''a'', 1), struct(''b'', 2)];', 'VORMEL:catenate:structFieldBad');
+expect_error('struct-3 struct pairs', 'struct(''a'')', 'VORMEL:invalidInput');
+expect_error('struct-3 too few outputs', 'x = {1}; [p1, p2] = x{:};', 'VORMEL:needMoreRhsOutputs');

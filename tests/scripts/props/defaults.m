@@ -81,14 +81,3 @@ assert(numel(fieldnames(get(0, 'Default'))) == 0, 'defaults-5 nothing stored by 
 set(0, 'DefaultUitoggletoolSelectionHighlight', 'off');
 assert(strcmp(get(0, 'DefaultUitoggletoolSelectionHighlight'), 'off'), 'defaults-6 long name');
 set(0, 'DefaultUitoggletoolSelectionHighlight', 'remove');
-
-function expect_error(name, code, id, msg)
-    try
-        eval(code);
-    catch err
-        assert(strcmp(err.identifier, id), [name ': identifier ' err.identifier]);
-        assert(strcmp(err.message, msg), [name ': message ' err.message]);
-        return
-    end
-    error('kd:test', '%s: no error from %s', name, code);
-end

@@ -98,14 +98,3 @@ expect_error('forms-7 Inf handle', 'get([0 Inf], ''Tag'')', '', 'Invalid handle'
 expect_error('forms-7 cell handle', 'get({0}, ''Tag'')', '', 'Invalid handle');
 expect_error('forms-7 too many', 'get(0, ''Tag'', ''Visible'')', 'VORMEL:maxrhs', 'Too many input arguments.');
 set(0, 'Tag', '');
-
-function expect_error(name, code, id, msg)
-    try
-        eval(code);
-    catch err
-        assert(strcmp(err.identifier, id), [name ': identifier ' err.identifier]);
-        assert(strcmp(err.message, msg), [name ': message ' err.message]);
-        return
-    end
-    error('kd:test', '%s: no error from %s', name, code);
-end

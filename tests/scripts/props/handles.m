@@ -40,14 +40,3 @@ expect_error('handles-3 cell', 'delete({0})', '', 'Invalid handle');
 delete([]);
 delete(zeros(1, 0), []);
 assert(ishandle(0), 'handles-3 the root lives on');
-
-function expect_error(name, code, id, msg)
-    try
-        eval(code);
-    catch err
-        assert(strcmp(err.identifier, id), [name ': identifier ' err.identifier]);
-        assert(strcmp(err.message, msg), [name ': message ' err.message]);
-        return
-    end
-    error('kd:test', '%s: no error from %s', name, code);
-end

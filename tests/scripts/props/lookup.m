@@ -73,14 +73,3 @@ assert(isempty(get(0, 'UIContextMenu')), 'lookup-7 no context menu');
 assert(isempty(get(0, 'Children')) && size(get(0, 'Children'), 2) == 1, 'lookup-7 Children is a column');
 assert(strcmp(get(0, 'Tag'), 'first'), 'lookup-7 Tag unchanged');
 set(0, 'Tag', '');
-
-function expect_error(name, code, id, msg)
-    try
-        eval(code);
-    catch err
-        assert(strcmp(err.identifier, id), [name ': identifier ' err.identifier]);
-        assert(strcmp(err.message, msg), [name ': message ' err.message]);
-        return
-    end
-    error('kd:test', '%s: no error from %s', name, code);
-end
