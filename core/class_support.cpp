@@ -14,7 +14,12 @@ ClassMethods *class_methods(GraphicsClass &cls) {
     if (!cls.methods) {
         ClassMethods *m = newMethodTable();
         setDestroyMethod(m, goFreePrivateRecord);
-        if (cls.setupMethods) cls.setupMethods(m);
+        try {
+            if (cls.setupMethods) cls.setupMethods(m);
+        } catch (...) {
+            utFree(m);
+            throw;
+        }
         cls.methods = m;
     }
     return cls.methods;
@@ -26,7 +31,12 @@ ClassMethods *class_methods(GraphicsClass &cls) {
 ClassPropertyTable *class_table(GraphicsClass &cls) {
     if (!cls.table) {
         auto *table = static_cast<ClassPropertyTable *>(utCalloc(1, sizeof(ClassPropertyTable)));
-        goBuildPropertyTable(cls.list.records, cls.list.count, table);
+        try {
+            goBuildPropertyTable(cls.list.records, cls.list.count, table);
+        } catch (...) {
+            utFree(table);
+            throw;
+        }
         cls.table = table;
         classMapCache_Set(*cls.word, table);
     }
@@ -35,14 +45,24 @@ ClassPropertyTable *class_table(GraphicsClass &cls) {
 
 }  // namespace
 
+/* What may run out of memory comes before the object changes class; from
+ * the private record on, the class's methods are in place, so that giving
+ * the object up (out of memory in the initial values) frees what it holds. */
 void goFinishClassObject(GObject *o, GraphicsClass &cls) {
-    ClassMethods *m = class_methods(cls);
-    goSetClassAndInterface(o, *cls.word);
-    if (cls.privateSize) sgo_private(o, utCalloc(1, cls.privateSize));
-    sgo_proptable(o, cls.list.records);
-    sgo_nprops(o, cls.list.count);
-    goInstallPropertyTable(o, class_table(cls));
-    sgo_methods(o, m);
+    try {
+        ClassMethods *m = class_methods(cls);
+        ClassPropertyTable *table = class_table(cls);
+        void *record = cls.privateSize ? utCalloc(1, cls.privateSize) : nullptr;
+        goSetClassAndInterface(o, *cls.word);
+        sgo_private(o, record);
+        sgo_methods(o, m);
+        sgo_proptable(o, cls.list.records);
+        sgo_nprops(o, cls.list.count);
+        goInstallPropertyTable(o, table);
+    } catch (...) {
+        goAbandonObject(o);
+        throw;
+    }
 }
 
 GObject *goNewClassObject(GraphicsClass &cls) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/defaults.h"
 #include "core/generic_ops.h"
@@ -64,6 +65,14 @@ int goBuildPropertyTable(PropertyRecord **records, int count, ClassPropertyTable
         copy->position = kCommonCopy;
         all[own + j] = copy;
     }
+    /* Everything that may run out of memory happens while the positions
+     * still tell the copies apart, so that a failure frees them all. */
+    const char **names = static_cast<const char **>(utTryMalloc(sizeof(const char *) * (total ? total : 1)));
+    if (!names) {
+        for (int k = own; k < total; ++k) utFree(all[k]);
+        utFree(all);
+        vxErrMsg(vxERR_OUT_OF_MEMORY);
+    }
     std::stable_sort(all, all + total,
                      [](const PropertyRecord *a, const PropertyRecord *b) { return utStrcmpi(a->name, b->name) < 0; });
 
@@ -89,16 +98,30 @@ int goBuildPropertyTable(PropertyRecord **records, int count, ClassPropertyTable
         }
     }
 
-    auto **names = static_cast<const char **>(utMalloc(sizeof(const char *) * (kept ? kept : 1)));
+    /* A factory-value initialiser that runs out of memory stays armed for
+     * the next build. */
+    std::vector<PropertyRecord *> filled; /* copies given a factory value of their own here */
+    try {
+        filled.reserve(static_cast<size_t>(kept));
+        for (int i = 0; i < kept; ++i) {
+            PropertyRecord *r = all[i];
+            if (PropInitDefaultFcn init = r->initDefault) {
+                init(r);
+                r->initDefault = nullptr;
+                if (r->position == kCommonCopy) filled.push_back(r);
+            }
+        }
+    } catch (...) {
+        for (PropertyRecord *r : filled)
+            if (auto release = prop_FreeFcn(r); release && r->defaultPointer) release(r->defaultPointer, r);
+        for (int i = 0; i < kept; ++i) drop_record(all[i]);
+        utFree(all);
+        utFree(names);
+        throw;
+    }
     for (int i = 0; i < kept; ++i) {
         all[i]->position = i;
         names[i] = all[i]->name;
-    }
-    for (int i = 0; i < kept; ++i) {
-        if (PropInitDefaultFcn init = all[i]->initDefault) {
-            all[i]->initDefault = nullptr;
-            init(all[i]);
-        }
     }
     out->count = kept;
     out->records = all;

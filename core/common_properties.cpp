@@ -28,10 +28,14 @@
 namespace {
 
 constexpr const char *kObsoleteYesNoId = "VORMEL:Kodavine:ObsoleteYesNoValue";
-constexpr const char *kObsoleteYesNoText = "The values 'yes' and 'no' are obsolete: use 'on' and 'off' instead.";
+constexpr const char *kObsoleteYesNoText =
+    "the use of 'yes' and 'no' as property values is being phased\n"
+    "out and replaced with 'on' and 'off'.  This property accepts both\n"
+    "forms in this VORMEL version, but will issue an error if set to 'yes'\n"
+    "or 'no' in a future version.  Please change any occurrences of 'yes'\n"
+    "and 'no' in your code to 'on' and 'off' at your earliest convenience";
 
 EnumStrsItem g_onOffItems[] = {{"on", 1, utENUM_SHOWN, nullptr, nullptr}, {"off", 0, utENUM_SHOWN, nullptr, nullptr}};
-EnumStrs g_onOff = {2, g_onOffItems};
 
 EnumStrsItem g_onOffYesNoItems[] = {
     {"on", 1, utENUM_SHOWN, nullptr, nullptr},
@@ -39,7 +43,13 @@ EnumStrsItem g_onOffYesNoItems[] = {
     {"no", 0, utENUM_OBSOLETE, kObsoleteYesNoId, kObsoleteYesNoText},
     {"yes", 1, utENUM_OBSOLETE, kObsoleteYesNoId, kObsoleteYesNoText},
 };
+
+}  // namespace
+
+EnumStrs g_onOff = {2, g_onOffItems};
 EnumStrs g_onOffYesNo = {4, g_onOffYesNoItems};
+
+namespace {
 
 EnumStrsItem g_busyActionItems[] = {{"queue", 0, utENUM_SHOWN, nullptr, nullptr},
                                     {"cancel", 1, utENUM_SHOWN, nullptr, nullptr}};
@@ -229,19 +239,22 @@ int set_Children_from_Matrix(const vxArray *value, GObject *o, const PropertyRec
 
 vxArray *get_Handle_as_Matrix(const PropertyRecord *rec, GObject *o, int, const ValueCell *value, const EnumStrs *) {
     double h = o ? prop_GetDouble(rec, o) : value ? value->d : -1.0;
-    if (std::isnan(h) || h < 0 || !handle2pointer(h)) return vxCreateDoubleMatrix(0, 0, vxREAL);
-    return vxCreateDoubleScalar(h);
+    GObject *target = std::isnan(h) || h < 0 ? nullptr : handle2gobject(h);
+    return zodObjectToVxArray(target);
 }
 
 vxArray *get_childhandles_as_Matrix(const PropertyRecord *rec, GObject *o, int, const ValueCell *value,
                                     const EnumStrs *) {
     auto *list = static_cast<NReals *>(o ? prop_GetPointer(rec, o) : value ? value->p : nullptr);
-    int n = list ? list->count : 0;
-    vxArray *out = vxCreateDoubleMatrix(n, 1, vxREAL);
-    double *pr = vxGetPr(out);
-    for (int i = 0; i < n; ++i) pr[i] = list->values[i];
-    if (o) prop_ReleasePointer(rec, o, list);
-    return out;
+    struct Release {
+        const PropertyRecord *rec;
+        GObject *o;
+        NReals *list;
+        ~Release() {
+            if (o) prop_ReleasePointer(rec, o, list);
+        }
+    } release{rec, o, list};
+    return zodObjectListToVxArray(list);
 }
 
 vxArray *get_ZOValue_as_Matrix(const PropertyRecord *rec, GObject *o, int, const ValueCell *value,

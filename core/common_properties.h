@@ -70,3 +70,8 @@ enum GObjectProp : int {
     kGOPropCount
 };
 static_assert(kGOPropCount == 26, "every graphics object has 26 common properties");
+
+/* The on/off enumeration, and the one that also accepts the obsolete
+ * words yes and no with their warning; shared by every class. */
+extern EnumStrs g_onOff;
+extern EnumStrs g_onOffYesNo;

@@ -184,8 +184,19 @@ void store_default(const char *name, const ValueCell &value, DefaultValueNode *l
         if (node->free && node->value.p && node->value.p != value.p) node->free(node->value.p, node->record);
         node->value = value;
     } else {
-        node = defaults_NewNode();
-        node->name = utStrdup(name ? name : "");
+        /* out of memory here: the value is freed all the same */
+        try {
+            node = defaults_NewNode();
+        } catch (...) {
+            if (pointer) prop_FreeValue(rec, value.p);
+            throw;
+        }
+        node->name = utTryStrdup(name ? name : "");
+        if (!node->name) {
+            defaults_FreeNode(node);
+            if (pointer) prop_FreeValue(rec, value.p);
+            vxErrMsg(vxERR_OUT_OF_MEMORY);
+        }
         node->classId = classId;
         node->record = rec;
         node->value = value;
@@ -380,7 +391,9 @@ void classMapCache_Set(int32_t classId, ClassPropertyTable *table) {
 }
 
 ClassPropertyTable *classMapCache_Get(int32_t classId) {
-    if (classId < 0) return nullptr;
+    /* Only graphics classes have tables; other registered classes (listener
+     * data, beans not yet read) make objects of other shapes. */
+    if (classId < 0 || !utInstanceOf(classId, GObject_class)) return nullptr;
     const std::vector<ClassPropertyTable *> &tables = class_tables();
     if (static_cast<size_t>(classId) < tables.size() && tables[classId]) return tables[classId];
     ClassPropertyTable *table = nullptr;

@@ -17,6 +17,8 @@
 #include "core/gobject_access.h"
 #include "core/handle_table.h"
 #include "core/kd_assert.h"
+#include "core/kd_property_api.h"
+#include "core/property_access.h"
 #include "core/properties.h"
 #include "core/redraw.h"
 #include "core/root.h"
@@ -197,8 +199,29 @@ void hoReleaseHandle(HObject *o) {
 GObject *goNewObject() {
     auto *o = static_cast<GObject *>(utCalloc(1, sizeof(GObject)));
     o->functions = &g_sharedFunctions;
-    goInitObject(o);
+    o->base.handle = -1; /* none yet: a failed start must not give back handle 0 */
+    try {
+        goInitObject(o);
+    } catch (...) {
+        goAbandonObject(o);
+        throw;
+    }
     return o;
+}
+
+void goAbandonObject(GObject *o) {
+    /* The GObject methods' destroy warns about a class that forgot its own;
+     * an object given up before its class finished it has none to forget. */
+    if (o->methods && o->methods == g_gobjectMethods) {
+        static ClassMethods quiet = [] {
+            ClassMethods m = *g_gobjectMethods;
+            m.destroy = do_nothing;
+            return m;
+        }();
+        o->methods = &quiet;
+    }
+    if (ggo_zoi(o)) zodDestroyObject(o);
+    else GO_Delete(o);
 }
 
 void goInitObject(GObject *o) {
@@ -353,7 +376,7 @@ void goDeleteChildren(GObject *o) {
     }
 }
 
-void goZODestroyHook(KDInterface *zoi, void *) {
+void goZODestroyHook(ZOInterface *zoi, void *, void *, void *) {
     GObject *o = kdInterfaceObject(zoi);
     if (!o) return;
     zodSetObjectBeingDeleted(o, false);
@@ -419,6 +442,40 @@ void goDestroyObject(GObject *o) {
 void GO_Delete(GObject *o) {
     goDestroyObject(o);
     utFree(o);
+}
+
+/* ================================================================ copying */
+
+GObject *goCopyObjectTree(GObject *source, GObject *newParent) {
+    GObject *copy = asGObject(utCreateQNObject(hoGetClass(source)));
+    if (!copy) vxErrMsg(vxERR_OUT_OF_MEMORY);
+    defaults_CopyOwn(ggo_defaults(source), ggo_defaults(copy));
+    {
+        struct InternalSet {
+            bool previous = goSetInternalSet(true);
+            ~InternalSet() { goSetInternalSet(previous); }
+        } internal;
+        prop_CopyProperties(copy, source);
+    }
+    goSetHandle(copy, "Parent", hoGetHandle(newParent));
+    /* Alive from here on, and announced to its parent once linked. */
+    zoiActivate(ggo_zoi(copy));
+
+    /* Children are taken from the last to the first, so that the copies
+     * stack as the originals do; the list is read first, since copying
+     * runs property listeners. */
+    std::vector<double> kids;
+    ZOInterface *head = ggo_children(source);
+    for (ZOInterface *c = zoiGetPreviousSibling(head); c && !c->isHead(); c = zoiGetPreviousSibling(c))
+        if (auto *child = static_cast<GObject *>(zoiGetObject(c))) kids.push_back(hoGetHandle(child));
+    const double copyHandle = hoGetHandle(copy);
+    for (double h : kids) {
+        GObject *child = handle2gobject(h);
+        if (!child || !ggo_Serializable(child) || zodIsObjectBeingDeleted(child)) continue;
+        if (handle2gobject(copyHandle) != copy) break; /* a listener deleted the copy */
+        goCopyObjectTree(child, copy);
+    }
+    return copy;
 }
 
 /* =============================================================== walkers */

@@ -14,6 +14,10 @@
 /* ----------------------------------------------------- records and classes */
 GObject *goNewObject();
 void goInitObject(GObject *o);
+/* Frees an object whose making failed before it was linked or alive (out
+ * of memory part way): through its interface once it has one, as deletion
+ * does, else directly.  Constructors call it before they raise. */
+void goAbandonObject(GObject *o);
 void hoInitObject(HObject *o);
 void goSetClassAndInterface(GObject *o, int32_t classId);
 
@@ -72,8 +76,13 @@ void hoDestroy(GObject *o);
 void goDeleteChildren(GObject *o);
 void goDestroyObject(GObject *o);
 void GO_Delete(GObject *o);
-class KDInterface;
-void goZODestroyHook(KDInterface *zoi, void *clientData);
+class ZOInterface;
+/* The being-destroyed listener's callback of every object. */
+void goZODestroyHook(ZOInterface *zoi, void *clientData, void *value, void *eventValue);
+/* A copy of the object and its serializable subtree under the new parent
+ * (copyobj): properties copied with the internal-set flag raised, Parent
+ * set last, children copied from the last to the first. */
+GObject *goCopyObjectTree(GObject *source, GObject *newParent);
 int goCountLiveChildren(GObject *o);
 /* Class method slot 4 on every descendant (children first), then on the object. */
 void GO_LeaveFigure(GObject *o);

@@ -249,12 +249,20 @@ bool GO_LookupProperty(GObject *o, const char *name, PropertyReference *out) {
 
 /* ============================================================ typed access */
 
-/* Publication of records to the object model comes with the bridge's
- * property classes; until a record carries a propInfo every value takes the
- * record's own functions, and a set asked to go through the object model
- * does what the object model would call back: the native set. */
+/* A published record's value travels through the object model (its
+ * listeners around a call back into the record with the path flag clear);
+ * an unpublished record, or an object without its interface (at the very
+ * start and end of its life), takes the record's own functions. */
 
 namespace {
+
+/* Sets through the object model that did not take place, so that a set by
+ * host value never reports such a set as done. */
+unsigned long g_rejectedSets = 0;
+
+KDInterface *model_path(const PropertyRecord *rec, GObject *o, bool viaObjectModel) {
+    return viaObjectModel && rec && rec->propInfo && o ? ggo_zoi(o) : nullptr;
+}
 
 ValueCell native_get(const PropertyRecord *rec, GObject *o, ValueCell::Kind kind) {
     if (KD_ALWAYS(rec && rec->get)) {
@@ -294,26 +302,48 @@ ValueCell pointer_cell(void *v) {
     return c;
 }
 
+void count_rejected(bool done) {
+    if (!done) ++g_rejectedSets;
+}
+
 }  // namespace
 
-int32_t prop_GetIntEx(const PropertyRecord *rec, GObject *o, bool, int) { return native_get(rec, o, ValueCell::Int).i; }
-double prop_GetDoubleEx(const PropertyRecord *rec, GObject *o, bool, int) {
+int32_t prop_GetIntEx(const PropertyRecord *rec, GObject *o, bool viaObjectModel, int client) {
+    if (KDInterface *zoi = model_path(rec, o, viaObjectModel)) return zodGetInt(zoi, rec->propInfo, client);
+    return native_get(rec, o, ValueCell::Int).i;
+}
+double prop_GetDoubleEx(const PropertyRecord *rec, GObject *o, bool viaObjectModel, int client) {
+    if (KDInterface *zoi = model_path(rec, o, viaObjectModel)) return zodGetDouble(zoi, rec->propInfo, client);
     return native_get(rec, o, ValueCell::Double).d;
 }
-void *prop_GetPointerEx(const PropertyRecord *rec, GObject *o, bool, int) {
+void *prop_GetPointerEx(const PropertyRecord *rec, GObject *o, bool viaObjectModel, int client) {
+    if (KDInterface *zoi = model_path(rec, o, viaObjectModel)) return zodGetPointer(zoi, rec->propInfo, client);
     return native_get(rec, o, ValueCell::Pointer).p;
 }
-void prop_ReleasePointerEx(const PropertyRecord *rec, GObject *o, void *p, bool, int) {
+void prop_ReleasePointerEx(const PropertyRecord *rec, GObject *o, void *p, bool viaObjectModel, int client) {
+    if (KDInterface *zoi = model_path(rec, o, viaObjectModel)) {
+        zoiRelease(zoi, rec->propInfo, p, client);
+        return;
+    }
     if (rec && rec->release) rec->release(p, rec, o);
 }
-void prop_SetIntEx(const PropertyRecord *rec, GObject *o, int32_t v, bool, int client) {
-    native_set(rec, o, int_cell(v), client);
+void prop_SetIntEx(const PropertyRecord *rec, GObject *o, int32_t v, bool viaObjectModel, int client) {
+    if (KDInterface *zoi = model_path(rec, o, viaObjectModel))
+        count_rejected(zodSetInt(zoi, v, rec->propInfo, client));
+    else
+        native_set(rec, o, int_cell(v), client);
 }
-void prop_SetDoubleEx(const PropertyRecord *rec, GObject *o, double v, bool, int client) {
-    native_set(rec, o, double_cell(v), client);
+void prop_SetDoubleEx(const PropertyRecord *rec, GObject *o, double v, bool viaObjectModel, int client) {
+    if (KDInterface *zoi = model_path(rec, o, viaObjectModel))
+        count_rejected(zodSetDouble(zoi, v, rec->propInfo, client));
+    else
+        native_set(rec, o, double_cell(v), client);
 }
-void prop_SetPointerEx(const PropertyRecord *rec, GObject *o, void *p, bool, int client) {
-    native_set(rec, o, pointer_cell(p), client);
+void prop_SetPointerEx(const PropertyRecord *rec, GObject *o, void *p, bool viaObjectModel, int client) {
+    if (KDInterface *zoi = model_path(rec, o, viaObjectModel))
+        count_rejected(zodSetPointer(zoi, p, rec->propInfo, client));
+    else
+        native_set(rec, o, pointer_cell(p), client);
 }
 
 int32_t prop_GetInt(const PropertyRecord *rec, GObject *o) { return prop_GetIntEx(rec, o, rec->propInfo, 0); }
@@ -428,7 +458,11 @@ int prop_SetFromMatrix(GObject *o, PropertyReference *ref, const vxArray *value)
     g_errorContext = PropErrorContext{proplead::BadValue, className, rec->name};
     PropSetConvertFcn convert = prop_set_convert_fcn(rec);
     const double handle = hoGetHandle(o);
+    const unsigned long rejectedBefore = g_rejectedSets;
     int status = convert ? convert(given, o, rec, nullptr, rec->name, rec->enums) : kConvertRejected;
+    /* A set the object model refused quietly (property errors off) did not
+     * happen: never report it as done. */
+    if (status == kConvertDone && g_rejectedSets != rejectedBefore) status = kConvertRejected;
     if (status == kConvertDone) {
         /* A set function or listener may have deleted the object. */
         if (marked && handle2gobject(handle) == o) o->propertyMarks[ref->position] = 1;

@@ -543,34 +543,31 @@ KD_GATEWAY(kdReset) {
 }
 
 void kdDelete(const vxArray *handles) {
+    if (vxIsA(handles, "handle")) {
+        zodDeleteObjects(handles);
+        return;
+    }
     CommandInterrupts interrupts;
     /* Every element must name a live object before anything is deleted. */
     if (!(vxIsNumeric(handles) || vxIsLogical(handles)) || vxIsComplex(handles)) cmError(CommonMsg::InvalidHandle);
     vxArray *d = vxMustBe(handles, vxDOUBLE_CLASS);
-    size_t n = vxGetNumberOfElements(d);
-    std::vector<double> hs(vxGetPr(d), vxGetPr(d) + n);
-    if (d != handles) vxDestroyArray(d);
-    InterfaceHolds holds;
-    for (double h : hs) {
-        GObject *o = std::isnan(h) ? nullptr : handle2gobject(h);
-        if (!o || !ggo_zoi(o) || zoiIsDestroyed(ggo_zoi(o))) cmError(CommonMsg::InvalidHandle);
-        holds.add(ggo_zoi(o));
-    }
-    bool rootRefused = false;
-    for (size_t i = 0; i < hs.size(); ++i) {
-        ZOInterface *zoi = holds.at(i);
-        /* An earlier deletion (a DeleteFcn, or a parent) may have taken it. */
-        if (interface_gone(zoi)) continue;
-        auto *o = static_cast<GObject *>(zoiGetObject(zoi));
-        if (!o) continue;
-        if (o == get_root_object()) {
-            rootRefused = true;
-            break;
+    struct Converted {
+        vxArray *d;
+        const vxArray *given;
+        ~Converted() {
+            if (d != given) vxDestroyArray(d);
         }
-        zodDestroyObject(o);
+    } converted{d, handles};
+    const size_t n = vxGetNumberOfElements(d);
+    const double *hs = n ? vxGetPr(d) : nullptr;
+    for (size_t i = 0; i < n; ++i) {
+        GObject *o = std::isnan(hs[i]) ? nullptr : handle2gobject(hs[i]);
+        if (!o || !ggo_zoi(o) || zoiIsDestroyed(ggo_zoi(o))) cmError(CommonMsg::InvalidHandle);
     }
+    /* In order through the object model; one deleted by an earlier one
+     * (a DeleteFcn, or a parent) is skipped, and the root stops the walk. */
+    zodDeleteObjects(d);
     interrupts.finish();
-    if (rootRefused) kdError(CoreMsg::RootMayNotBeDeleted);
 }
 
 KD_GATEWAY(kdDeleteCmd) {

@@ -14,11 +14,6 @@
         kdError(CoreMsg::CommandNotAvailable, name); \
     }
 
-KD_UNAVAILABLE(kdSetappdata, "setappdata")
-KD_UNAVAILABLE(kdRmappdata, "rmappdata")
-KD_UNAVAILABLE(kdCopyobj, "copyobj")
-KD_UNAVAILABLE(kdFindobj, "findobj")
-KD_UNAVAILABLE(kdWaitfor, "waitfor")
 KD_UNAVAILABLE(hcreate, "hcreate")
 KD_UNAVAILABLE(hregister, "hregister")
 KD_UNAVAILABLE(u_convert_to_gobject, "u_convert_to_gobject")

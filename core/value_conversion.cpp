@@ -7,6 +7,8 @@
  */
 #include "core/value_conversion.h"
 
+#include "bridge/zo_bridge.h"
+
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -636,6 +638,7 @@ HObject *liveHandleObject(double h) {
 }  // namespace
 
 HObject *Matrix_to_HObject(const vxArray *value) {
+    if (GObject *o = zodVxArrayToObject(value)) return asHObject(o);
     if (!value || vxIsChar(value)) valueError(ValueMsg::MustBeAHandle);
     if (!isNumberArray(value) || vxGetNumberOfElements(value) != 1) valueError(ValueMsg::InvalidObjectHandle);
     double h;
@@ -655,6 +658,17 @@ GObject *Matrix_to_GObject(const vxArray *value) {
 }
 
 HObject **Matrix_to_HObjects(const vxArray *value) {
+    size_t listed = 0;
+    if (GObject **list = zodVxArrayToObjectList(value, &listed)) {
+        /* The host's "handle" values: every element must still name an object. */
+        auto **objects = static_cast<HObject **>(vxCalloc(listed ? listed : 1, sizeof(HObject *)));
+        for (size_t i = 0; i < listed; ++i) {
+            if (!list[i]) valueError(ValueMsg::InvalidHandle);
+            objects[i] = asHObject(list[i]);
+        }
+        vxFree(list);
+        return objects;
+    }
     if (!value || vxIsChar(value)) valueError(ValueMsg::MustBeAHandle);
     if (!isNumberArray(value)) valueError(ValueMsg::InvalidObjectHandle);
     size_t n = vxGetNumberOfElements(value);

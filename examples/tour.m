@@ -19,3 +19,20 @@ try
 catch err
     fprintf('plot: %s\n', err.message);
 end
+
+% The root's properties: the screen and the pointer in the root's Units,
+% and the host's own settings, which the root passes straight through.
+fprintf('Screen: %s pixels, depth %d\n', num2str(get(0, 'ScreenSize')), get(0, 'ScreenDepth'));
+set(0, 'Units', 'inches');
+fprintf('Screen in inches: %s\n', num2str(get(0, 'ScreenSize')));
+set(0, 'PointerLocation', [2 3]);
+set(0, 'Units', 'pixels');
+fprintf('Pointer put at [2 3] inches is at pixel %s\n', num2str(get(0, 'PointerLocation')));
+if isempty(get(0, 'CurrentFigure'))
+    disp('No current figure yet.');
+end
+fprintf('Format %s, spacing %s, recursion limit %d\n', get(0, 'Format'), get(0, 'FormatSpacing'), ...
+        get(0, 'RecursionLimit'));
+set(0, 'Format', 'long');
+x = pi
+set(0, 'Format', 'short');

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct vxArray;
 
@@ -93,6 +94,52 @@ vxArray *MCallbackToMatrix(MCallback cb);          /* a new array; '' for null *
 /* Runs the callback with the event arguments; 0 on success, 1 when it
  * raised an error (the error is then the host's last error). */
 int ExecuteMCallback(MCallback cb, int nargs, const vxArray *args[]);
+/* A reference to run the callback with: an own copy, given back with
+ * DestroyMCallback, so the callback may replace itself while it runs. */
+inline MCallback GetMCallbackReference(MCallback cb) { return CopyMCallback(cb); }
+/* Whether there is anything to run. */
+inline bool IsMCallbackExecutable(MCallback cb) { return cb != nullptr; }
+
+/* ----------------------------------------------------------------- fonts */
+
+/* A font description: a family name (a fontconfig name), a size in its
+ * units, a weight and an angle.  Units: 0 inches, 1 centimeters, 2
+ * normalized (a fraction of the screen height), 3 points, 4 pixels.
+ * Weight: 0 light, 1 normal, 2 demi, 3 bold.  Angle: 0 normal, 1 italic, 2
+ * oblique.  Codes outside these ranges are stored as the nearest valid one. */
+struct WMFont;
+using FontPtr = WMFont *;
+FontPtr create_font();           /* "Helvetica", 10 points, normal weight and angle */
+FontPtr copy_font(FontPtr f);    /* null gives null */
+void destroy_font(FontPtr f);    /* null allowed */
+bool font_compare(FontPtr a, FontPtr b); /* true when both describe the same font */
+void font_set_name(FontPtr f, const char *name); /* null or "" keeps the name */
+void font_set_size(FontPtr f, double size);      /* not positive or not finite: kept */
+void font_set_units(FontPtr f, int units);
+void font_set_weight(FontPtr f, int weight);
+void font_set_angle(FontPtr f, int angle);
+const char *font_get_name(FontPtr f);
+double font_get_size(FontPtr f);
+int font_get_units(FontPtr f);
+int font_get_weight(FontPtr f);
+int font_get_angle(FontPtr f);
+/* The size in points, whatever the units (pixels through the screen's
+ * pixels per point). */
+double font_get_pointsize(FontPtr f);
+
+/* Makes the font the window's: its text metrics, and the glyph bitmaps
+ * drawn into it, use it from now on.  Null is ignored. */
+void wm_SetWindowFont(WindowPtr w, FontPtr f);
+/* Metrics of the window's font in whole pixels, measured with FreeType at
+ * the window's pixels per point; 0 when no font file can be had. */
+int wm_StringWidth(WindowPtr w, const char *text); /* advance width */
+int wm_LineSpacing(WindowPtr w);                   /* baseline to baseline */
+/* The window's resolution: the screen's pixels per point (the window
+ * system's setting, ws_SetScreenPixelsPerPoint) and 72 times that per
+ * inch, the same across and down. */
+double wm_PixelsPerPoint(WindowPtr w);
+double wm_PixelWidthPerIn(WindowPtr w);
+double wm_PixelHeightPerIn(WindowPtr w);
 
 /* =====================================================================
  * Drawing: colour tables, the true-colour pixel format, the window's
@@ -123,7 +170,10 @@ int wm_ColortableFixedCount(ColortablePtr ct);
 void wm_PaletteColor(ColortablePtr ct, int p, double rgb[3]);
 /* The fixed colour nearest to rgb (squared distance of the intensities,
  * the lowest number on a tie); 0 when there are no fixed colours or rgb is
- * null.  The palette index of the colour is this plus m, modulo 256. */
+ * null.  The palette index of fixed colour k is m + k while that is below
+ * 256; past it the colour has no entry of its own, and an 8-bit drawer
+ * takes the nearest entry the palette does show (as dither_wrapper picks
+ * it) rather than wrapping into the colormap. */
 int fixed_ColorPtr_to_index(const double *rgb, ColortablePtr ct);
 inline int fixed_ColorPtr_to_index(ColorPtr c, ColortablePtr ct) { return fixed_ColorPtr_to_index(ColorRGB(c), ct); }
 /* The colour table kept with the window (made on first use; owned by the
@@ -167,36 +217,64 @@ void wm_GetDrawableRect(WindowPtr w, Rect *out); /* {0, 0, height, width} */
 const uint32_t *wm_GetWindowPixels(WindowPtr w, int *width, int *height);
 uint32_t wm_GetWindowPixel(WindowPtr w, int x, int y); /* 0 outside */
 
-/* A clip region: the rectangles that blits into the window may touch.  Null
- * means the whole window. */
+/* A clip region: the rectangles that blits and drawing into the window may
+ * touch; a null region means the whole window.  A region given as one
+ * rectangle is `box` with no `rects`; a union keeps its rectangles in
+ * `rects` and their bounds in `box`.  An empty box with no rects is the
+ * empty region. */
 struct WMRegion {
     Rect box;
+    std::vector<Rect> rects;
 };
+/* The window keeps a copy of the region; null removes the clip. */
 void wm_SetClipRegion(WindowPtr w, const WMRegion *region);
 const WMRegion *wm_GetClipRegion(WindowPtr w); /* null when none */
+/* Regions the painter's engine makes and unions: a new empty region (the
+ * caller destroys it), the union of another region or of a rectangle into
+ * one, and whether a pixel lies in a region. */
+WMRegion *wm_CreateClipRegion(WindowPtr w);
+void wm_DestroyClipRegion(WindowPtr w, WMRegion *region); /* null allowed */
+void wm_UnionRegions(WMRegion *into, const WMRegion *other);
+void wm_UnionRectRegion(WMRegion *into, const Rect *rect);
+bool wm_RegionContains(const WMRegion *region, int x, int y);
 
 /* ------------------------------------------------- window-system bitmaps */
 
-/* A window-system bitmap: width x height pixels in the window's format,
- * row 0 at the top; what getframe reads. */
+/* A window-system bitmap: width x height pixels in the window's format;
+ * what getframe reads.  It carries its row order, as device-independent
+ * bitmaps do with the sign of their height: top-down bitmaps store the top
+ * row first, bottom-up ones the bottom row first.  Whoever reads or blits
+ * a bitmap goes through its order (wm_WinSysBitDataRow), so a frame shows
+ * upright whichever order it was made in.  The true-colour render device on
+ * a palette visual makes bottom-up bitmaps from its flipped rows; the
+ * colour-index device and every 32-bit source make top-down ones. */
+enum WMRowOrder : int { kWMRowsTopDown = 0, kWMRowsBottomUp = 1 };
 struct WMWinSysBitData {
     int width;
     int height;
-    uint32_t *pixels;
+    uint32_t *pixels; /* rows in storage order */
+    int rowOrder;     /* WMRowOrder */
 };
 using WinSysBitData = WMWinSysBitData *;
-/* From width x height palette indices (rows top first, as stored), each
- * index turned into its palette colour (see the colour table).  Null when
- * the size is negative or the storage cannot be had. */
-WinSysBitData wm_CreateWinSysBitData(WindowPtr w, const uint8_t *indices, int width, int height, ColortablePtr ct);
+/* Row y of the image (0 the top row) whatever the storage order; null
+ * outside the bitmap. */
+const uint32_t *wm_WinSysBitDataRow(const WMWinSysBitData *b, int y);
+/* From width x height palette indices stored in the given row order, each
+ * index turned into its palette colour (see the colour table); the bitmap
+ * keeps that order.  Null when the size is negative or the storage cannot
+ * be had. */
+WinSysBitData wm_CreateWinSysBitData(WindowPtr w, const uint8_t *indices, int width, int height, ColortablePtr ct,
+                                     int rowOrder = kWMRowsTopDown);
 /* From 32-bit pixels: the part of rows of `stride` pixels (rect.right when
- * stride is 0) that rect covers; the bitmap is rect's size.  flags unused. */
+ * stride is 0) that rect covers; the bitmap is rect's size, top-down.
+ * flags unused. */
 WinSysBitData wm_CreateWinSysBitData32(WindowPtr w, const Rect *rect, const uint32_t *pixels, int flags,
                                        int stride = 0);
 void wm_FreeWinSysBitData(WindowPtr w, WinSysBitData b); /* null allowed */
 /* Copies the part of the bitmap that rect covers into the same place of the
- * window (bitmap pixel (x, y) to window pixel (x, y)), cut to the window
- * and to its clip region. */
+ * window (image pixel (x, y), row y counted from the top in either row
+ * order, to window pixel (x, y)), cut to the window and to its clip
+ * region. */
 void wm_WinSysBitBlit(WindowPtr w, const Rect *rect, WinSysBitData b);
 /* Copies the part rect covers of rows of `stride` pixels (rect.right when
  * 0) into the same place of the window, cut to the window and its clip
@@ -273,3 +351,96 @@ void ExtractSubMatrixAndInterpolateIntoPixmapClipped(WindowPtr w, void *buffer, 
                                                      int srcFlag, int dstFlag, int rows, int cols, int xReversed,
                                                      int yReversed, const WMImageRegion *region,
                                                      ColortablePtr ct);
+
+/* =====================================================================
+ * The painter's primitives: what the painter's engine draws figures with,
+ * straight into the window's bitmap, cut to the window and to its clip
+ * region.  Each window keeps a pen: the foreground colour, line width,
+ * type and join, the pen position, the marker, its size and its fill and
+ * frame colours.  Every call is recorded in the call log while it is on,
+ * so that tests can read the order of the drawing.
+ * ===================================================================== */
+
+/* A list of n points, (x, y) pairs in window pixels. */
+struct WMPointList {
+    const int *points;
+    int count;
+};
+
+/* ----------------------------------------------------------- the pen */
+
+/* Null: the primitives that draw in the foreground colour draw nothing. */
+void wm_SetFGColorPtr(WindowPtr w, ColorPtr colour);
+/* Pixels; below 1 draws as 1.  Lines wider than one pixel are drawn with
+ * a square brush of that side, centred on the line. */
+void wm_SetLineWidth(WindowPtr w, double width);
+/* The LineStyle codes: 0 solid, 1 dashed (6 on, 4 off), 2 dotted (1 on, 3
+ * off), 3 dash-dot (6 on, 3 off, 1 on, 3 off), 4 none (nothing drawn); the
+ * pattern runs on along one PolyLine or one run of LineTo calls and starts
+ * again at each MoveTo.  Other codes draw solid. */
+void wm_SetLineType(WindowPtr w, int type);
+void wm_SetLineJoin(WindowPtr w, int join); /* kept; the stand-in joins by overlap */
+int wm_GetLineType(WindowPtr w);
+double wm_GetLineWidth(WindowPtr w);
+
+/* ------------------------------------------------------------- shapes */
+
+/* Fills the polygon (even-odd, outline pixels included) in the foreground
+ * colour; the two flags are unused. */
+void wm_PaintPoly(WindowPtr w, const WMPointList *points, int flag1, int flag2);
+/* Fills the polygon with colours interpolated from per-vertex colormap
+ * positions: a pixel shows colormap row trunc(value), held to the
+ * colormap's rows (row 0 for NaN), of the colour table given. */
+void wm_FillInterpPoly(WindowPtr w, const WMPointList *points, const double *values, ColortablePtr ct);
+/* The texture of a texture face: data rows x cols, column by column (three
+ * planes for true colour), of element type typeCode (0 double, 1 uint8, 2
+ * uint16) and kind srcFlag (0 colormap indices, 1-based for double data;
+ * 1 true colour), as image data are read. */
+struct WMTextureShape {
+    int rows;
+    int cols;
+    int typeCode;
+    int srcFlag;
+};
+/* Fills a triangle (three points) with the texture: the texture
+ * coordinates (u column, v row, in texels, for each vertex in turn) are
+ * interpolated over the triangle and each pixel shows texel (trunc(v),
+ * trunc(u)) held to the texture. */
+void wm_WarpTriangle(WindowPtr w, const WMPointList *points, ColortablePtr ct, const void *data,
+                     const WMTextureShape *shape, const double tex[6], int reserved);
+/* A polyline through n points in the foreground colour with the pen's
+ * width and type. */
+void wm_PolyLine(WindowPtr w, const int *xs, const int *ys, int n);
+void wm_MoveTo(WindowPtr w, int16_t x, int16_t y);
+/* A line from the pen position to (x, y), which becomes the pen position. */
+void wm_LineTo(WindowPtr w, int16_t x, int16_t y);
+/* The segment through two points with colours interpolated from their
+ * colormap positions (rows as wm_FillInterpPoly), the pen's width. */
+void wm_DrawInterpPoly(WindowPtr w, const WMPointList *points, const double *values, ColortablePtr ct);
+
+/* ------------------------------------------------------------ markers */
+
+/* The Marker codes: 0 "+", 1 "o", 2 "*", 3 ".", 4 "x", 5 square, 6
+ * diamond, 7 "v", 8 "^", 9 ">", 10 "<", 11 pentagram, 12 hexagram, 13
+ * none.  The size is the marker's width in pixels. */
+void wm_SetLineMarker(WindowPtr w, int marker);
+void wm_SetMarkerSize(WindowPtr w, double size);
+/* Fill and frame colours: a colour, a palette index of the window's colour
+ * table, or none (null); a marker part without a colour is not drawn.
+ * The line markers "+", "*", "x" have only a frame ("." is filled in the
+ * frame colour). */
+void wm_SetLineMarkerFillColor(WindowPtr w, ColorPtr colour);
+void wm_SetLineMarkerFrameColor(WindowPtr w, ColorPtr colour);
+void wm_SetLineMarkerFillColorIndex(WindowPtr w, int index);
+void wm_SetLineMarkerFrameColorIndex(WindowPtr w, int index);
+void wm_DrawMarker(WindowPtr w, int x, int y);
+
+/* ----------------------------------------------------------- call log */
+
+/* While on, each painter's primitive and region call appends one entry:
+ * its name, then its arguments as text ("wm_PaintPoly 3: 10,10 20,10
+ * 15,20").  Off at start; clearing empties it. */
+void wm_CallLogEnable(bool on);
+void wm_CallLogClear();
+int wm_CallLogCount();
+const char *wm_CallLogEntry(int i); /* null outside the log */

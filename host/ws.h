@@ -19,6 +19,9 @@ struct WSScreenSettings {
     int depth = 24;
     double pixelsPerInch = 96.0;
     int zPolygonMinimum = 2000;
+    /* The host's command window, in characters. */
+    int commandRows = 24;
+    int commandColumns = 80;
 };
 WSScreenSettings &ws_ScreenSettings();
 int ws_ScreenWidth();
@@ -26,6 +29,36 @@ int ws_ScreenHeight();
 double ws_DefaultScreenPixelsPerInch();
 void ws_SetScreenPixelsPerPoint(double ppp);
 double ws_GetScreenPixelsPerPoint();
+/* The whole screen as a window rectangle: {0, 0, height, width}. */
+void ws_GetScreenRect(Rect *out);
+
+/* The size of the host's command window (the settings above); at least 1
+ * each. */
+int ioGetNumWindowRows();
+int ioGetNumWindowColumns();
+
+/* -------------------------------------------------- windows and pointer */
+
+/* Where windows are on the screen: each window that shows has a screen
+ * rectangle (top-down pixels) and a place in the stacking order; the
+ * latest placed or raised is on top.  A window never placed (the root
+ * window among them) covers nothing and stands at the screen's origin. */
+void ws_PlaceWindow(WindowPtr w, const Rect *screenRect); /* adds on top, or moves */
+void ws_RaiseWindow(WindowPtr w);
+void ws_RemoveWindow(WindowPtr w); /* null and unknown windows allowed */
+bool ws_GetWindowScreenRect(WindowPtr w, Rect *out); /* false when not placed */
+/* The topmost placed window whose rectangle holds the screen point (v row,
+ * h column, bottom and right exclusive), or null. */
+WindowPtr ws_FindWindow(Point screenPoint);
+
+/* The pointer is a position on the screen, starting at (0, 0); it moves
+ * only when warped.  Both calls take the point relative to the window's
+ * top-left corner (the screen's for windows never placed); results beyond
+ * the 16-bit range are held at its ends. */
+void ws_FindPointer(WindowPtr relativeTo, Point *out);
+void ws_WarpPointer(WindowPtr relativeTo, Point where);
+/* The same in screen pixels, without the 16-bit limit (for tests). */
+void ws_GetPointerScreenPosition(int *h, int *v);
 
 /* --------------------------------------------------------------- events */
 

@@ -665,6 +665,9 @@ public:
     /* Counts and state.  On a head they act on its owner. */
     void getReference();
     void releaseReference();      /* may free the record */
+    /* The hold count is 16 bits: a full count refuses another hold (tryHold
+     * answers false, hold throws an Exception) and never wraps. */
+    bool tryHold();
     void hold();
     void unhold();                /* never frees */
     uint32_t getReferenceCount() const;
@@ -899,6 +902,42 @@ private:
 using ZOFindPredicate = bool (*)(ZOInterface *node, void *context);
 int zoiFind(ZOInterface *start, int maxDepth, ZOFindPredicate predicate, void *context, Vector *out);
 
+/* Methods of the host values that stand for instances (the host form of
+ * the "interface vector" type), called like host functions with the
+ * instances first.  Null for a name the values do not have. */
+using ZOMethodFcn = void (*)(int nlhs, vxArray *plhs[], int nrhs, const vxArray *prhs[]);
+ZOMethodFcn zoGetInstanceArrayMethod(const vxArray *instances, const char *name);
+
+/* The "find" method: find(instances, arguments...) -> the instances found,
+ * in the host form of the "interface vector" type (a column, 0-by-1 when
+ * nothing matches).
+ *
+ * The start instances are searched one after the other: each at depth 0,
+ * then its descendants breadth first, level by level, down to the depth
+ * limit; an instance reached twice counts once, where it was first reached.  Instances that are not user-visible (isUserVisible)
+ * are neither found nor searched below, unless they are start instances.
+ *
+ * Arguments, options compared without regard to case:
+ *   '-depth', d        the depth limit (0: the start instances alone;
+ *                      Inf: none); the last one given counts
+ *   '-flat'            the same as '-depth', 0
+ *   name, value        the instance has the property (its name without
+ *                      regard to case) and its value equals value converted
+ *                      by the property's data type (isEqual); a value the
+ *                      type refuses matches nothing
+ *   '-property', name  the instance has the property
+ *   '-regexp', name, pattern
+ *                      the property's data type has a regular-expression
+ *                      comparison and the value matches the pattern
+ *   '-not', '-and', '-xor', '-or'
+ *                      logical operators, binding in that order (-not
+ *                      tightest); conditions side by side are joined by
+ *                      -and.  No condition at all matches every instance.
+ * A property read that reports an error counts as no match.  Misplaced
+ * operators, options without their values and names that are not text
+ * throw an Exception before anything is searched. */
+void zoFindMethod(int nlhs, vxArray *plhs[], int nrhs, const vxArray *prhs[]);
+
 /* ====================================================================
  * 9. Plain functions
  * ================================================================== */
@@ -950,7 +989,9 @@ void zoiDestroy(ZOInterface *node, ZODatabaseClient client = ZODatabaseClient::g
  * error to the status and do nothing else. */
 ZOPropInfo *zoiGetPropertyByName(const ZOInterface *node, const char *name);
 void *zoiGet(ZOInterface *node, ZOPropInfo *prop, ZODatabaseClient client, ZOErrorStatus *status);
-void zoiSet(ZOInterface *node, ZOPropInfo *prop, void *value, ZODatabaseClient client, ZOErrorStatus *status);
+/* True when the value went in: false for every refused set, whether or not
+ * a status was given to collect the reason. */
+bool zoiSet(ZOInterface *node, ZOPropInfo *prop, void *value, ZODatabaseClient client, ZOErrorStatus *status);
 void zoiRelease(ZOInterface *node, ZOPropInfo *prop, void *value, ZODatabaseClient client);
 /* Events alone (the value is not stored); nothing for a destroyed node. */
 void zoiSendPropertyPreSetEvent(ZOInterface *node, ZOPropInfo *prop, void *value, ZODatabaseClient client);

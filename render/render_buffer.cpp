@@ -173,7 +173,8 @@ void rbClearColor8(RB rb, const double *rgb) {
 void rbBlit8(RB rb, const int rect[4]) {
     if (!rect || !rb->colourBuffer) return;
     Rect r = onDevice(rb, rect);
-    WinSysBitData b = wm_CreateWinSysBitData(rb->window, rbPixels8(rb), rb->width, rb->height, rb->colours);
+    WinSysBitData b =
+        wm_CreateWinSysBitData(rb->window, rbPixels8(rb), rb->width, rb->height, rb->colours, kWMRowsTopDown);
     wm_SetClipRegion(rb->window, nullptr);
     wm_WinSysBitBlit(rb->window, &r, b);
     wm_FreeWinSysBitData(rb->window, b);
@@ -181,7 +182,7 @@ void rbBlit8(RB rb, const int rect[4]) {
 
 WMWinSysBitData *rbWinSysBitData8(RB rb, const int *) {
     if (!rb->colourBuffer) return nullptr;
-    return wm_CreateWinSysBitData(rb->window, rbPixels8(rb), rb->width, rb->height, rb->colours);
+    return wm_CreateWinSysBitData(rb->window, rbPixels8(rb), rb->width, rb->height, rb->colours, kWMRowsTopDown);
 }
 
 /* --- true-colour device --- */
@@ -194,14 +195,16 @@ void rbClearColor32(RB rb, const double *rgb) {
     std::fill(pixels, pixels + pixelCount(rb->width, rb->height), p);
 }
 
-/* The frame dithered for a palette visual, rows flipped, as a bitmap. */
+/* The frame dithered for a palette visual, rows flipped, as a bitmap: the
+ * flipped rows are bottom-up, and the bitmap says so, so it shows upright. */
 WinSysBitData ditheredBitmap(RB rb) {
     const size_t n = static_cast<size_t>(pixelCount(rb->width, rb->height));
     auto *scratch = static_cast<uint8_t *>(utCallocWithCheck(n ? n : 1, 1));
     wm_InstallWindowDithermap(rb->window, rb->colours, 1);
     dither_wrapper(rb->window, rb->height, rb->width, rbPixels32(rb), scratch, rb->colours);
     UIW_Flipud_Pixmap(scratch, rb->width, rb->height);
-    WinSysBitData b = wm_CreateWinSysBitData(rb->window, scratch, rb->width, rb->height, rb->colours);
+    WinSysBitData b =
+        wm_CreateWinSysBitData(rb->window, scratch, rb->width, rb->height, rb->colours, kWMRowsBottomUp);
     utFree(scratch);
     return b;
 }
@@ -251,13 +254,12 @@ void zbInstallTrueColorSlots(RB rb) {
     rb->SetFaceOffsetFactor = rbSetFaceOffsetFactor;  /* 10 */
     rb->GetFaceOffsetBias = rbGetFaceOffsetBias;      /* 11 */
     rb->SetFaceOffsetBias = rbSetFaceOffsetBias;      /* 12 */
-    /* 13-20: the lit triangles join with the lighting stage. */
-    RB_EMPTY(LitTriangle);                            /* 13 */
-    RB_EMPTY(LitTriangleIndex);                       /* 14 */
-    RB_EMPTY(LitTriangleVertexColor);                 /* 15 */
-    RB_EMPTY(LitTriangleIndexInterp);                 /* 16 */
-    RB_EMPTY(LitTriangleTexture);                     /* 17 */
-    RB_EMPTY(LitTriangleTextureIndex);                /* 18 */
+    rb->LitTriangle = zbLitTri;                       /* 13 */
+    rb->LitTriangleIndex = zbLitTriIndex;             /* 14 */
+    rb->LitTriangleVertexColor = zbLitTriVertexColor; /* 15 */
+    rb->LitTriangleIndexInterp = zbLitTriIndexInterp; /* 16 */
+    rb->LitTriangleTexture = zbLitTriTexture;         /* 17 */
+    rb->LitTriangleTextureIndex = zbLitTriTextureIndex; /* 18 */
     RB_EMPTY(LitTriangleTwoColor);                    /* 19 */
     RB_EMPTY(LitTriangleTwoColorIndex);               /* 20 */
     rb->Triangle = zbTriFlat;                         /* 21 */
@@ -268,15 +270,14 @@ void zbInstallTrueColorSlots(RB rb) {
     rb->TriangleTextureIndex = zbTriTextureIndex;     /* 26 */
     RB_EMPTY(TriangleTwoColor);                       /* 27 */
     RB_EMPTY(TriangleTwoColorIndex);                  /* 28 */
-    /* 29-36: the lit lines join with the lighting stage. */
-    RB_EMPTY(LitLine);                                /* 29 */
-    RB_EMPTY(LitLineIndex);                           /* 30 */
-    RB_EMPTY(LitLineVertexColor);                     /* 31 */
-    RB_EMPTY(LitLineIndexInterp);                     /* 32 */
-    RB_EMPTY(LitLineTexture);                         /* 33 */
-    RB_EMPTY(LitLineTextureIndex);                    /* 34 */
-    RB_EMPTY(LitStyledLine);                          /* 35 */
-    RB_EMPTY(LitStyledLineIndex);                     /* 36 */
+    rb->LitLine = zbLitLine;                          /* 29 */
+    rb->LitLineIndex = zbLitLineIndex;                /* 30 */
+    rb->LitLineVertexColor = zbLitLineVertexColor;    /* 31 */
+    rb->LitLineIndexInterp = zbLitLineIndexInterp;    /* 32 */
+    RB_EMPTY(LitLineTexture);                         /* 33: no caller */
+    RB_EMPTY(LitLineTextureIndex);                    /* 34: no caller */
+    rb->LitStyledLine = zbLitStyledLine;              /* 35 */
+    rb->LitStyledLineIndex = zbLitStyledLineIndex;    /* 36 */
     rb->Line = zbLineFlat;                            /* 37 */
     rb->LineIndex = zbLineIndex;                      /* 38 */
     rb->LineVertexColor = zbLineVertexColor;          /* 39 */

@@ -11,6 +11,7 @@ constexpr RenderMessage kMessages[] = {
     /* IndexedBufferNoMemory */ {"", "Not enough memory to render a %d by %d buffer"},
     /* TrueColorBufferNoMemory */ {"", "Not enough memory to render a %d by %d buffer.\n"},
     /* LineIntersection */ {"", "Something is wrong here -- Line intersection detection\n"},
+    /* PainterOutOfMemory */ {"", "Out of Memory in Painter's rendering - try ZBuffer"},
 };
 static_assert(sizeof kMessages / sizeof kMessages[0] == static_cast<int>(RenderMsg::Count),
               "kMessages must have one row per RenderMsg");

@@ -13,6 +13,7 @@ enum class RenderMsg : int {
     IndexedBufferNoMemory,
     TrueColorBufferNoMemory,
     LineIntersection,
+    PainterOutOfMemory,
     Count
 };
 

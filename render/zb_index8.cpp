@@ -9,7 +9,16 @@
 
 uint8_t zbPaletteIndex8(RB rb, const double *rgb) {
     const int m = wm_ColortableRows(rb->colours);
-    return static_cast<uint8_t>((fixed_ColorPtr_to_index(rgb, rb->colours) + (m & 0xFF)) & 0xFF);
+    const int p = fixed_ColorPtr_to_index(rgb, rb->colours) + m;
+    if (p <= 255) return static_cast<uint8_t>(p);
+    /* A colormap that fills the palette leaves the fixed colour no entry;
+     * wrapping would name an unrelated colormap row, so take the nearest
+     * colour the palette shows instead. */
+    if (!rgb) return 0;
+    uint32_t packed = zb::packPixelValues(rgb[0], rgb[1], rgb[2], rb->pixelFormat);
+    uint8_t index = 0;
+    dither_wrapper(rb->window, 1, 1, &packed, &index, rb->colours);
+    return index;
 }
 
 namespace {

@@ -1,14 +1,15 @@
-/* zb_line.cpp — the segment clipper, the one-pixel line skeleton, wide
- * lines, the unlit and styled line slots of both device kinds, and the
- * line-style pattern table.
+/* zb_line.cpp — the segment clipper, the unlit and styled line slots of
+ * both device kinds, and the line-style pattern table; the skeleton they
+ * step with is in zb_line_skeleton.h.
  *
- * Divisions: the segment clipper; the skeleton; wide lines; true-colour
- * lines; styled lines; colour-index lines.
+ * Divisions: the segment clipper; true-colour lines; styled lines;
+ * colour-index lines.
  */
 #include <cmath>
 #include <cstdlib>
 
 #include "render/render_messages.h"
+#include "render/zb_line_skeleton.h"
 #include "render/zb_raster.h"
 #include "ut.h"
 #include "vx.h"
@@ -198,160 +199,9 @@ int zbClipSegment(RB rb, double first[3], double second[3], double t[2]) {
     return near(first) && near(second) ? 0 : 1;
 }
 
-/* ============================================================ the skeleton */
-
-namespace {
-
-/* A one-pixel line after clipping and ordering: what every line operation
- * needs before it steps its pixels. */
-struct LinePlan {
-    double first[3], second[3]; /* the clipped ends */
-    double t[2];                /* clip parameters, ordered */
-    bool reversed;              /* drawing runs against the segment as passed */
-    const double *start;        /* the clipped end drawn first */
-    int sx, sy, ex, ey;
-    uint32_t sz, ez;
-    int major, minor;
-    bool yMajor;
-    int stepX, stepY;
-    int dz; /* depth step (int division) */
-};
-
-/* False when nothing is visible. */
-bool planLine(RB rb, RBVertex a, RBVertex b, LinePlan &p) {
-    for (int k = 0; k < 3; ++k) {
-        p.first[k] = a[k];
-        p.second[k] = b[k];
-    }
-    p.t[0] = p.t[1] = -1;
-    if (zbClipSegment(rb, p.first, p.second, p.t) == 1) return false;
-    if (p.t[0] >= 0 && p.t[1] >= 0 && p.t[0] > p.t[1]) std::swap(p.t[0], p.t[1]);
-    p.reversed = (p.second[0] - p.first[0]) * (b[0] - a[0]) < 0 || (p.second[1] - p.first[1]) * (b[1] - a[1]) < 0;
-    const bool fromSecond = p.first[1] > p.second[1] ||
-                            (zb::toInt(p.first[1]) == zb::toInt(p.second[1]) && p.first[0] > p.second[0]);
-    if (fromSecond) p.reversed = !p.reversed;
-    p.start = fromSecond ? p.second : p.first;
-    const double *end = fromSecond ? p.first : p.second;
-    p.sx = zb::toInt(p.start[0]);
-    p.sy = zb::toInt(p.start[1]);
-    p.sz = zb::toDepth(p.start[2]);
-    p.ex = zb::toInt(end[0]);
-    p.ey = zb::toInt(end[1]);
-    p.ez = zb::toDepth(end[2]);
-    const int dx = std::abs(p.ex - p.sx), dy = std::abs(p.ey - p.sy);
-    p.stepX = (p.ex > p.sx) - (p.ex < p.sx);
-    p.stepY = (p.ey > p.sy) - (p.ey < p.sy);
-    p.yMajor = dy > dx;
-    p.major = p.yMajor ? dy : dx;
-    p.minor = p.yMajor ? dx : dy;
-    p.dz = p.major ? static_cast<int>((static_cast<int64_t>(p.ez) - static_cast<int64_t>(p.sz)) / p.major) : 0;
-    return true;
-}
-
-bool singlePixel(const LinePlan &p) { return p.major == 0; }
-
-/* Steps the major + 1 pixels from the start: fn(element, depth) at each. */
-template <typename Fn>
-inline void walkLine(RB rb, const LinePlan &p, Fn &&fn) {
-    const int w = rb->width;
-    int x = p.sx, y = p.sy;
-    uint32_t z = p.sz;
-    int err = 2 * p.minor - p.major;
-    const int majorStep = p.yMajor ? p.stepY * w : p.stepX;
-    const int minorStep = p.yMajor ? p.stepX : p.stepY * w;
-    int e = y * w + x;
-    for (int i = 0; i <= p.major; ++i) {
-        fn(e, z);
-        if (err <= 0) {
-            e += majorStep;
-            err += 2 * p.minor;
-        } else {
-            e += majorStep + minorStep;
-            err += 2 * p.minor - 2 * p.major;
-        }
-        z += static_cast<uint32_t>(p.dz);
-    }
-}
-
-/* Values per end adjusted by the clip parameters: an end the rectangle
- * moved takes the value at its new place along the segment. */
-inline void clipValues(const LinePlan &p, double v0, double v1, double &first, double &second) {
-    first = p.t[0] >= 0 ? v0 + (v1 - v0) * p.t[0] : v0;
-    second = p.t[1] >= 0 ? v0 + (v1 - v0) * p.t[1] : v1;
-}
-
-/* ============================================================= wide lines */
-
-/* Copies of a line at width 1 across its width; `copy` draws one through
- * the operation's slot and `phase` is restored before each. */
-template <typename Copy>
-void wideLine(RBVertex a, RBVertex b, double width, int *phase, Copy &&copy) {
-    const int phase0 = *phase;
-    double c1[3] = {a[0], a[1], a[2]}, c2[3] = {b[0], b[1], b[2]};
-    *phase = phase0;
-    copy(c1, c2);
-    if (a[1] == b[1] || a[0] == b[0]) {
-        const int k = a[1] == b[1] ? 1 : 0; /* shift y of a horizontal line, x of a vertical one */
-        double s = -1;
-        for (int i = 1; i < width; ++i, s = -s) {
-            c1[k] += i * s;
-            c2[k] += i * s;
-            *phase = phase0;
-            copy(c1, c2);
-        }
-        return;
-    }
-    const double A = b[1] - a[1], Bd = b[0] - a[0];
-    const double len = std::sqrt(A * A + Bd * Bd);
-    const double f1 = width / (2 * len), f2 = (width - 1) / (2 * len);
-    const double targets[2][2] = {{a[0] + f1 * A, a[1] - f1 * Bd}, {a[0] - f2 * A, a[1] + f2 * Bd}};
-    /* Half-pixel steps reach a target within about 2 x width of them; the
-     * bound only matters where rounding eats the steps. */
-    const int maxSteps = 4 * static_cast<int>(width) + 16;
-    for (const auto &G : targets) {
-        for (int k = 0; k < 3; ++k) {
-            c1[k] = a[k];
-            c2[k] = b[k];
-        }
-        const double Dx = G[0] - c1[0], Dy = G[1] - c1[1];
-        double sx = Dx >= 0 ? 0.5 : -0.5, sy = Dy >= 0 ? 0.5 : -0.5;
-        for (int n = 0; n < maxSteps; ++n) {
-            const double ex = G[0] - c1[0], ey = G[1] - c1[1];
-            bool stepY;
-            if (sy == 0) stepY = false;
-            else if (sx == 0) stepY = true;
-            else
-                stepY = ex == 0 || (ey != 0 && std::fabs(ex * Dy - (ey - sy) * Dx) <= std::fabs((ex - sx) * Dy - ey * Dx));
-            if (stepY) {
-                c1[1] += sy;
-                c2[1] += sy;
-            } else {
-                c1[0] += sx;
-                c2[0] += sx;
-            }
-            const double fx = G[0] - c1[0], fy = G[1] - c1[1];
-            if (sx * fx < 0) {
-                c1[0] += fx;
-                c2[0] += fx;
-                sx = 0;
-            }
-            if (sy * fy < 0) {
-                c1[1] += fy;
-                c2[1] += fy;
-                sy = 0;
-            }
-            if (sx * fx <= 0 && sy * fy <= 0) break;
-            *phase = phase0;
-            copy(c1, c2);
-        }
-    }
-}
-
-bool finiteEnds(RBVertex a, RBVertex b) { return a && b && zb::finite3(a) && zb::finite3(b); }
-
-}  // namespace
-
 /* ======================================================= true-colour lines */
+
+using namespace zb::line;
 
 void zbLineFlat(RB rb, RBVertex a, RBVertex b, const double *rgb, int width) {
     if (!rgb || !finiteEnds(a, b)) return;
@@ -504,64 +354,12 @@ void zbLineTexture(RB rb, RBVertex a, RBVertex b, const double tex[4], const Col
 }
 
 void zbLineTextureIndex(RB rb, RBVertex a, RBVertex b, const double tex[4], const IndexTexture *image, int width) {
-    int64_t last;
-    if (!tex || !texExtent(image, &last) || !image->indices) return;
-    const size_t n = static_cast<size_t>(last) + 1;
-    if (n > SIZE_MAX / (3 * sizeof(double)) - 1) vxErrMsg(vxERR_OUT_OF_MEMORY);
-    double *red = static_cast<double *>(utMallocWithCheck((n + 1) * sizeof(double)));
-    double *green = static_cast<double *>(utMallocWithCheck((n + 1) * sizeof(double)));
-    double *blue = static_cast<double *>(utMallocWithCheck((n + 1) * sizeof(double)));
-    const zb::Colormap cm = zb::colormapOf(rb);
-    for (size_t k = 0; k < n; ++k) {
-        double rgb[3];
-        zb::colormapColor(cm, zb::colormapRow(image->indices[k], cm.m), rgb);
-        red[k] = rgb[0];
-        green[k] = rgb[1];
-        blue[k] = rgb[2];
-    }
-    red[n] = green[n] = blue[n] = 0;
-    ColorPlanes planes{red, green, blue, image->rows, image->cols};
-    zbLineTexture(rb, a, b, tex, &planes, width);
-    utFree(red);
-    utFree(green);
-    utFree(blue);
+    if (!tex) return;
+    ZBIndexTexturePlanes colours(rb, image);
+    if (colours.ok) zbLineTexture(rb, a, b, tex, &colours.planes, width);
 }
 
 /* ============================================================ styled lines */
-
-namespace {
-
-inline int phaseMod(int v, int period) {
-    int r = v % period;
-    return r < 0 ? r + period : r;
-}
-
-/* The one-pixel styled line of either kind: only pixels whose pattern bit
- * is set at the running phase are written; the phase counts from the end
- * nearer the segment's first vertex. */
-template <typename P, typename Write>
-void styledOnePixel(RB rb, RBVertex a, RBVertex b, const LineStylePattern *pattern, int *phaseVar, Write &&write) {
-    LinePlan p;
-    if (!planLine(rb, a, b, p) || singlePixel(p)) return;
-    const int period = pattern->period >= 1 && pattern->period <= 32 ? pattern->period : 32;
-    const uint32_t bits = pattern->bits;
-    int phase = *phaseVar;
-    int step = 1;
-    if (p.reversed) {
-        phase += p.major;
-        step = -1;
-    }
-    phase = phaseMod(phase, period);
-    walkLine(rb, p, [&](int e, uint32_t z) {
-        if ((bits >> phase) & 1u) write(e, z);
-        phase = phaseMod(phase + step, period);
-    });
-    phase = phaseMod(phase - step, period);
-    if (p.reversed) phase = phaseMod(phase + p.major, period);
-    *phaseVar = phase;
-}
-
-}  // namespace
 
 void zbStyledLine(RB rb, RBVertex a, RBVertex b, const LineStylePattern *pattern, const double *fg, const double *bg,
                   int width) {
@@ -576,7 +374,7 @@ void zbStyledLine(RB rb, RBVertex a, RBVertex b, const LineStylePattern *pattern
     }
     uint32_t *pixels = rbPixels32(rb);
     uint32_t *depth = rb->depthBuffer;
-    styledOnePixel<uint32_t>(rb, a, b, pattern, &zbPatternPhase32,
+    styledOnePixel(rb, a, b, pattern, &zbPatternPhase32,
                              [&](int e, uint32_t z) { zb::depthStore(pixels + e, depth + e, z, value); });
 }
 
@@ -674,6 +472,6 @@ void zbStyledLineIndex8(RB rb, RBVertex a, RBVertex b, const LineStylePattern *p
     const uint8_t value = zb::indexByte(fg);
     uint8_t *pixels = rbPixels8(rb);
     uint32_t *depth = rb->depthBuffer;
-    styledOnePixel<uint8_t>(rb, a, b, pattern, &zbPatternPhase8,
+    styledOnePixel(rb, a, b, pattern, &zbPatternPhase8,
                             [&](int e, uint32_t z) { zb::depthStore(pixels + e, depth + e, z, value); });
 }

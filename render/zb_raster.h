@@ -58,6 +58,47 @@ void zbTriIndexInterp8(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, 
 void zbTriTextureIndex8(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[6],
                         const IndexTexture *image);
 
+/* The lit triangle slots of the true-colour device: the unlit slot's
+ * arguments, then the four lighting records.  Lighting mode 1 lights the
+ * face once, 2 per vertex, 3 per pixel; any other mode draws unlit. */
+void zbLitTri(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, RB_LIGHTING);
+void zbLitTriIndex(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double index, RB_LIGHTING);
+void zbLitTriVertexColor(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const ColorPlanes *planes, RB_LIGHTING);
+void zbLitTriIndexInterp(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, double i1, double i2,
+                         RB_LIGHTING);
+void zbLitTriTexture(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[6], const ColorPlanes *image,
+                     RB_LIGHTING);
+/* A texture of colormap rows: turned into colour planes through the
+ * colormap and lit as a colour texture. */
+void zbLitTriTextureIndex(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[6],
+                          const IndexTexture *image, RB_LIGHTING);
+/* The rasterising lit members the slots choose from. */
+void zbTriPhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, RB_LIGHTING);
+void zbTriVertexColorPhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const ColorPlanes *planes, RB_LIGHTING);
+void zbTriIndexInterpFlatLit(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, double i1, double i2,
+                             RB_LIGHTING);
+void zbTriIndexInterpGouraudLit(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, double i1, double i2,
+                                RB_LIGHTING);
+void zbTriIndexInterpPhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, double i1, double i2,
+                           RB_LIGHTING);
+void zbTriTextureFlatLit(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[6],
+                         const ColorPlanes *image, RB_LIGHTING);
+void zbTriTextureGouraudLit(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[6],
+                            const ColorPlanes *image, RB_LIGHTING);
+void zbTriTexturePhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[6], const ColorPlanes *image,
+                       RB_LIGHTING);
+
+/* The colours of an index texture's texels through the device's colormap,
+ * one spare entry; freed with the record. */
+struct ZBIndexTexturePlanes {
+    ZBIndexTexturePlanes(RB rb, const IndexTexture *image);
+    ~ZBIndexTexturePlanes();
+    ZBIndexTexturePlanes(const ZBIndexTexturePlanes &) = delete;
+    ZBIndexTexturePlanes &operator=(const ZBIndexTexturePlanes &) = delete;
+    bool ok = false;
+    ColorPlanes planes{};
+};
+
 /* ================================================================= lines */
 
 /* 0 when something remains (ends moved in place, t the clip parameters,
@@ -88,6 +129,29 @@ void zbLineTextureIndex8(RB rb, RBVertex a, RBVertex b, const double tex[4], con
 void zbStyledLineIndex8(RB rb, RBVertex a, RBVertex b, const LineStylePattern *pattern, double fg, double bg,
                         int width);
 
+/* The lit line slots of the true-colour device: the unlit slot's
+ * arguments, then the four lighting records; mode 1 lights once per
+ * segment (the sum of the two vertex normals at vertex 0, or the face
+ * normal for vertex colours), 2 at both ends, 3 per pixel. */
+void zbLitLine(RB rb, RBVertex a, RBVertex b, const double *rgb, int width, RB_LIGHTING);
+void zbLitLineIndex(RB rb, RBVertex a, RBVertex b, double index, int width, RB_LIGHTING);
+void zbLitLineVertexColor(RB rb, RBVertex a, RBVertex b, const ColorPlanes *planes, int width, RB_LIGHTING);
+void zbLitLineIndexInterp(RB rb, RBVertex a, RBVertex b, double i0, double i1, int width, RB_LIGHTING);
+void zbLitStyledLine(RB rb, RBVertex a, RBVertex b, const LineStylePattern *pattern, const double *fg,
+                     const double *bg, int width, RB_LIGHTING);
+void zbLitStyledLineIndex(RB rb, RBVertex a, RBVertex b, const LineStylePattern *pattern, double fg, double bg,
+                          int width, RB_LIGHTING);
+/* The per-pixel members the lit line slots choose from. */
+void zbLinePhong(RB rb, RBVertex a, RBVertex b, const double *rgb, int width, RB_LIGHTING);
+void zbLineVertexColorPhong(RB rb, RBVertex a, RBVertex b, const ColorPlanes *planes, int width, RB_LIGHTING);
+void zbLineIndexInterpFlatLit(RB rb, RBVertex a, RBVertex b, double i0, double i1, int width, RB_LIGHTING);
+void zbLineIndexInterpGouraudLit(RB rb, RBVertex a, RBVertex b, double i0, double i1, int width, RB_LIGHTING);
+void zbLineIndexInterpPhong(RB rb, RBVertex a, RBVertex b, double i0, double i1, int width, RB_LIGHTING);
+void zbStyledLineGouraudLit(RB rb, RBVertex a, RBVertex b, const LineStylePattern *pattern, const double *fg,
+                            const double *bg, int width, RB_LIGHTING);
+void zbStyledLinePhong(RB rb, RBVertex a, RBVertex b, const LineStylePattern *pattern, const double *fg,
+                       const double *bg, int width, RB_LIGHTING);
+
 /* ====================================================== points and shapes */
 
 void zbPoint(RB rb, RBVertex v, const double *rgb);
@@ -114,8 +178,9 @@ void zbImageIndexed8(RB rb, const int corners[8], const RBImage *image);
 
 /* ============================================= the colour-index device */
 
-/* The palette index of a colour: its fixed colour plus the low byte of the
- * colormap's row count, kept to eight bits. */
+/* The palette index of a colour: its fixed colour k at entry m + k, or,
+ * when the colormap leaves that colour no entry (m + k above 255), the
+ * palette entry nearest to the colour. */
 uint8_t zbPaletteIndex8(RB rb, const double *rgb);
 void zbTriColor8(RB rb, RBVertex a, RBVertex b, RBVertex c, const double *rgb);
 void zbTriVertexColor8(RB rb, RBVertex a, RBVertex b, RBVertex c, const ColorPlanes *planes);

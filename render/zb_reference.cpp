@@ -3,6 +3,8 @@
  * the packing of a colour. */
 #include "render/zb_reference.h"
 
+#include "render/lighting.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -10,10 +12,12 @@
 
 namespace {
 
+constexpr int kMaxAttr = 12;
+
 struct RV {
     int x, y;
     uint32_t z;
-    double a[3];
+    double a[kMaxAttr];
 };
 
 int trunc_int(double v) { return static_cast<int>(v); }
@@ -66,7 +70,7 @@ std::vector<int> edgeColumns(const RV &P, const RV &Q) {
 enum class SpanKind { Flat, Interp };
 
 template <typename Put>
-void triangle(RenderBuffer *rb, RBVertex in[3], const double attr[3][3], int na, SpanKind kind, Put put) {
+void triangle(RenderBuffer *rb, RBVertex in[3], const double attr[3][kMaxAttr], int na, SpanKind kind, Put put) {
     RV v[3] = {};
     for (int k = 0; k < 3; ++k) {
         v[k].x = trunc_int(in[k][0]);
@@ -108,10 +112,11 @@ void triangle(RenderBuffer *rb, RBVertex in[3], const double attr[3][3], int na,
 
     struct Side {
         int z;
-        double a[3];
+        double a[kMaxAttr];
     };
     auto start = [&](const RV &S, const RV &E, int col) {
-        Side s{int(S.z), {S.a[0], S.a[1], S.a[2]}};
+        Side s{int(S.z), {}};
+        for (int j = 0; j < na; ++j) s.a[j] = S.a[j];
         int dx = E.x - S.x;
         if (dx != 0) {
             double f = double(col - S.x) / dx;
@@ -122,7 +127,7 @@ void triangle(RenderBuffer *rb, RBVertex in[3], const double attr[3][3], int na,
     };
     auto step = [&](const RV &S, const RV &E) {
         int dy = E.y - S.y;
-        Side s{0, {0, 0, 0}};
+        Side s{0, {}};
         if (dy) {
             s.z = (int(E.z) - int(S.z)) / dy;
             for (int j = 0; j < na; ++j) s.a[j] = (E.a[j] - S.a[j]) / dy;
@@ -148,8 +153,11 @@ void triangle(RenderBuffer *rb, RBVertex in[3], const double attr[3][3], int na,
             } else {
                 double inv = 1.0 / n;
                 int dz = static_cast<int>((rv.z - lv.z) * inv);
-                double a[3] = {lv.a[0], lv.a[1], lv.a[2]}, da[3];
-                for (int j = 0; j < 3; ++j) da[j] = (rv.a[j] - lv.a[j]) * inv;
+                double a[kMaxAttr], da[kMaxAttr];
+                for (int j = 0; j < na; ++j) {
+                    a[j] = lv.a[j];
+                    da[j] = (rv.a[j] - lv.a[j]) * inv;
+                }
                 int z = lv.z;
                 for (int x = left; x < right; ++x) {
                     put(x, y, static_cast<uint32_t>(z), a);
@@ -182,7 +190,7 @@ double clamp01(double v) { return v > 1 ? 1 : (v > 0 ? v : 0); }
 
 void zbRefTriFlat(RenderBuffer *rb, RBVertex a, RBVertex b, RBVertex c, const double rgb[3]) {
     RBVertex in[3] = {a, b, c};
-    const double none[3][3] = {};
+    const double none[3][kMaxAttr] = {};
     const uint32_t p = pack(rb->pixelFormat, rgb[0], rgb[1], rgb[2]);
     triangle(rb, in, none, 0, SpanKind::Flat,
              [&](int x, int y, uint32_t z, const double *) { store<uint32_t>(rb, x, y, z, p); });
@@ -190,7 +198,7 @@ void zbRefTriFlat(RenderBuffer *rb, RBVertex a, RBVertex b, RBVertex c, const do
 
 void zbRefTriIndex8(RenderBuffer *rb, RBVertex a, RBVertex b, RBVertex c, double index) {
     RBVertex in[3] = {a, b, c};
-    const double none[3][3] = {};
+    const double none[3][kMaxAttr] = {};
     const uint8_t p = static_cast<uint8_t>(static_cast<int>(index) & 0xFF);
     triangle(rb, in, none, 0, SpanKind::Flat,
              [&](int x, int y, uint32_t z, const double *) { store<uint8_t>(rb, x, y, z, p); });
@@ -198,7 +206,7 @@ void zbRefTriIndex8(RenderBuffer *rb, RBVertex a, RBVertex b, RBVertex c, double
 
 void zbRefTriVertexColor(RenderBuffer *rb, RBVertex a, RBVertex b, RBVertex c, const ColorPlanes *planes) {
     RBVertex in[3] = {a, b, c};
-    double attr[3][3];
+    double attr[3][kMaxAttr] = {};
     for (int k = 0; k < 3; ++k) {
         attr[k][0] = planes->red[k];
         attr[k][1] = planes->green[k];
@@ -211,7 +219,7 @@ void zbRefTriVertexColor(RenderBuffer *rb, RBVertex a, RBVertex b, RBVertex c, c
 
 void zbRefTriIndexInterp(RenderBuffer *rb, RBVertex a, RBVertex b, RBVertex c, double i0, double i1, double i2) {
     RBVertex in[3] = {a, b, c};
-    const double attr[3][3] = {{i0, 0, 0}, {i1, 0, 0}, {i2, 0, 0}};
+    const double attr[3][kMaxAttr] = {{i0}, {i1}, {i2}};
     const int m = wm_ColortableRows(rb->colours);
     const double *map = wm_ColortableColormap(rb->colours);
     triangle(rb, in, attr, 1, SpanKind::Interp, [&](int x, int y, uint32_t z, const double *v) {
@@ -237,6 +245,160 @@ void zbRefLineFlat(RenderBuffer *rb, RBVertex a, RBVertex b, const double rgb[3]
     int err = 2 * minor - major;
     for (int i = 0; i <= major; ++i) {
         store<uint32_t>(rb, x, y, z, p);
+        if (err <= 0) {
+            if (yMajor) y += sy; else x += sx;
+            err += 2 * minor;
+        } else {
+            x += sx;
+            y += sy;
+            err += 2 * minor - 2 * major;
+        }
+        z += static_cast<uint32_t>(dz);
+    }
+}
+
+/* ------------------------------------------------------ lit references */
+
+namespace {
+
+/* Position and normal of vertex k after `o` attributes. */
+void geometryAttr(double attr[3][kMaxAttr], int o, const LitGeometry *g) {
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) {
+            attr[k][o + j] = g->positions[k][j];
+            attr[k][o + 3 + j] = g->normals[k][j];
+        }
+}
+
+uint32_t packLit(const TrueColorPixelInfo &f, const double lit[3]) { return pack(f, lit[0], lit[1], lit[2]); }
+
+}  // namespace
+
+void zbRefTriPhong(RenderBuffer *rb, RBVertex a, RBVertex b, RBVertex c, const double rgb[3], const LitGeometry *g,
+                   const LightingMaterial *m, const LightingViewer *v, const LightList *l) {
+    RBVertex in[3] = {a, b, c};
+    double attr[3][kMaxAttr] = {};
+    geometryAttr(attr, 0, g);
+    triangle(rb, in, attr, 6, SpanKind::Interp, [&](int x, int y, uint32_t z, const double *p) {
+        double lit[3];
+        lightVertexColor(lit, rgb, p + 3, p, m, v, l);
+        store<uint32_t>(rb, x, y, z, packLit(rb->pixelFormat, lit));
+    });
+}
+
+void zbRefTriVertexColorPhong(RenderBuffer *rb, RBVertex a, RBVertex b, RBVertex c, const ColorPlanes *planes,
+                              const LitGeometry *g, const LightingMaterial *m, const LightingViewer *v,
+                              const LightList *l) {
+    RBVertex in[3] = {a, b, c};
+    double attr[3][kMaxAttr] = {};
+    for (int k = 0; k < 3; ++k) {
+        attr[k][0] = planes->red[k];
+        attr[k][1] = planes->green[k];
+        attr[k][2] = planes->blue[k];
+    }
+    geometryAttr(attr, 3, g);
+    triangle(rb, in, attr, 9, SpanKind::Interp, [&](int x, int y, uint32_t z, const double *p) {
+        double lit[3];
+        lightVertexColor(lit, p, p + 6, p + 3, m, v, l);
+        store<uint32_t>(rb, x, y, z, packLit(rb->pixelFormat, lit));
+    });
+}
+
+void zbRefTriIndexInterpLit(RenderBuffer *rb, RBVertex a, RBVertex b, RBVertex c, double i0, double i1, double i2,
+                            const LitGeometry *g, const LightingMaterial *m, const LightingViewer *v,
+                            const LightList *l) {
+    RBVertex in[3] = {a, b, c};
+    double attr[3][kMaxAttr] = {{i0}, {i1}, {i2}};
+    const int mm = wm_ColortableRows(rb->colours);
+    const double *map = wm_ColortableColormap(rb->colours);
+    auto row = [&](double index, double out[3]) {
+        int k = static_cast<int>(index);
+        if (k < 0) k = 0;
+        if (k >= mm) k = mm - 1;
+        out[0] = map[k];
+        out[1] = map[k + mm];
+        out[2] = map[k + 2 * mm];
+    };
+    /* The combination of split terms, written out. */
+    auto combine = [&](const double col[3], const double *dif, const double *spe, double out[3]) {
+        const double r = m->specularColorReflectance;
+        for (int k = 0; k < 3; ++k) {
+            double S = r == 1.0 ? 1.0 : (r == 0.0 ? col[k] : col[k] + (1 - col[k]) * r);
+            out[k] = clamp01(col[k] * dif[k] + S * spe[k]);
+        }
+    };
+    switch (m->lightingMode) {
+    case 1: {
+        double dif[3], spe[3];
+        lightVertexColorSplit(dif, spe, g->faceNormal, g->positions[0], m, v, l);
+        triangle(rb, in, attr, 1, SpanKind::Interp, [&](int x, int y, uint32_t z, const double *p) {
+            double col[3], out[3];
+            row(p[0], col);
+            combine(col, dif, spe, out);
+            store<uint32_t>(rb, x, y, z, packLit(rb->pixelFormat, out));
+        });
+        break;
+    }
+    case 2:
+        for (int k = 0; k < 3; ++k)
+            lightVertexColorSplit(&attr[k][1], &attr[k][4], g->normals[k], g->positions[k], m, v, l);
+        triangle(rb, in, attr, 7, SpanKind::Interp, [&](int x, int y, uint32_t z, const double *p) {
+            double col[3], out[3];
+            row(p[0], col);
+            combine(col, p + 1, p + 4, out);
+            store<uint32_t>(rb, x, y, z, packLit(rb->pixelFormat, out));
+        });
+        break;
+    case 3:
+        geometryAttr(attr, 1, g);
+        triangle(rb, in, attr, 7, SpanKind::Interp, [&](int x, int y, uint32_t z, const double *p) {
+            double col[3], lit[3];
+            row(p[0], col);
+            lightVertexColor(lit, col, p + 4, p + 1, m, v, l);
+            store<uint32_t>(rb, x, y, z, packLit(rb->pixelFormat, lit));
+        });
+        break;
+    default: zbRefTriIndexInterp(rb, a, b, c, i0, i1, i2); break;
+    }
+}
+
+void zbRefLinePhong(RenderBuffer *rb, RBVertex a, RBVertex b, const double rgb[3], const LitGeometry *g,
+                    const LightingMaterial *m, const LightingViewer *v, const LightList *l) {
+    /* Drawing runs from the upper end; the values run with it. */
+    const double *s = a, *e = b;
+    int from = 0;
+    if (a[1] > b[1] || (trunc_int(a[1]) == trunc_int(b[1]) && a[0] > b[0])) {
+        std::swap(s, e);
+        from = 1;
+    }
+    int x = trunc_int(s[0]), y = trunc_int(s[1]), ex = trunc_int(e[0]), ey = trunc_int(e[1]);
+    uint32_t z = static_cast<uint32_t>(static_cast<int64_t>(s[2]));
+    const uint32_t ez = static_cast<uint32_t>(static_cast<int64_t>(e[2]));
+    const int dx = std::abs(ex - x), dy = std::abs(ey - y);
+    const int sx = ex > x ? 1 : (ex < x ? -1 : 0), sy = ey > y ? 1 : 0;
+    const bool yMajor = dy > dx;
+    const int major = yMajor ? dy : dx, minor = yMajor ? dx : dy;
+    if (major == 0) return;
+    const int dz = static_cast<int>((int64_t(ez) - int64_t(z)) / major);
+    double val[6], step[6];
+    for (int j = 0; j < 3; ++j) {
+        const double p0 = g->positions[0][j], p1 = g->positions[1][j];
+        const double n0 = g->normals[0][j], n1 = g->normals[1][j];
+        val[j] = from ? p1 : p0;
+        val[j + 3] = from ? n1 : n0;
+        step[j] = from ? -((p1 - p0) / major) : (p1 - p0) / major;
+        step[j + 3] = from ? -((n1 - n0) / major) : (n1 - n0) / major;
+    }
+    int err = 2 * minor - major;
+    for (int i = 0; i <= major; ++i) {
+        size_t k = size_t(y) * rb->width + x;
+        if (z <= rb->depthBuffer[k]) {
+            double lit[3];
+            lightVertexColor(lit, rgb, val + 3, val, m, v, l);
+            rb->depthBuffer[k] = z;
+            static_cast<uint32_t *>(rb->colourBuffer)[k] = packLit(rb->pixelFormat, lit);
+        }
+        for (int j = 0; j < 6; ++j) val[j] += step[j];
         if (err <= 0) {
             if (yMajor) y += sy; else x += sx;
             err += 2 * minor;

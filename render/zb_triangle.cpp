@@ -216,14 +216,19 @@ void zbTriTexture(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex
 }
 
 void zbTriTextureIndex(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[6], const IndexTexture *image) {
+    if (!tex) return;
+    ZBIndexTexturePlanes colours(rb, image);
+    if (colours.ok) rb->TriangleTexture(rb, P0, P1, P2, tex, &colours.planes);
+}
+
+ZBIndexTexturePlanes::ZBIndexTexturePlanes(RB rb, const IndexTexture *image) {
     uint64_t last;
-    if (!tex || !textureExtent(image, &last) || !image->indices) return;
-    /* The colours of this texture only, one entry per texel and one spare. */
+    if (!textureExtent(image, &last) || !image->indices) return;
     const size_t n = static_cast<size_t>(last) + 1;
     if (n > SIZE_MAX / (3 * sizeof(double)) - 1) vxErrMsg(vxERR_OUT_OF_MEMORY);
-    double *red = static_cast<double *>(utMallocWithCheck((n + 1) * sizeof(double)));
-    double *green = static_cast<double *>(utMallocWithCheck((n + 1) * sizeof(double)));
-    double *blue = static_cast<double *>(utMallocWithCheck((n + 1) * sizeof(double)));
+    /* One block for the three planes, so a failed allocation leaves nothing. */
+    double *red = static_cast<double *>(utMallocWithCheck(3 * (n + 1) * sizeof(double)));
+    double *green = red + (n + 1), *blue = green + (n + 1);
     zb::Colormap cm = zb::colormapOf(rb);
     for (size_t k = 0; k < n; ++k) {
         double rgb[3];
@@ -233,12 +238,11 @@ void zbTriTextureIndex(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const doubl
         blue[k] = rgb[2];
     }
     red[n] = green[n] = blue[n] = 0;
-    ColorPlanes planes{red, green, blue, image->rows, image->cols};
-    rb->TriangleTexture(rb, P0, P1, P2, tex, &planes);
-    utFree(red);
-    utFree(green);
-    utFree(blue);
+    planes = {red, green, blue, image->rows, image->cols};
+    ok = true;
 }
+
+ZBIndexTexturePlanes::~ZBIndexTexturePlanes() { utFree(const_cast<double *>(planes.red)); }
 
 /* ================================================= colour-index triangles */
 

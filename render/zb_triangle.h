@@ -6,14 +6,16 @@
  * the clipper (doubles), how it turns them into the values the rows carry
  * (doubles and 20.12 fixed-point ints), and how a span turns them into
  * pixels.  Everything that differs between flat, interpolated, textured
- * and (later) lit triangles lives in the member; the pipeline never tests
- * a kind at run time.
+ * and lit triangles lives in the member; the pipeline never tests a kind
+ * at run time.  The lit members are one template over where the surface
+ * colour comes from and how the light is applied.
  */
 #pragma once
 
 #include <cstdint>
 #include <cstdlib>
 
+#include "render/lighting.h"
 #include "render/zb_common.h"
 #include "render/zb_raster.h"
 
@@ -187,10 +189,11 @@ void rasterise(RB rb, const TriVertex<Member::NC> v[3], const Member &m) {
     using SV = SetupVertex<ND, NI>;
     using Pixel = typename Member::Pixel;
     SV s[3];
-    for (int k = 0; k < 3; ++k) {
-        s[k].v = {toInt(v[k].p[0]), toInt(v[k].p[1]), toDepth(v[k].p[2])};
-        m.setupValues(v[k].a, s[k].d, s[k].i);
-    }
+    for (int k = 0; k < 3; ++k) s[k].v = {toInt(v[k].p[0]), toInt(v[k].p[1]), toDepth(v[k].p[2])};
+    /* A triangle within one row has no rows to fill: skip its set-up, which
+     * for lit members costs a light evaluation per vertex. */
+    if (s[0].v.y == s[1].v.y && s[1].v.y == s[2].v.y) return;
+    for (int k = 0; k < 3; ++k) m.setupValues(v[k].a, s[k].d, s[k].i);
     /* Sort by row; equal rows keep argument order. */
     int U = 0, L = 1;
     if (s[1].v.y < s[0].v.y) U = 1, L = 0;
@@ -389,6 +392,156 @@ struct TextureMember : MemberBase {
             depthStore(first + k, depth + k, z, texel(e));
             s += static_cast<uint32_t>(ds);
             t += static_cast<uint32_t>(dt);
+            z += dz;
+        }
+    }
+};
+
+/* ---------------------------------------------------------- lit members */
+
+/* Where a lit pixel's surface colour comes from: the values a source
+ * carries through the clipper (NC) and the rows (ND doubles, NI ints), and
+ * the colour it makes of them at a pixel. */
+struct FaceColourSource {
+    static constexpr int NC = 0, ND = 0, NI = 0;
+    static constexpr bool kSecondPieceABP2 = false;
+    double rgb[3];
+    void setup(const double *, double *, int *) const {}
+    void colour(const double *, const uint32_t *, double out[3]) const {
+        out[0] = rgb[0];
+        out[1] = rgb[1];
+        out[2] = rgb[2];
+    }
+};
+
+/* Red, green and blue per vertex, interpolated and not clamped. */
+struct VertexColourSource {
+    static constexpr int NC = 3, ND = 3, NI = 0;
+    static constexpr bool kSecondPieceABP2 = true;
+    void setup(const double *a, double *d, int *) const {
+        d[0] = a[0];
+        d[1] = a[1];
+        d[2] = a[2];
+    }
+    void colour(const double *d, const uint32_t *, double out[3]) const {
+        out[0] = d[0];
+        out[1] = d[1];
+        out[2] = d[2];
+    }
+};
+
+/* A colormap index per vertex; the row is held to the colormap. */
+struct IndexColourSource {
+    static constexpr int NC = 1, ND = 1, NI = 0;
+    static constexpr bool kSecondPieceABP2 = false;
+    Colormap cm;
+    void setup(const double *a, double *d, int *) const { d[0] = a[0]; }
+    void colour(const double *d, const uint32_t *, double out[3]) const {
+        colormapColor(cm, colormapRow(d[0], cm.m), out);
+    }
+};
+
+/* Texture coordinates, 20.12 through the rows; the texel held to the image. */
+struct TexelColourSource {
+    static constexpr int NC = 2, ND = 0, NI = 2;
+    static constexpr bool kSecondPieceABP2 = false;
+    const ColorPlanes *image;
+    uint64_t last; /* rows x cols - 1 */
+    void setup(const double *a, double *, int *i) const {
+        i[0] = toInt(a[0] * 4096.0);
+        i[1] = toInt(a[1] * 4096.0);
+    }
+    void colour(const double *, const uint32_t *st, double out[3]) const {
+        uint64_t e = static_cast<uint64_t>(st[1] >> 12) * static_cast<uint64_t>(image->cols) + (st[0] >> 12);
+        e = e > last ? last : e;
+        out[0] = image->red[e];
+        out[1] = image->green[e];
+        out[2] = image->blue[e];
+    }
+};
+
+/* How the light reaches the pixels: the face's split terms for every
+ * pixel, split terms per vertex interpolated, or the whole model per pixel
+ * from interpolated positions and normals. */
+enum class LitKind { FlatSplit, GouraudSplit, Phong };
+
+/* A lit member.  Gouraud and Phong members carry the vertex position and
+ * normal (six doubles) through the clipper after the source's values, so
+ * the pieces of a cut triangle are lit where they are; a Gouraud member
+ * turns them into its six split terms at set-up.  Only pixels that pass
+ * the depth test are lit. */
+template <typename Src, LitKind K>
+struct LitMember : MemberBase {
+    using Pixel = uint32_t;
+    static constexpr int NG = K == LitKind::FlatSplit ? 0 : 6;
+    static constexpr int NC = Src::NC + NG, ND = Src::ND + NG, NI = Src::NI;
+    static constexpr bool kIndexed = false;
+    static constexpr bool kSecondPieceABP2 = Src::kSecondPieceABP2;
+    Src src;
+    TrueColorPixelInfo fmt;
+    const LightingMaterial *material;
+    const LightingViewer *viewer;
+    const LightList *lights;
+    /* The face's terms (flat), worked out at the first span drawn, from the
+     * uncut face's normal and first vertex, so every piece shares them and
+     * a face that covers no pixel costs no evaluation. */
+    const double *faceNormal = nullptr, *facePosition = nullptr;
+    mutable bool termsReady = false;
+    mutable double dif[3], spe[3];
+
+    void setupValues(const double *a, double *d, int *i) const {
+        src.setup(a, d, i);
+        if constexpr (K == LitKind::GouraudSplit) {
+            lightVertexColorSplit(d + Src::ND, d + Src::ND + 3, a + Src::NC + 3, a + Src::NC, material, viewer,
+                                  lights);
+        } else if constexpr (K == LitKind::Phong) {
+            for (int k = 0; k < 6; ++k) d[Src::ND + k] = a[Src::NC + k];
+        }
+    }
+    uint32_t pixelOf(const double *d, const uint32_t *iv) const {
+        double c[3], out[3];
+        src.colour(d, iv, c);
+        if constexpr (K == LitKind::FlatSplit) {
+            lightCombineSplit(out, c, dif, spe, material->specularColorReflectance);
+        } else if constexpr (K == LitKind::GouraudSplit) {
+            lightCombineSplit(out, c, d + Src::ND, d + Src::ND + 3, material->specularColorReflectance);
+        } else {
+            /* position then normal; the model normalises the normal */
+            lightVertexColor(out, c, d + Src::ND + 3, d + Src::ND, material, viewer, lights);
+            return packPixel(out[0], out[1], out[2], fmt);
+        }
+        return packPixel(out[0], out[1], out[2], fmt);
+    }
+    void span(uint32_t *first, uint32_t *end, uint32_t *depth, const SideValues<ND, NI> &l,
+              const SideValues<ND, NI> &r) const {
+        if constexpr (K == LitKind::FlatSplit) {
+            if (!termsReady) {
+                lightVertexColorSplit(dif, spe, faceNormal, facePosition, material, viewer, lights);
+                termsReady = true;
+            }
+        }
+        const int n = static_cast<int>(end - first);
+        const double inv = 1.0 / n;
+        const int dz = toInt((r.z - l.z) * inv);
+        double d[ND > 0 ? ND : 1], dd[ND > 0 ? ND : 1];
+        uint32_t iv[NI > 0 ? NI : 1], di[NI > 0 ? NI : 1];
+        for (int k = 0; k < ND; ++k) {
+            d[k] = l.d[k];
+            dd[k] = (r.d[k] - l.d[k]) * inv;
+        }
+        for (int k = 0; k < NI; ++k) {
+            iv[k] = static_cast<uint32_t>(l.i[k]);
+            di[k] = static_cast<uint32_t>(toInt((double(r.i[k]) - double(l.i[k])) * inv));
+        }
+        uint32_t z = static_cast<uint32_t>(l.z);
+        for (int p = 0; p < n; ++p) {
+            /* The light is worth its cost only where the pixel shows. */
+            if (z <= depth[p]) {
+                depth[p] = z;
+                first[p] = pixelOf(d, iv);
+            }
+            for (int k = 0; k < ND; ++k) d[k] += dd[k];
+            for (int k = 0; k < NI; ++k) iv[k] += di[k];
             z += dz;
         }
     }

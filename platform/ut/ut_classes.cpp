@@ -33,13 +33,18 @@ const ClassRecord *lookup(int32_t id) {
     return c.registered ? &c : nullptr;
 }
 
+/* The old table stays until the new one is whole. */
 void rebuildNames() {
     Registry &r = registry();
-    utFree_EnumStrs(r.names);
-    r.names = nullptr;
     EnumStrs *t = utNew_EnumStrs();
-    for (size_t id = 0; id < r.classes.size(); ++id)
-        if (r.classes[id].registered) utAdd_EnumStrs(t, r.classes[id].name.c_str(), static_cast<int>(id));
+    try {
+        for (size_t id = 0; id < r.classes.size(); ++id)
+            if (r.classes[id].registered) utAdd_EnumStrs(t, r.classes[id].name.c_str(), static_cast<int>(id));
+    } catch (...) {
+        utFree_EnumStrs(t);
+        throw;
+    }
+    utFree_EnumStrs(r.names);
     r.names = t;
 }
 
@@ -51,8 +56,13 @@ int32_t utRegisterObjectClass(const char *name, int32_t parent, utObjectConstruc
     Registry &r = registry();
     auto id = static_cast<int32_t>(r.classes.size());
     r.classes.push_back({name, parent, constructor, true});
-    if (!r.names) rebuildNames();
-    else utAdd_EnumStrs(r.names, name, id);
+    try {
+        if (!r.names) rebuildNames();
+        else utAdd_EnumStrs(r.names, name, id);
+    } catch (...) { /* out of memory: the class is not registered */
+        r.classes.pop_back();
+        throw;
+    }
     return id;
 }
 

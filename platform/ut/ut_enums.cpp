@@ -34,8 +34,14 @@ int utAdd_EnumStrs(EnumStrs *t, const char *name, int value, int status, const c
         t->capacity = cap;
     }
     EnumStrsItem item{utStrdup(name), value, status, nullptr, nullptr};
-    item.messageId = utStrdup(messageId);
-    item.messageText = utStrdup(messageText);
+    try {
+        item.messageId = utStrdup(messageId);
+        item.messageText = utStrdup(messageText);
+    } catch (...) {
+        utFree(const_cast<char *>(item.name));
+        utFree(const_cast<char *>(item.messageId));
+        throw;
+    }
     t->items[t->count] = item;
     return t->count++;
 }

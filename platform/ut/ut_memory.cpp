@@ -24,12 +24,41 @@ namespace utx {
  * and the sanitizers' allocator would abort rather than return null. */
 constexpr size_t kLargestAllocation = size_t(1) << 39;
 
+namespace {
+std::atomic<size_t> g_largest{kLargestAllocation};
+/* The count at which injected failures start (0: none), and whether they
+ * go on after it. */
+std::atomic<uint64_t> g_failAt{0};
+std::atomic<bool> g_failPersistent{false};
+std::atomic<uint64_t> g_injected{0};
+
+bool injectedFailure(uint64_t count) {
+    uint64_t at = g_failAt.load(std::memory_order_relaxed);
+    if (at == 0 || count < at || (count > at && !g_failPersistent.load(std::memory_order_relaxed))) return false;
+    g_injected.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+}  // namespace
+
 void *allocate(void *old, size_t n, bool zero) noexcept {
     if (n == 0) n = 1;
-    if (n > kLargestAllocation) return nullptr;
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (n > g_largest.load(std::memory_order_relaxed)) return nullptr;
+    uint64_t count = g_allocations.fetch_add(1, std::memory_order_relaxed) + 1;
+    if (injectedFailure(count)) return nullptr;
     if (old) return std::realloc(old, n);
     return zero ? std::calloc(1, n) : std::malloc(n);
+}
+
+void failAllocation(uint64_t n, bool persistent) noexcept {
+    g_failPersistent.store(persistent, std::memory_order_relaxed);
+    g_injected.store(0, std::memory_order_relaxed);
+    g_failAt.store(n ? g_allocations.load(std::memory_order_relaxed) + n : 0, std::memory_order_relaxed);
+}
+
+uint64_t injectedFailures() noexcept { return g_injected.load(std::memory_order_relaxed); }
+
+void setLargestAllocation(size_t bytes) noexcept {
+    g_largest.store(bytes && bytes < kLargestAllocation ? bytes : kLargestAllocation, std::memory_order_relaxed);
 }
 
 void release(void *p) noexcept { std::free(p); }

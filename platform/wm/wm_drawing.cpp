@@ -205,6 +205,11 @@ uint32_t wm_GetWindowPixel(WindowPtr w, int x, int y) {
 }
 
 void wm_SetClipRegion(WindowPtr w, const WMRegion *region) {
+    if (!region)
+        wmLogCall("wm_SetClipRegion none");
+    else
+        wmLogCall("wm_SetClipRegion %d,%d,%d,%d+%zu", region->box.top, region->box.left, region->box.bottom,
+                  region->box.right, region->rects.size());
     WMWindowDrawing *d = wmDrawing(w);
     if (!d) return;
     d->hasClip = region != nullptr;
@@ -222,7 +227,7 @@ namespace {
 
 WinSysBitData new_bitmap(int width, int height) {
     if (width < 0 || height < 0) return nullptr;
-    auto *b = new (std::nothrow) WMWinSysBitData{width, height, nullptr};
+    auto *b = new (std::nothrow) WMWinSysBitData{width, height, nullptr, kWMRowsTopDown};
     if (!b) return nullptr;
     size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
     b->pixels = static_cast<uint32_t *>(std::calloc(n ? n : 1, sizeof(uint32_t)));
@@ -233,19 +238,42 @@ WinSysBitData new_bitmap(int width, int height) {
     return b;
 }
 
-/* The window rectangle a copy may touch: rect cut to the window and its clip. */
-bool target_rect(WMWindowDrawing *d, const Rect *rect, Rect *out) {
-    Rect whole{0, 0, d->height, d->width};
-    if (!guiSectRect(&whole, rect, out)) return false;
-    if (d->hasClip && !guiSectRect(out, &d->clip.box, out)) return false;
-    return true;
+/* The window rectangles a copy may touch: rect cut to the window and to
+ * each rectangle of its clip region; fn(rect) for each non-empty one. */
+template <typename Fn>
+void each_target(WMWindowDrawing *d, const Rect *rect, Fn &&fn) {
+    Rect whole{0, 0, d->height, d->width}, cut;
+    if (!guiSectRect(&whole, rect, &cut)) return;
+    if (!d->hasClip) {
+        fn(cut);
+        return;
+    }
+    if (d->clip.rects.empty()) {
+        Rect t;
+        if (guiSectRect(&cut, &d->clip.box, &t)) fn(t);
+        return;
+    }
+    /* Rectangles of a union may overlap; copying twice is harmless. */
+    for (const Rect &r : d->clip.rects) {
+        Rect t;
+        if (guiSectRect(&cut, &r, &t)) fn(t);
+    }
 }
 
 }  // namespace
 
-WinSysBitData wm_CreateWinSysBitData(WindowPtr, const uint8_t *indices, int width, int height, ColortablePtr ct) {
+const uint32_t *wm_WinSysBitDataRow(const WMWinSysBitData *b, int y) {
+    if (!b || !b->pixels || y < 0 || y >= b->height) return nullptr;
+    const int stored = b->rowOrder == kWMRowsBottomUp ? b->height - 1 - y : y;
+    return b->pixels + static_cast<size_t>(stored) * b->width;
+}
+
+WinSysBitData wm_CreateWinSysBitData(WindowPtr, const uint8_t *indices, int width, int height, ColortablePtr ct,
+                                     int rowOrder) {
     WinSysBitData b = new_bitmap(width, height);
-    if (!b || !indices) return b;
+    if (!b) return b;
+    b->rowOrder = rowOrder == kWMRowsBottomUp ? kWMRowsBottomUp : kWMRowsTopDown;
+    if (!indices) return b;
     uint32_t palette[256];
     for (int p = 0; p < 256; ++p) {
         int e[3];
@@ -277,24 +305,26 @@ void wm_FreeWinSysBitData(WindowPtr, WinSysBitData b) {
 
 void wm_WinSysBitBlit(WindowPtr w, const Rect *rect, WinSysBitData b) {
     WMWindowDrawing *d = wmDrawing(w);
-    Rect t;
-    if (!d || !rect || !b || !target_rect(d, rect, &t)) return;
-    t.bottom = std::min(t.bottom, b->height);
-    t.right = std::min(t.right, b->width);
-    for (int y = t.top; y < t.bottom; ++y)
-        if (t.right > t.left)
-            std::memcpy(&d->pixels[static_cast<size_t>(y) * d->width + t.left],
-                        b->pixels + static_cast<size_t>(y) * b->width + t.left, sizeof(uint32_t) * (t.right - t.left));
+    if (!d || !rect || !b || !b->pixels) return;
+    each_target(d, rect, [&](Rect t) {
+        t.bottom = std::min(t.bottom, b->height);
+        t.right = std::min(t.right, b->width);
+        for (int y = t.top; y < t.bottom; ++y)
+            if (t.right > t.left)
+                std::memcpy(&d->pixels[static_cast<size_t>(y) * d->width + t.left],
+                            wm_WinSysBitDataRow(b, y) + t.left, sizeof(uint32_t) * (t.right - t.left));
+    });
 }
 
 void wm_BlitTrue32(WindowPtr w, const Rect *rect, const uint32_t *pixels, int stride) {
     WMWindowDrawing *d = wmDrawing(w);
-    Rect t;
-    if (!d || !rect || !pixels || !target_rect(d, rect, &t)) return;
+    if (!d || !rect || !pixels) return;
     if (stride <= 0) stride = rect->right;
-    if (t.right > stride) t.right = stride;
-    for (int y = t.top; y < t.bottom; ++y)
-        if (t.right > t.left)
-            std::memcpy(&d->pixels[static_cast<size_t>(y) * d->width + t.left],
-                        pixels + static_cast<size_t>(y) * stride + t.left, sizeof(uint32_t) * (t.right - t.left));
+    each_target(d, rect, [&](Rect t) {
+        if (t.right > stride) t.right = stride;
+        for (int y = t.top; y < t.bottom; ++y)
+            if (t.right > t.left)
+                std::memcpy(&d->pixels[static_cast<size_t>(y) * d->width + t.left],
+                            pixels + static_cast<size_t>(y) * stride + t.left, sizeof(uint32_t) * (t.right - t.left));
+    });
 }

@@ -19,6 +19,22 @@ struct WMWindowDrawing {
     bool dithermap = false;
     std::string fontFamily = "DejaVu Sans";
     double fontPoints = 10.0;
+    /* the painter's pen */
+    struct MarkerColour {
+        int kind = 0; /* 0 none, 1 colour, 2 palette index */
+        double rgb[3] = {0, 0, 0};
+        int index = 0;
+    };
+    bool hasForeground = false;
+    double foreground[3] = {0, 0, 0};
+    double lineWidth = 1;
+    int lineType = 0;
+    int lineJoin = 0;
+    int penX = 0, penY = 0;
+    int patternPhase = 0; /* pixels into the dash pattern of the running line */
+    int marker = 13;
+    double markerSize = 6;
+    MarkerColour markerFill, markerFrame;
 };
 
 /* The window's drawing state (made on first use); null for a null window. */
@@ -30,3 +46,6 @@ void wmPaletteBytes(ColortablePtr ct, int p, int out[3]);
 int wmPaletteSize(ColortablePtr ct);
 /* The palette index nearest to an 8-bit colour. */
 uint8_t wmNearestPaletteIndex(ColortablePtr ct, int r, int g, int b);
+
+/* Appends to the painter's call log while it is on (printf format). */
+void wmLogCall(const char *fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -1,6 +1,9 @@
-/* ws.cpp — screen settings and the event queue of the window system. */
+/* ws.cpp — screen settings, where windows are and where the pointer is,
+ * and the event queue of the window system. */
 #include "ws.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -34,6 +37,96 @@ int ws_ScreenHeight() { return ws_ScreenSettings().height; }
 double ws_DefaultScreenPixelsPerInch() { return ws_ScreenSettings().pixelsPerInch; }
 void ws_SetScreenPixelsPerPoint(double ppp) { g_pixelsPerPoint = ppp; }
 double ws_GetScreenPixelsPerPoint() { return g_pixelsPerPoint; }
+
+void ws_GetScreenRect(Rect *out) {
+    if (out) guiSetRect(out, 0, 0, ws_ScreenWidth(), ws_ScreenHeight());
+}
+
+int ioGetNumWindowRows() { return std::max(1, ws_ScreenSettings().commandRows); }
+int ioGetNumWindowColumns() { return std::max(1, ws_ScreenSettings().commandColumns); }
+
+/* --------------------------------------------------- windows and pointer */
+
+namespace {
+
+struct PlacedWindow {
+    WindowPtr window;
+    Rect rect;
+};
+std::vector<PlacedWindow> g_placed; /* bottom first: the last is on top */
+int g_pointerH = 0, g_pointerV = 0;
+
+std::vector<PlacedWindow>::iterator placed(WindowPtr w) {
+    return std::find_if(g_placed.begin(), g_placed.end(), [w](const PlacedWindow &p) { return p.window == w; });
+}
+
+/* The top-left corner of a window on the screen. */
+void origin_of(WindowPtr w, int *h, int *v) {
+    auto it = placed(w);
+    *h = it == g_placed.end() ? 0 : it->rect.left;
+    *v = it == g_placed.end() ? 0 : it->rect.top;
+}
+
+int16_t saturate16(long long x) {
+    return static_cast<int16_t>(std::clamp<long long>(x, INT16_MIN, INT16_MAX));
+}
+
+}  // namespace
+
+void ws_PlaceWindow(WindowPtr w, const Rect *screenRect) {
+    if (!w || !screenRect) return;
+    auto it = placed(w);
+    if (it != g_placed.end()) g_placed.erase(it);
+    g_placed.push_back({w, *screenRect});
+}
+
+void ws_RaiseWindow(WindowPtr w) {
+    auto it = placed(w);
+    if (it == g_placed.end()) return;
+    PlacedWindow p = *it;
+    g_placed.erase(it);
+    g_placed.push_back(p);
+}
+
+void ws_RemoveWindow(WindowPtr w) {
+    auto it = placed(w);
+    if (it != g_placed.end()) g_placed.erase(it);
+}
+
+bool ws_GetWindowScreenRect(WindowPtr w, Rect *out) {
+    auto it = placed(w);
+    if (it == g_placed.end()) return false;
+    if (out) *out = it->rect;
+    return true;
+}
+
+WindowPtr ws_FindWindow(Point p) {
+    for (auto it = g_placed.rbegin(); it != g_placed.rend(); ++it) {
+        const Rect &r = it->rect;
+        if (p.h >= r.left && p.h < r.right && p.v >= r.top && p.v < r.bottom) return it->window;
+    }
+    return nullptr;
+}
+
+void ws_FindPointer(WindowPtr relativeTo, Point *out) {
+    if (!out) return;
+    int h0, v0;
+    origin_of(relativeTo, &h0, &v0);
+    out->h = saturate16(static_cast<long long>(g_pointerH) - h0);
+    out->v = saturate16(static_cast<long long>(g_pointerV) - v0);
+}
+
+void ws_WarpPointer(WindowPtr relativeTo, Point where) {
+    int h0, v0;
+    origin_of(relativeTo, &h0, &v0);
+    g_pointerH = static_cast<int>(std::clamp<long long>(static_cast<long long>(h0) + where.h, INT32_MIN, INT32_MAX));
+    g_pointerV = static_cast<int>(std::clamp<long long>(static_cast<long long>(v0) + where.v, INT32_MIN, INT32_MAX));
+}
+
+void ws_GetPointerScreenPosition(int *h, int *v) {
+    if (h) *h = g_pointerH;
+    if (v) *v = g_pointerV;
+}
 
 int ws_CreateUserEvent(void (*handler)(void *), void *data) {
     g_userEvents.push_back({handler, data});

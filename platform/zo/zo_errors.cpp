@@ -34,6 +34,12 @@ static constexpr ZOMessage kMessages[] = {
     {ZO_MSG_HANDLES, "Value must be an array of object handles (%1$s)"},
     {ZO_MSG_INVALID_HANDLE, "Invalid object handle (%1$s)"},
     {ZO_MSG_NULL_PROPERTY, "No property given"},
+    {ZO_MSG_HOLD_OVERFLOW, "Too many holds on one object"},
+    {ZO_MSG_FIND_NEEDS_VALUE, "The find option '%1$s' needs a value"},
+    {ZO_MSG_FIND_BAD_DEPTH, "The search depth must be a non-negative number"},
+    {ZO_MSG_FIND_BAD_ARGUMENT, "Find arguments must be property names, values and options"},
+    {ZO_MSG_FIND_OPERATOR, "Misplaced logical operator '%1$s'"},
+    {ZO_MSG_NO_METHOD, "No method '%1$s' for these values"},
 };
 static_assert(sizeof(kMessages) / sizeof(kMessages[0]) == ZO_MSG_COUNT, "one message per ZOMessageId");
 

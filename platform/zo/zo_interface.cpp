@@ -67,10 +67,17 @@ void ZOInterface::releaseReference() {
     if (--o->refCount_ == 0 && o->holdCount_ == 0) o->freeRecord();
 }
 
-void ZOInterface::hold() {
+/* A full hold count refuses the hold instead of wrapping to zero, which
+ * would let the record be freed under its holders. */
+bool ZOInterface::tryHold() {
     ZOInterface *o = owner();
-    ZO_ASSERT(o->holdCount_ < UINT16_MAX);
+    if (o->holdCount_ == UINT16_MAX) return false;
     ++o->holdCount_;
+    return true;
+}
+
+void ZOInterface::hold() {
+    if (!tryHold()) zoRaise(ZO_MSG_HOLD_OVERFLOW);
 }
 
 void ZOInterface::unhold() {
@@ -463,21 +470,25 @@ void *zoiGet(ZOInterface *node, ZOPropInfo *prop, ZODatabaseClient client, ZOErr
     return prop->getValueE(client, node, status);
 }
 
-void zoiSet(ZOInterface *node, ZOPropInfo *prop, void *value, ZODatabaseClient client, ZOErrorStatus *status) {
-    if (refuseDead(node, prop, status)) return;
+bool zoiSet(ZOInterface *node, ZOPropInfo *prop, void *value, ZODatabaseClient client, ZOErrorStatus *status) {
+    ZOErrorStatus local;
+    ZOErrorStatus *st = status ? status : &local;
+    if (refuseDead(node, prop, st)) return false;
     ZOPin pin(node);
     {
         ZOPropertySetEvent e(prop, node, ZOPropInfo::propertyPreSetEvent(), value, client);
         node->notifyEvent(&e);
     }
-    if (refuseDead(node, prop, status)) return;
-    ZOErrorStatus local;
-    ZOErrorStatus *st = status ? status : &local;
+    if (refuseDead(node, prop, st)) return false;
     const int before = st->getNumberOfErrors();
     prop->setValueE(client, node, value, st);
-    if (st->getNumberOfErrors() > before || node->isDestroyed()) return;
+    if (st->getNumberOfErrors() > before) return false;
+    /* The value went in; a listener that destroyed the instance meanwhile
+     * only takes the post-set event away. */
+    if (node->isDestroyed()) return true;
     ZOPropertySetEvent e(prop, node, ZOPropInfo::propertyPostSetEvent(), value, client);
     node->notifyEvent(&e);
+    return true;
 }
 
 void zoiRelease(ZOInterface *node, ZOPropInfo *prop, void *value, ZODatabaseClient client) {

@@ -32,6 +32,12 @@ enum ZOMessageId : int {
     ZO_MSG_HANDLES,                     /* type */
     ZO_MSG_INVALID_HANDLE,              /* type */
     ZO_MSG_NULL_PROPERTY,
+    ZO_MSG_HOLD_OVERFLOW,
+    ZO_MSG_FIND_NEEDS_VALUE,            /* option */
+    ZO_MSG_FIND_BAD_DEPTH,
+    ZO_MSG_FIND_BAD_ARGUMENT,
+    ZO_MSG_FIND_OPERATOR,               /* operator */
+    ZO_MSG_NO_METHOD,                   /* method */
     ZO_MSG_COUNT
 };
 

@@ -42,6 +42,11 @@ static constexpr NumberKindInfo kNumberKinds[] = {
 };
 static_assert(sizeof(kNumberKinds) / sizeof(kNumberKinds[0]) == kNumberKindCount, "one row per NumberKind");
 
+/* Object kinds store a pointer: its real width, so that nobody copies a
+ * 64-bit pointer through a 32-bit slot. */
+constexpr int kPointerSize = static_cast<int>(sizeof(void *));
+constexpr int kPointerBits = 8 * kPointerSize;
+
 /* Integer kinds saturate; NaN has no integer value and is refused. */
 template <typename T>
 T saturate(double v) {
@@ -117,8 +122,8 @@ private:
 class StringType final : public ZODataType, public VormelConversion {
 public:
     StringType() : ZODataType("string") {}
-    int getStorageSize() const override { return 4; }
-    int getNumberOfBits() const override { return 32; }
+    int getStorageSize() const override { return kPointerSize; }
+    int getNumberOfBits() const override { return kPointerBits; }
     VormelConversion *getVormelConversion() override { return this; }
     bool isEqual(const void *a, const void *b) const override {
         if (!a || !b) return a == b;
@@ -148,8 +153,8 @@ private:
 class VormelArrayType final : public ZODataType, public VormelConversion {
 public:
     VormelArrayType() : ZODataType("VORMEL array") {}
-    int getStorageSize() const override { return 4; }
-    int getNumberOfBits() const override { return 32; }
+    int getStorageSize() const override { return kPointerSize; }
+    int getNumberOfBits() const override { return kPointerBits; }
     VormelConversion *getVormelConversion() override { return this; }
     bool isEqual(const void *a, const void *b) const override {
         if (!a || !b) return a == b;
@@ -176,7 +181,8 @@ static void requireHandles(const vxArray *a, const char *type) {
 class InterfaceType final : public ZODataType, public VormelConversion {
 public:
     InterfaceType() : ZODataType("interface") {}
-    int getStorageSize() const override { return 4; }
+    int getStorageSize() const override { return kPointerSize; }
+    int getNumberOfBits() const override { return kPointerBits; }
     bool canContainZOInterfaces() const override { return true; }
     VormelConversion *getVormelConversion() override { return this; }
     void *copy(const void *v) const override {
@@ -206,7 +212,8 @@ public:
 class InterfaceVectorType final : public ZODataType, public VormelConversion {
 public:
     InterfaceVectorType() : ZODataType("interface vector") {}
-    int getStorageSize() const override { return 4; }
+    int getStorageSize() const override { return kPointerSize; }
+    int getNumberOfBits() const override { return kPointerBits; }
     bool isArray() const override { return true; }
     bool canContainZOInterfaces() const override { return true; }
     VormelConversion *getVormelConversion() override { return this; }
@@ -258,7 +265,7 @@ public:
     vxArray *convertToVormel(const void *v) override {
         auto *vec = static_cast<const Vector *>(v);
         const size_t n = vec ? vec->size() : 0;
-        vxArray *a = vxCreateDoubleMatrix(n, n ? 1 : 0, vxREAL);
+        vxArray *a = vxCreateDoubleMatrix(n, 1, vxREAL); /* a column, 0-by-1 when empty */
         double *pr = n ? vxGetPr(a) : nullptr;
         for (size_t i = 0; i < n; ++i) pr[i] = zoiInterfaceToHandle(static_cast<ZOInterface *>(vec->elementAt(i)));
         return a;

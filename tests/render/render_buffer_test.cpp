@@ -157,7 +157,7 @@ TEST(RenderBufferClear, DepthAndColour) {
 TEST(RenderBufferClear, ColourIndexFixedColours) {
     struct Case {
         int rows, fixedIndex, byte;
-    } cases[] = {{64, 1, 65}, {64, 0, 64}, {250, 10, 4}, {0, 1, 1}};
+    } cases[] = {{64, 1, 65}, {64, 0, 64}, {250, 5, 255}, {0, 1, 1}};
     for (const Case &c : cases) {
         Device d(kRenderBufferIndexed, 4, 4, c.rows);
         double fixed[12 * 3];
@@ -198,16 +198,53 @@ TEST(RenderBufferBlit, ColourIndexDeviceShowsItsPalette) {
     wm_FreeWinSysBitData(d.window, bits);
 }
 
-TEST(RenderBufferBlit, TrueColourOnAPaletteVisualIsDitheredAndFlipped) {
+TEST(RenderBufferClear, FixedColourWithoutAPaletteEntryTakesTheNearestShown) {
+    /* 256 grey rows fill the palette: white and black have no fixed entry,
+     * and wrapping would give rows 1 and 0 (both near black). */
+    Device d(kRenderBufferIndexed, 2, 2, 1);
+    std::vector<double> greys(3 * 256);
+    for (int k = 0; k < 256; ++k) greys[k] = greys[k + 256] = greys[k + 512] = k / 255.0;
+    wm_SetColortableColormap(d.ct, greys.data(), 256);
+    const double white[3] = {1, 1, 1}, black[3] = {0, 0, 0}, grey[3] = {0.5, 0.5, 0.5};
+    d.rb->ClearColor(d.rb, white);
+    EXPECT_EQ(rbPixels8(d.rb)[0], 255);
+    d.rb->ClearColor(d.rb, black);
+    EXPECT_EQ(rbPixels8(d.rb)[0], 0);
+    /* Flat front ends go the same way: grey's nearest fixed colour has no
+     * entry, so the grey row nearest to the colour itself is drawn. */
+    const double a[3] = {0.5, 0.5, 0}, b[3] = {1.5, 0.5, 0};
+    d.rb->Line(d.rb, a, b, grey, 1);
+    EXPECT_EQ(rbPixels8(d.rb)[0], 127);
+}
+
+TEST(RenderBufferBlit, BothKindsShowTheSameUprightFrameOnAPaletteVisual) {
     ScreenDepth depth8(8);
-    Device d(kRenderBufferTrueColor, 4, 3);
-    const double orange[3] = {1, 0.5, 0}; /* exactly colormap row 7 */
-    const double a[3] = {0.5, 0.5, 0}, b[3] = {3.5, 0.5, 0};
-    d.rb->Line(d.rb, a, b, orange, 1);
-    RenderBufferBlit(d.rb);
-    EXPECT_TRUE(wm_IsWindowDithermapInstalled(d.window));
-    EXPECT_EQ(wm_GetWindowPixel(d.window, 1, 2), rgbPixel(1, 0.5, 0));
-    EXPECT_EQ(wm_GetWindowPixel(d.window, 1, 0), 0u);
+    Device index(kRenderBufferIndexed, 4, 3), tc(kRenderBufferTrueColor, 4, 3);
+    /* Row 0 in colormap row 7, row 2 in row 3: colours the palette holds
+     * exactly, so dithering keeps them. */
+    const double top[2][3] = {{0.5, 0.5, 0}, {3.5, 0.5, 0}}, bottom[2][3] = {{0.5, 2.5, 0}, {3.5, 2.5, 0}};
+    index.rb->LineIndex(index.rb, top[0], top[1], 7, 1);
+    index.rb->LineIndex(index.rb, bottom[0], bottom[1], 3, 1);
+    tc.rb->LineIndex(tc.rb, top[0], top[1], 7, 1);
+    tc.rb->LineIndex(tc.rb, bottom[0], bottom[1], 3, 1);
+    RenderBufferBlit(index.rb);
+    RenderBufferBlit(tc.rb);
+    EXPECT_TRUE(wm_IsWindowDithermapInstalled(tc.window));
+    EXPECT_EQ(wm_GetWindowPixel(tc.window, 1, 0), rgbPixel(1, 0.5, 0));
+    EXPECT_EQ(wm_GetWindowPixel(tc.window, 1, 2), rgbPixel(3 / 7.0, 0.5, 1 - 3 / 7.0));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(wm_GetWindowPixel(tc.window, x, y), wm_GetWindowPixel(index.window, x, y)) << x << "," << y;
+    /* The bitmaps getframe reads differ in storage order, not in image. */
+    WinSysBitData a = index.rb->WinSysBitData(index.rb, nullptr), b = tc.rb->WinSysBitData(tc.rb, nullptr);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->rowOrder, kWMRowsTopDown);
+    EXPECT_EQ(b->rowOrder, kWMRowsBottomUp);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(wm_WinSysBitDataRow(a, y)[x], wm_WinSysBitDataRow(b, y)[x]);
+    wm_FreeWinSysBitData(index.window, a);
+    wm_FreeWinSysBitData(tc.window, b);
 }
 
 TEST(RenderBufferBitmap, TrueColourVisual) {

@@ -74,7 +74,7 @@ TEST(WMBitmap, BlitsAreCutToWindowAndClip) {
     EXPECT_EQ(f.scale[2], 255.0);
     std::vector<uint32_t> src(6 * 5, 0x123456);
     const Rect big{0, 0, 5, 6};
-    WMRegion clip{{1, 1, 2, 3}};
+    WMRegion clip{{1, 1, 2, 3}, {}};
     wm_SetClipRegion(w.win, &clip);
     wm_BlitTrue32(w.win, &big, src.data(), 6);
     EXPECT_EQ(wm_GetWindowPixel(w.win, 1, 1), 0x123456u);

@@ -80,7 +80,8 @@ expect_error('catch-7 message', 'assert(1 == 2, ''got %d'', 5)', '', 'got 5');
 expect_error('catch-7 identifier and message', 'assert(false, ''kd:assert'', ''bad %s'', ''x'')', 'kd:assert', 'bad x');
 expect_error('catch-7 condition must be a value', 'assert(''text'')', 'VORMEL:invalidInput');
 
-% catch-8: recursion is bounded
+% catch-8: recursion is bounded by the root's RecursionLimit
+set(0, 'RecursionLimit', 500);
 expect_error('catch-8 runaway recursion', 'forever(1)', 'VORMEL:recursionLimit', 'Maximum recursion limit of 500 reached.');
 expect_error('catch-8 runaway anonymous recursion', 'g = @(h, n) h(h, n + 1); g(g, 1)', 'VORMEL:recursionLimit');
 check('catch-8 the shell goes on after it', 1 + 1, 2);

@@ -1,0 +1,12 @@
+/* bridge_messages.h — the messages of the object-model bridge, one row
+ * each, spelt as users see them. */
+#pragma once
+
+enum class BridgeMsg : int {
+    ClassCannotBeInstantiated, /* class name */
+    ObjectGone,
+    TooManyHolds,
+    Count
+};
+
+const char *bridgeMessageText(BridgeMsg m);

@@ -1,0 +1,208 @@
+/* zb_line_skeleton.h — what every line operation of the z-buffer shares:
+ * the plan of a clipped one-pixel line, its Bresenham walk with the depth
+ * step, end values moved by the clip, the wide-line copies, and the styled
+ * walk with its running phase.  The unlit and the lit lines are built on
+ * these, so they step exactly the same pixels.
+ */
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+#include "render/zb_common.h"
+#include "render/zb_raster.h"
+
+namespace zb::line {
+
+/* A one-pixel line after clipping and ordering: what every line operation
+ * needs before it steps its pixels. */
+struct LinePlan {
+    double first[3], second[3]; /* the clipped ends */
+    double t[2];                /* clip parameters, ordered */
+    bool reversed;              /* drawing runs against the segment as passed */
+    const double *start;        /* the clipped end drawn first */
+    int sx, sy, ex, ey;
+    uint32_t sz, ez;
+    int major, minor;
+    bool yMajor;
+    int stepX, stepY;
+    int dz; /* depth step (int division) */
+};
+
+/* False when nothing is visible. */
+inline bool planLine(RB rb, RBVertex a, RBVertex b, LinePlan &p) {
+    for (int k = 0; k < 3; ++k) {
+        p.first[k] = a[k];
+        p.second[k] = b[k];
+    }
+    p.t[0] = p.t[1] = -1;
+    if (zbClipSegment(rb, p.first, p.second, p.t) == 1) return false;
+    if (p.t[0] >= 0 && p.t[1] >= 0 && p.t[0] > p.t[1]) std::swap(p.t[0], p.t[1]);
+    p.reversed = (p.second[0] - p.first[0]) * (b[0] - a[0]) < 0 || (p.second[1] - p.first[1]) * (b[1] - a[1]) < 0;
+    const bool fromSecond = p.first[1] > p.second[1] ||
+                            (zb::toInt(p.first[1]) == zb::toInt(p.second[1]) && p.first[0] > p.second[0]);
+    if (fromSecond) p.reversed = !p.reversed;
+    p.start = fromSecond ? p.second : p.first;
+    const double *end = fromSecond ? p.first : p.second;
+    p.sx = zb::toInt(p.start[0]);
+    p.sy = zb::toInt(p.start[1]);
+    p.sz = zb::toDepth(p.start[2]);
+    p.ex = zb::toInt(end[0]);
+    p.ey = zb::toInt(end[1]);
+    p.ez = zb::toDepth(end[2]);
+    const int dx = std::abs(p.ex - p.sx), dy = std::abs(p.ey - p.sy);
+    p.stepX = (p.ex > p.sx) - (p.ex < p.sx);
+    p.stepY = (p.ey > p.sy) - (p.ey < p.sy);
+    p.yMajor = dy > dx;
+    p.major = p.yMajor ? dy : dx;
+    p.minor = p.yMajor ? dx : dy;
+    p.dz = p.major ? static_cast<int>((static_cast<int64_t>(p.ez) - static_cast<int64_t>(p.sz)) / p.major) : 0;
+    return true;
+}
+
+inline bool singlePixel(const LinePlan &p) { return p.major == 0; }
+
+/* Steps the major + 1 pixels from the start: fn(element, depth) at each. */
+template <typename Fn>
+inline void walkLine(RB rb, const LinePlan &p, Fn &&fn) {
+    const int w = rb->width;
+    int x = p.sx, y = p.sy;
+    uint32_t z = p.sz;
+    int err = 2 * p.minor - p.major;
+    const int majorStep = p.yMajor ? p.stepY * w : p.stepX;
+    const int minorStep = p.yMajor ? p.stepX : p.stepY * w;
+    int e = y * w + x;
+    for (int i = 0; i <= p.major; ++i) {
+        fn(e, z);
+        if (err <= 0) {
+            e += majorStep;
+            err += 2 * p.minor;
+        } else {
+            e += majorStep + minorStep;
+            err += 2 * p.minor - 2 * p.major;
+        }
+        z += static_cast<uint32_t>(p.dz);
+    }
+}
+
+/* Values per end adjusted by the clip parameters: an end the rectangle
+ * moved takes the value at its new place along the segment. */
+inline void clipValues(const LinePlan &p, double v0, double v1, double &first, double &second) {
+    first = p.t[0] >= 0 ? v0 + (v1 - v0) * p.t[0] : v0;
+    second = p.t[1] >= 0 ? v0 + (v1 - v0) * p.t[1] : v1;
+}
+
+/* ------------------------------------------------------------ wide lines */
+
+/* Copies of a line at width 1 across its width; `copy` draws one through
+ * the operation's slot and `phase` is restored before each. */
+template <typename Copy>
+void wideLine(RBVertex a, RBVertex b, double width, int *phase, Copy &&copy) {
+    const int phase0 = *phase;
+    double c1[3] = {a[0], a[1], a[2]}, c2[3] = {b[0], b[1], b[2]};
+    *phase = phase0;
+    copy(c1, c2);
+    if (a[1] == b[1] || a[0] == b[0]) {
+        const int k = a[1] == b[1] ? 1 : 0; /* shift y of a horizontal line, x of a vertical one */
+        double s = -1;
+        for (int i = 1; i < width; ++i, s = -s) {
+            c1[k] += i * s;
+            c2[k] += i * s;
+            *phase = phase0;
+            copy(c1, c2);
+        }
+        return;
+    }
+    const double A = b[1] - a[1], Bd = b[0] - a[0];
+    const double len = std::sqrt(A * A + Bd * Bd);
+    const double f1 = width / (2 * len), f2 = (width - 1) / (2 * len);
+    const double targets[2][2] = {{a[0] + f1 * A, a[1] - f1 * Bd}, {a[0] - f2 * A, a[1] + f2 * Bd}};
+    /* Half-pixel steps reach a target within about 2 x width of them; the
+     * bound only matters where rounding eats the steps. */
+    const int maxSteps = 4 * static_cast<int>(width) + 16;
+    for (const auto &G : targets) {
+        for (int k = 0; k < 3; ++k) {
+            c1[k] = a[k];
+            c2[k] = b[k];
+        }
+        const double Dx = G[0] - c1[0], Dy = G[1] - c1[1];
+        double sx = Dx >= 0 ? 0.5 : -0.5, sy = Dy >= 0 ? 0.5 : -0.5;
+        for (int n = 0; n < maxSteps; ++n) {
+            const double ex = G[0] - c1[0], ey = G[1] - c1[1];
+            bool stepY;
+            if (sy == 0) stepY = false;
+            else if (sx == 0) stepY = true;
+            else
+                stepY = ex == 0 || (ey != 0 && std::fabs(ex * Dy - (ey - sy) * Dx) <= std::fabs((ex - sx) * Dy - ey * Dx));
+            if (stepY) {
+                c1[1] += sy;
+                c2[1] += sy;
+            } else {
+                c1[0] += sx;
+                c2[0] += sx;
+            }
+            const double fx = G[0] - c1[0], fy = G[1] - c1[1];
+            if (sx * fx < 0) {
+                c1[0] += fx;
+                c2[0] += fx;
+                sx = 0;
+            }
+            if (sy * fy < 0) {
+                c1[1] += fy;
+                c2[1] += fy;
+                sy = 0;
+            }
+            if (sx * fx <= 0 && sy * fy <= 0) break;
+            *phase = phase0;
+            copy(c1, c2);
+        }
+    }
+}
+
+inline bool finiteEnds(RBVertex a, RBVertex b) { return a && b && zb::finite3(a) && zb::finite3(b); }
+
+/* ---------------------------------------------------------- styled walk */
+
+inline int phaseMod(int v, int period) {
+    int r = v % period;
+    return r < 0 ? r + period : r;
+}
+
+/* The pixels of a planned one-pixel styled line: fn(element, depth, on) at
+ * each, on when the pattern bit of the running phase is set; the phase
+ * counts from the end nearer the segment's first vertex and is stored on
+ * return. */
+template <typename Fn>
+void styledWalk(RB rb, const LinePlan &p, const LineStylePattern *pattern, int *phaseVar, Fn &&fn) {
+    const int period = pattern->period >= 1 && pattern->period <= 32 ? pattern->period : 32;
+    const uint32_t bits = pattern->bits;
+    int phase = *phaseVar;
+    int step = 1;
+    if (p.reversed) {
+        phase += p.major;
+        step = -1;
+    }
+    phase = phaseMod(phase, period);
+    walkLine(rb, p, [&](int e, uint32_t z) {
+        fn(e, z, ((bits >> phase) & 1u) != 0);
+        phase = phaseMod(phase + step, period);
+    });
+    phase = phaseMod(phase - step, period);
+    if (p.reversed) phase = phaseMod(phase + p.major, period);
+    *phaseVar = phase;
+}
+
+/* The one-pixel styled line of either kind: only pixels whose pattern bit
+ * is set are written (write(element, depth)). */
+template <typename Write>
+void styledOnePixel(RB rb, RBVertex a, RBVertex b, const LineStylePattern *pattern, int *phaseVar, Write &&write) {
+    LinePlan p;
+    if (!planLine(rb, a, b, p) || singlePixel(p)) return;
+    styledWalk(rb, p, pattern, phaseVar, [&](int e, uint32_t z, bool on) {
+        if (on) write(e, z);
+    });
+}
+
+}  // namespace zb::line

@@ -1,0 +1,258 @@
+/* zb_lit_triangle.cpp — the lit triangle slots of the true-colour device:
+ * the choice by lighting mode, the colour-first members that light the
+ * vertices and hand the colours to the unlit triangles, and the rasterising
+ * lit members, each one instantiation of the triangle pipeline.
+ *
+ * Divisions: shared helpers; rasterising members; the slots.
+ */
+#include "render/zb_triangle.h"
+
+/* ========================================================= shared helpers */
+
+namespace {
+
+using zb::LitKind;
+
+/* The records a lit slot needs; without them the face draws unlit. */
+bool haveLighting(const LitGeometry *g, const LightingMaterial *m, const LightingViewer *v) { return g && m && v; }
+
+int modeOf(const LitGeometry *g, const LightingMaterial *m, const LightingViewer *v) {
+    return haveLighting(g, m, v) ? m->lightingMode : kLightingNone;
+}
+
+/* Vertices with their source values first and, for the members that light
+ * per vertex or per pixel, the geometry's positions and normals after them. */
+template <typename Member>
+void loadLit(zb::TriVertex<Member::NC> v[3], RBVertex P0, RBVertex P1, RBVertex P2, const LitGeometry *g) {
+    RBVertex in[3] = {P0, P1, P2};
+    for (int k = 0; k < 3; ++k) {
+        for (int j = 0; j < 3; ++j) v[k].p[j] = in[k][j];
+        if constexpr (Member::NG > 0) {
+            constexpr int o = Member::NC - Member::NG;
+            for (int j = 0; j < 3; ++j) {
+                v[k].a[o + j] = g->positions[k][j];
+                v[k].a[o + 3 + j] = g->normals[k][j];
+            }
+        }
+    }
+}
+
+template <typename Member>
+void setLighting(Member &m, RB rb, const LitGeometry *g, const LightingMaterial *mat, const LightingViewer *view,
+                 const LightList *lights) {
+    m.fmt = rb->pixelFormat;
+    m.material = mat;
+    m.viewer = view;
+    m.lights = lights;
+    /* A flat member's terms hold for every piece of a cut face: they come
+     * from the uncut geometry's first vertex and face normal. */
+    if constexpr (Member::NG == 0) {
+        m.faceNormal = g->faceNormal;
+        m.facePosition = g->positions[0];
+    }
+}
+
+template <typename Member>
+void drawIndexInterp(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, double i1, double i2,
+                     const LitGeometry *g, const LightingMaterial *mat, const LightingViewer *view,
+                     const LightList *lights) {
+    if (!haveLighting(g, mat, view)) return;
+    Member m;
+    m.src.cm = zb::colormapOf(rb);
+    setLighting(m, rb, g, mat, view, lights);
+    zb::TriVertex<Member::NC> v[3];
+    loadLit<Member>(v, P0, P1, P2, g);
+    v[0].a[0] = i0;
+    v[1].a[0] = i1;
+    v[2].a[0] = i2;
+    zb::drawTriangle(rb, v, m);
+}
+
+bool usableTexture(const ColorPlanes *image, uint64_t *last) {
+    if (!image || image->rows <= 0 || image->cols <= 0 || !image->red || !image->green || !image->blue) return false;
+    *last = static_cast<uint64_t>(image->rows) * static_cast<uint64_t>(image->cols) - 1;
+    return true;
+}
+
+template <typename Member>
+void drawTexture(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[6], const ColorPlanes *image,
+                 const LitGeometry *g, const LightingMaterial *mat, const LightingViewer *view,
+                 const LightList *lights) {
+    Member m;
+    if (!tex || !haveLighting(g, mat, view) || !usableTexture(image, &m.src.last)) return;
+    m.src.image = image;
+    setLighting(m, rb, g, mat, view, lights);
+    zb::TriVertex<Member::NC> v[3];
+    loadLit<Member>(v, P0, P1, P2, g);
+    for (int k = 0; k < 3; ++k) {
+        v[k].a[0] = tex[2 * k];
+        v[k].a[1] = tex[2 * k + 1];
+    }
+    zb::drawTriangle(rb, v, m);
+}
+
+bool usablePlanes(const ColorPlanes *p) { return p && p->red && p->green && p->blue; }
+
+}  // namespace
+
+/* ==================================================== rasterising members */
+
+void zbTriPhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, LitGeometry *g,
+                LightingMaterial *mat, LightingViewer *view, LightList *lights) {
+    using Member = zb::LitMember<zb::FaceColourSource, LitKind::Phong>;
+    if (!rgb || !haveLighting(g, mat, view)) return;
+    Member m;
+    m.src.rgb[0] = rgb[0];
+    m.src.rgb[1] = rgb[1];
+    m.src.rgb[2] = rgb[2];
+    setLighting(m, rb, g, mat, view, lights);
+    zb::TriVertex<Member::NC> v[3];
+    loadLit<Member>(v, P0, P1, P2, g);
+    zb::drawTriangle(rb, v, m);
+}
+
+void zbTriVertexColorPhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const ColorPlanes *planes, LitGeometry *g,
+                           LightingMaterial *mat, LightingViewer *view, LightList *lights) {
+    using Member = zb::LitMember<zb::VertexColourSource, LitKind::Phong>;
+    if (!usablePlanes(planes) || !haveLighting(g, mat, view)) return;
+    Member m;
+    setLighting(m, rb, g, mat, view, lights);
+    zb::TriVertex<Member::NC> v[3];
+    loadLit<Member>(v, P0, P1, P2, g);
+    for (int k = 0; k < 3; ++k) {
+        v[k].a[0] = planes->red[k];
+        v[k].a[1] = planes->green[k];
+        v[k].a[2] = planes->blue[k];
+    }
+    zb::drawTriangle(rb, v, m);
+}
+
+void zbTriIndexInterpFlatLit(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, double i1, double i2,
+                             LitGeometry *g, LightingMaterial *mat, LightingViewer *view, LightList *lights) {
+    drawIndexInterp<zb::LitMember<zb::IndexColourSource, LitKind::FlatSplit>>(rb, P0, P1, P2, i0, i1, i2, g, mat,
+                                                                              view, lights);
+}
+
+void zbTriIndexInterpGouraudLit(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, double i1, double i2,
+                                LitGeometry *g, LightingMaterial *mat, LightingViewer *view, LightList *lights) {
+    drawIndexInterp<zb::LitMember<zb::IndexColourSource, LitKind::GouraudSplit>>(rb, P0, P1, P2, i0, i1, i2, g,
+                                                                                 mat, view, lights);
+}
+
+void zbTriIndexInterpPhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, double i1, double i2,
+                           LitGeometry *g, LightingMaterial *mat, LightingViewer *view, LightList *lights) {
+    drawIndexInterp<zb::LitMember<zb::IndexColourSource, LitKind::Phong>>(rb, P0, P1, P2, i0, i1, i2, g, mat, view,
+                                                                          lights);
+}
+
+void zbTriTextureFlatLit(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[6], const ColorPlanes *image,
+                         LitGeometry *g, LightingMaterial *mat, LightingViewer *view, LightList *lights) {
+    drawTexture<zb::LitMember<zb::TexelColourSource, LitKind::FlatSplit>>(rb, P0, P1, P2, tex, image, g, mat, view,
+                                                                          lights);
+}
+
+void zbTriTextureGouraudLit(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[6],
+                            const ColorPlanes *image, LitGeometry *g, LightingMaterial *mat, LightingViewer *view,
+                            LightList *lights) {
+    drawTexture<zb::LitMember<zb::TexelColourSource, LitKind::GouraudSplit>>(rb, P0, P1, P2, tex, image, g, mat,
+                                                                             view, lights);
+}
+
+void zbTriTexturePhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[6], const ColorPlanes *image,
+                       LitGeometry *g, LightingMaterial *mat, LightingViewer *view, LightList *lights) {
+    drawTexture<zb::LitMember<zb::TexelColourSource, LitKind::Phong>>(rb, P0, P1, P2, tex, image, g, mat, view,
+                                                                      lights);
+}
+
+/* ============================================================== the slots */
+
+void zbLitTri(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, LitGeometry *g,
+              LightingMaterial *mat, LightingViewer *view, LightList *lights) {
+    if (!rgb) return;
+    switch (modeOf(g, mat, view)) {
+    case kLightingFlat: {
+        double lit[3];
+        lightVertexColor(lit, rgb, g->faceNormal, g->positions[0], mat, view, lights);
+        zbTriFlat(rb, P0, P1, P2, lit);
+        break;
+    }
+    case kLightingGouraud: {
+        double r[3], gr[3], b[3];
+        for (int k = 0; k < 3; ++k) {
+            double lit[3];
+            lightVertexColor(lit, rgb, g->normals[k], g->positions[k], mat, view, lights);
+            r[k] = lit[0];
+            gr[k] = lit[1];
+            b[k] = lit[2];
+        }
+        const ColorPlanes planes{r, gr, b, 1, 3};
+        zbTriVertexColor(rb, P0, P1, P2, &planes);
+        break;
+    }
+    case kLightingPhong: zbTriPhong(rb, P0, P1, P2, rgb, g, mat, view, lights); break;
+    default: zbTriFlat(rb, P0, P1, P2, rgb); break;
+    }
+}
+
+void zbLitTriIndex(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double index, LitGeometry *g,
+                   LightingMaterial *mat, LightingViewer *view, LightList *lights) {
+    /* The row is held to the colormap: nothing outside it is read. */
+    double rgb[3];
+    zb::indexColor(rb, index, rgb);
+    rb->LitTriangle(rb, P0, P1, P2, rgb, g, mat, view, lights);
+}
+
+void zbLitTriVertexColor(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const ColorPlanes *planes, LitGeometry *g,
+                         LightingMaterial *mat, LightingViewer *view, LightList *lights) {
+    if (!usablePlanes(planes)) return;
+    const int mode = modeOf(g, mat, view);
+    switch (mode) {
+    case kLightingFlat:
+    case kLightingGouraud: {
+        double r[3], gr[3], b[3];
+        for (int k = 0; k < 3; ++k) {
+            const double c[3] = {planes->red[k], planes->green[k], planes->blue[k]};
+            const double *n = mode == kLightingFlat ? g->faceNormal : g->normals[k];
+            const double *p = mode == kLightingFlat ? g->positions[0] : g->positions[k];
+            double lit[3];
+            lightVertexColor(lit, c, n, p, mat, view, lights);
+            r[k] = lit[0];
+            gr[k] = lit[1];
+            b[k] = lit[2];
+        }
+        const ColorPlanes lit{r, gr, b, 1, 3};
+        zbTriVertexColor(rb, P0, P1, P2, &lit);
+        break;
+    }
+    case kLightingPhong: zbTriVertexColorPhong(rb, P0, P1, P2, planes, g, mat, view, lights); break;
+    default: zbTriVertexColor(rb, P0, P1, P2, planes); break;
+    }
+}
+
+void zbLitTriIndexInterp(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, double i1, double i2,
+                         LitGeometry *g, LightingMaterial *mat, LightingViewer *view, LightList *lights) {
+    switch (modeOf(g, mat, view)) {
+    case kLightingFlat: zbTriIndexInterpFlatLit(rb, P0, P1, P2, i0, i1, i2, g, mat, view, lights); break;
+    case kLightingGouraud: zbTriIndexInterpGouraudLit(rb, P0, P1, P2, i0, i1, i2, g, mat, view, lights); break;
+    case kLightingPhong: zbTriIndexInterpPhong(rb, P0, P1, P2, i0, i1, i2, g, mat, view, lights); break;
+    default: zbTriIndexInterp(rb, P0, P1, P2, i0, i1, i2); break;
+    }
+}
+
+void zbLitTriTexture(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[6], const ColorPlanes *image,
+                     LitGeometry *g, LightingMaterial *mat, LightingViewer *view, LightList *lights) {
+    switch (modeOf(g, mat, view)) {
+    case kLightingFlat: zbTriTextureFlatLit(rb, P0, P1, P2, tex, image, g, mat, view, lights); break;
+    case kLightingGouraud: zbTriTextureGouraudLit(rb, P0, P1, P2, tex, image, g, mat, view, lights); break;
+    case kLightingPhong: zbTriTexturePhong(rb, P0, P1, P2, tex, image, g, mat, view, lights); break;
+    default: zbTriTexture(rb, P0, P1, P2, tex, image); break;
+    }
+}
+
+void zbLitTriTextureIndex(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[6],
+                          const IndexTexture *image, LitGeometry *g, LightingMaterial *mat, LightingViewer *view,
+                          LightList *lights) {
+    if (!tex) return;
+    ZBIndexTexturePlanes colours(rb, image);
+    if (colours.ok) rb->LitTriangleTexture(rb, P0, P1, P2, tex, &colours.planes, g, mat, view, lights);
+}

@@ -1,0 +1,158 @@
+/* fuzz_commands.cpp — the command gateway: set, get, reset, delete and
+ * ishandle called with argument lists built from the fuzz input, on a small
+ * live tree, the tree checked after every call.
+ *
+ * Each input makes the tree afresh (a figure, an axes with plot objects,
+ * the figure's user-interface objects), then runs commands until the input
+ * ends.  Arguments are handles of the tree (live, deleted, the root's,
+ * arrays of them), property names and abbreviations, default and factory
+ * names, and host arrays of any class.  A host error is an answer; a
+ * crash, a leak, a sanitizer report or an inconsistent tree is a finding.
+ */
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/command_handlers.h"
+#include "core/property_access.h"
+#include "fuzz/fuzz_support.h"
+
+namespace {
+
+using kdfuzz::Input;
+
+struct Command {
+    const char *name;
+    vxGatewayFcn fcn;
+};
+/* Later commands join this table as they land. */
+const Command kCommands[] = {
+    {"set", kdSet}, {"get", kdGet}, {"reset", kdReset}, {"delete", kdDeleteCmd}, {"ishandle", kdIshandle},
+};
+constexpr size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
+
+/* Handles of the input's tree, in creation order, kept after deletion so
+ * that stale handles are passed too. */
+std::vector<double> g_handles;
+
+/* Property names of the tree's classes, from their tables. */
+std::vector<std::string> g_names;
+
+void collectNames(const std::vector<GObject *> &tree) {
+    std::set<std::string> names;
+    for (GObject *o : tree)
+        if (ClassPropertyTable *t = goGetPropertyTable(o))
+            for (int i = 0; i < t->count; ++i) names.insert(t->records[i]->name);
+    g_names.assign(names.begin(), names.end());
+}
+
+double handleOf(Input &in) {
+    switch (in.below(8)) {
+    case 0: return 0; /* the root */
+    case 1: return in.number();
+    default: return g_handles[in.below(g_handles.size())];
+    }
+}
+
+std::string nameOf(Input &in) {
+    std::string n = g_names.empty() ? "Tag" : g_names[in.below(g_names.size())];
+    switch (in.below(10)) {
+    case 0: n.resize(in.below(n.size()) + 1); break; /* abbreviation, perhaps ambiguous */
+    case 1: for (char &c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c))); break;
+    case 2: {
+        static const char *kClasses[] = {"", "root", "figure", "axes", "line", "text", "patch", "surface",
+                                         "image", "light", "rectangle", "uicontrol", "uimenu",
+                                         "uicontextmenu", "uitoolbar", "uipushtool", "uitoggletool", "fig", "li"};
+        n = std::string(in.flip() ? "Default" : "Factory") + kClasses[in.below(sizeof kClasses / sizeof *kClasses)] + n;
+        break;
+    }
+    case 3: n = kdfuzz::word(in); break;
+    default: break;
+    }
+    return n;
+}
+
+/* One argument: a handle, handles, a name, a value, or names and values in
+ * cells or a structure. */
+vxArray *argument(Input &in) {
+    switch (in.below(10)) {
+    case 0:
+    case 1: return vxCreateDoubleScalar(handleOf(in));
+    case 2: {
+        size_t n = in.below(5);
+        vxArray *a = vxCreateDoubleMatrix(in.flip() ? 1 : n, in.flip() ? n : 1, vxREAL);
+        for (size_t i = 0; i < vxGetNumberOfElements(a); ++i) vxGetPr(a)[i] = handleOf(in);
+        return a;
+    }
+    case 3:
+    case 4: return vxCreateString(nameOf(in).c_str());
+    case 5: { /* names cell and values cell */
+        size_t n = in.below(4);
+        vxArray *c = vxCreateCellMatrix(in.flip() ? 1 : n, in.flip() ? n : 1);
+        for (size_t i = 0; i < vxGetNumberOfElements(c); ++i)
+            vxSetCell(c, i, in.below(6) ? vxCreateString(nameOf(in).c_str()) : kdfuzz::array(in));
+        return c;
+    }
+    case 6: { /* a structure of property names */
+        size_t n = 1 + in.below(3);
+        std::vector<std::string> names;
+        for (size_t i = 0; i < n; ++i) names.push_back(nameOf(in));
+        std::vector<const char *> ptrs;
+        for (const std::string &s : names) ptrs.push_back(s.c_str());
+        vxArray *s;
+        try {
+            s = vxCreateStructMatrix(1, in.flip() ? 1 : 2, static_cast<int>(n), ptrs.data());
+        } catch (const HostError &) {
+            return vxCreateStructMatrix(1, 1, 0, nullptr);
+        }
+        for (size_t e = 0; e < vxGetNumberOfElements(s); ++e)
+            for (int f = 0; f < static_cast<int>(n); ++f)
+                if (in.below(4)) vxSetFieldByNumber(s, e, f, kdfuzz::array(in));
+        return s;
+    }
+    default: return kdfuzz::array(in);
+    }
+}
+
+void start() {
+    vxSetWarningStream(nullptr);
+    utSetOutputStream(std::fopen("/dev/null", "w"));
+    vxSetRegisterInternalFcnsFcn([](int, const vxBuiltinRow *) { return true; });
+    if (kdInitialize() != 0) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static bool started = (start(), true);
+    (void)started;
+    if (size > 2048) return 0;
+    Input in(data, size);
+
+    kdfuzz::forgetHandles();
+    std::vector<GObject *> tree = kdfuzz::makeTree();
+    if (g_names.empty()) collectNames(tree);
+    g_handles.clear();
+    for (GObject *o : tree) g_handles.push_back(hoGetHandle(o));
+    kdfuzz::checkTree();
+
+    for (int call = 0; call < 32 && !in.empty(); ++call) {
+        const Command &c = kCommands[in.below(kCommandCount)];
+        int nlhs = static_cast<int>(in.below(3));
+        size_t nrhs = in.below(7);
+        vxTemporaryScope scope;
+        try {
+            std::vector<const vxArray *> args;
+            for (size_t i = 0; i < nrhs; ++i) args.push_back(argument(in));
+            vxArray *out[2] = {nullptr, nullptr};
+            c.fcn(nlhs, out, static_cast<int>(args.size()), args.data());
+        } catch (const HostError &) {
+            /* a clear host error is the expected answer to bad input */
+        }
+        kdfuzz::checkTree();
+    }
+    kdfuzz::clearTree();
+    kdfuzz::resetRoot();
+    kdfuzz::checkTree();
+    return 0;
+}

@@ -1,0 +1,98 @@
+/* fuzz_shell.cpp — the host shell's parser and evaluator on any script
+ * text, with the graphics library started behind it.
+ *
+ * Every run has a step budget and the shell's recursion limit, and arrays
+ * are held to a size a small machine could give, so a run that does not
+ * end, or ends in anything but normal completion or a host error, is a
+ * finding.  Scripts reach the library through its commands and through
+ * kdfuzz_object, which makes an object of any class the way a creation
+ * command will; the tree is checked after every run.  pause does not sleep
+ * and imwrite writes nothing, so a run costs only its computation.
+ */
+#include <cstdio>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "interp.h"
+#include "lang/interpreter.h"
+#include "lang/kdlang.h"
+#include "ut/ut_alloc.h"
+
+namespace {
+
+constexpr uint64_t kStepBudget = 5000;
+constexpr size_t kLargestArray = size_t(8) << 20; /* bytes per allocation */
+constexpr size_t kLongestOutput = 1 << 16;        /* bytes of output kept per run */
+
+/* Where an object goes without a Parent: the first object of the tree,
+ * breadth first, that may hold it, as the current figure or axes would. */
+GObject *defaultParent(GObject *o) {
+    std::vector<GObject *> queue{get_root_object()};
+    for (size_t i = 0; i < queue.size(); ++i) {
+        if (IsValidParentClass(hoGetClass(o), hoGetClass(queue[i]))) return queue[i];
+        for (ZOInterface *c = zoiGetNextSibling(ggo_children(queue[i])); c; c = zoiGetNextSibling(c))
+            if (auto *child = static_cast<GObject *>(zoiGetObject(c))) queue.push_back(child);
+    }
+    return get_root_object();
+}
+
+void kdfuzz_object(int nlhs, vxArray *plhs[], int nrhs, const vxArray *prhs[]) {
+    vxCheckNumArgs(nlhs, 1, nrhs, 1, 1000);
+    char *name = vxArrayToString(prhs[0]);
+    int32_t cls = name ? utGetClassNum(name) : -1;
+    vxFree(name);
+    if (cls < 0 || cls == ROOT_object) vxErrMsgIdAndTxt("kd:fuzz", "kdfuzz_object: no such class");
+    GObject *o = asGObject(utCreateQNObject(cls));
+    if (!o) vxErrMsgIdAndTxt("kd:fuzz", "kdfuzz_object: no constructor");
+    try {
+        goApplyCreateArgs(&o, 1, nrhs - 1, prhs + 1, defaultParent, o);
+    } catch (...) { /* a creation that fails leaves nothing behind */
+        if (!zoiIsDestroyed(ggo_zoi(o))) HO_Delete(o);
+        throw;
+    }
+    plhs[0] = vxCreateDoubleScalar(hoGetHandle(o));
+}
+
+void no_pause(int, vxArray *[], int, const vxArray *[]) {}
+
+void no_imwrite(int, vxArray *[], int, const vxArray *[]) {
+    vxErrMsgIdAndTxt("kd:fuzz", "imwrite writes no file while fuzzing");
+}
+
+void start() {
+    vxSetWarningStream(nullptr);
+    utSetOutputStream(std::fopen("/dev/null", "w"));
+    unsetenv("KDSH_PATH");
+    if (kdlang::startHost() != 0) std::abort();
+    inRegisterCommand("kdfuzz_object", kdfuzz_object);
+    inRegisterCommand("pause", no_pause);
+    inRegisterCommand("imwrite", no_imwrite);
+    utx::setLargestAllocation(kLargestArray);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static bool started = (start(), true);
+    (void)started;
+    if (size > 8192) return 0;
+    std::string code(reinterpret_cast<const char *>(data), size);
+    std::string out;
+    kdfuzz::forgetHandles();
+    {
+        kdlang::Shell shell;
+        auto keep = [&out](std::string_view s) { /* keeps memory flat */
+            if (out.size() < kLongestOutput) out.append(s.substr(0, kLongestOutput - out.size()));
+        };
+        shell.interpreter().setOutput(kdlang::ShellOutput{keep, keep});
+        shell.setStepBudget(kStepBudget);
+        int status = shell.runCode(code, "fuzz");
+        static const bool verbose = std::getenv("KDFUZZ_VERBOSE") != nullptr;
+        if (verbose) std::fprintf(stderr, "%s[status %d]\n", out.c_str(), status);
+    }
+    kdfuzz::checkTree();
+    kdfuzz::clearTree();
+    kdfuzz::resetRoot();
+    kdfuzz::checkTree();
+    return 0;
+}

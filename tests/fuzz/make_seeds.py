@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the two harnesses whose inputs are byte
+encodings (fuzz_converters, fuzz_commands): real calls, spelt in the bytes
+that kdfuzz::Input reads (fuzz_support.h).  Run it again when the encoding
+changes; the other corpora are plain text kept as they are.
+
+    tests/fuzz/make_seeds.py
+"""
+import ast
+import os
+import re
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def words():
+    text = open(os.path.join(HERE, "fuzz_support.h")).read()
+    body = re.search(r"kWords = \{(.*?)\};", text, re.S).group(1)
+    return [ast.literal_eval(w) for w in re.findall(r'"(?:[^"\\]|\\.)*"', body)]
+
+
+WORDS = words()
+CLASSES = ["double", "double", "char", "char", "logical", "single", "int8", "uint8", "int16", "uint16",
+           "int32", "uint32", "int64", "uint64", "cell", "struct", "function"]
+
+
+def number(x):
+    """A double: an int8 when it is one, else its raw bits."""
+    if float(x).is_integer() and -128 <= x <= 127 and not (x == 0 and str(x).startswith("-")):
+        return bytes([128, int(x) & 0xFF])
+    return bytes([224]) + struct.pack(">d", x)
+
+
+def word(w):
+    return bytes([1, WORDS.index(w), 7])  # not free text; the word; unchanged
+
+
+def text_array(w):
+    """A char array made by vxCreateString from one of the words."""
+    return bytes([2, 1, 1, 1, 0]) + word(w)  # char, two dims 1x1 (ignored), string
+
+
+def matrix(values, rows=1, cls="double"):
+    cols = len(values) // rows if rows else 0
+    out = bytes([CLASSES.index(cls), 1, rows, cols])
+    if cls != "logical":
+        out += bytes([1])  # char: a matrix, not a word; numeric: real
+    for v in values:
+        out += bytes([v]) if cls == "char" else number(v)
+    return out
+
+
+def empty():
+    return bytes([0, 1, 0, 0, 1])  # 0x0 double, real
+
+
+def write(folder, name, data):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+# --------------------------------------------------------- fuzz_converters
+# A case is: what (bit 7: a record, bit 6: on the object; else the index of
+# a conversion), then a value unless the next byte % 16 is 0.
+conv = os.path.join(HERE, "corpus", "fuzz_converters")
+RECORDS = 33  # kRecordCount of fuzz_converters.cpp
+
+
+def on_object(index):
+    """The byte that picks the harness's record index, set on the object."""
+    return 0xC0 + (index - 0xC0) % RECORDS
+
+
+def as_default(index):
+    """The byte that picks a real class's record, as a default."""
+    return 0x80 + (index - 0x80) % RECORDS
+cases = {
+    "int_scalar": bytes([0, 1]) + matrix([7]),
+    "real_nan": bytes([1, 1]) + matrix([float("nan")]),
+    "realpoint": bytes([3, 1]) + matrix([1, 2]),
+    "limits": bytes([5, 1]) + matrix([0, 1]),
+    "rect": bytes([7, 1]) + matrix([1, 2, 3, 4]),
+    "nreals_inf": bytes([8, 1]) + matrix([1, float("inf"), -0.0]),
+    "nstrings_rows": bytes([12, 1]) + matrix([ord(c) for c in "abcd"], rows=2, cls="char") + bytes([0, 1, 1]),
+    "colorptr": bytes([13, 1]) + text_array("red"),
+    "rgb": bytes([14, 1]) + matrix([1, 0.5, 0]),
+    "colorspec": bytes([24, 1]) + text_array("r--o") + bytes([1, 1, 1]),
+    "record_color": bytes([on_object(31), 1]) + text_array("blue"),
+    "record_position": bytes([on_object(24), 1]) + matrix([0, 0, 1, 1]),
+    "record_ticks": bytes([on_object(23), 1]) + matrix([1, 2, 2]),
+    "record_style": bytes([on_object(1), 1]) + text_array("o"),
+    "record_labels": bytes([on_object(13), 1]) + bytes([14, 1, 1, 2, 1]) + text_array("on") + bytes([1]) + matrix([3]),
+    "default_real": bytes([as_default(7), 1]) + matrix([2]) + bytes([3, 1]),
+    "empty": bytes([on_object(17), 1]) + empty(),
+    "many": b"".join([bytes([k, 1]) + matrix([k, -k, 0.5]) for k in range(0, 28)]),
+}
+for name, data in cases.items():
+    write(conv, name, data)
+
+# ----------------------------------------------------------- fuzz_commands
+# A call is: the command (set get reset delete ishandle), nlhs, nrhs, then
+# the arguments.  Handles are picked by their place in the tree: 0 root,
+# 1 figure, 2 axes, 3 line, ... (fuzz_support.h, makeTree).
+cmd = os.path.join(HERE, "corpus", "fuzz_commands")
+SET, GET, RESET, DELETE, ISHANDLE = range(5)
+
+
+def call(command, nlhs, *args):
+    return bytes([command, nlhs, len(args)]) + b"".join(args)
+
+
+def handle(k):
+    return bytes([0, 2, k])  # a scalar: the k-th handle of the tree
+
+
+def name(k, how=9):
+    return bytes([3, k, how])  # the k-th property name, unchanged
+
+
+def value(data):
+    return bytes([9]) + data
+
+
+seeds = {
+    "set_get": call(SET, 0, handle(3), name(0), value(text_array("on"))) + call(GET, 1, handle(3), name(0)),
+    "get_all": call(GET, 1, handle(2)),
+    "set_listing": call(SET, 1, handle(4)),
+    "set_values": call(SET, 0, handle(5), name(3), value(matrix([1, 2, 3]))) + call(GET, 1, handle(5), name(3)),
+    "reset": call(SET, 0, handle(3), name(2), value(text_array("off"))) + call(RESET, 0, handle(3)),
+    "delete_then_use": call(DELETE, 0, handle(2)) + call(GET, 1, handle(3), name(1)) + call(ISHANDLE, 1, handle(3)),
+    "ishandle_many": call(ISHANDLE, 1, bytes([2, 5, 1, 2, 3, 4, 5])),
+    "default_name": call(SET, 0, bytes([0, 0]), bytes([3, 4, 2, 0, 4])) + call(GET, 1, bytes([0, 0]), bytes([3, 4, 2, 0, 4])),
+    "struct_args": call(SET, 0, handle(6), bytes([6, 1, 0]) + name(0) + name(1)),
+    "cells": call(SET, 0, handle(7), bytes([5, 2, 1]) + name(0) + name(1) + bytes([5, 2, 1, 1, 1]) + matrix([1]) + matrix([2])),
+}
+for k, data in seeds.items():
+    write(cmd, k, data)
+print("seeds written")

@@ -1,0 +1,223 @@
+/* wm_paint_test.cpp — the painter's primitives: regions and their unions,
+ * clipped blits, filled, interpolated and textured polygons, styled and
+ * wide lines, markers, and the call log. */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "wm.h"
+
+namespace {
+
+struct Window {
+    Window(int w, int h) : win(wr_Create()) {
+        wm_SetDrawableSize(win, w, h);
+        ColortablePtr ct = wm_GetWindowColortable(win);
+        const double map[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}; /* red, green, blue */
+        wm_SetColortableColormap(ct, map, 3);
+    }
+    ~Window() { wr_Destroy(win); }
+    uint32_t at(int x, int y) const { return wm_GetWindowPixel(win, x, y); }
+    int count(uint32_t p) const {
+        int n = 0;
+        int w, h;
+        wm_GetWindowPixels(win, &w, &h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) n += at(x, y) == p;
+        return n;
+    }
+    WindowPtr win;
+};
+
+struct Colour {
+    Colour(double r, double g, double b) : c(create_ColorPtr()) {
+        set_ColorPtr_red(c, r);
+        set_ColorPtr_green(c, g);
+        set_ColorPtr_blue(c, b);
+    }
+    ~Colour() { destroy_ColorPtr(c); }
+    ColorPtr c;
+};
+
+/* The names of the log entries, in order. */
+std::vector<std::string> logNames() {
+    std::vector<std::string> names;
+    for (int i = 0; i < wm_CallLogCount(); ++i) {
+        std::string e = wm_CallLogEntry(i);
+        names.push_back(e.substr(0, e.find(' ')));
+    }
+    return names;
+}
+
+constexpr uint32_t kWhite = 0xFFFFFF, kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF;
+
+}  // namespace
+
+TEST(WMRegions, UnionsContainTheirRectanglesAndClipBlits) {
+    Window w(10, 6);
+    WMRegion *r = wm_CreateClipRegion(w.win);
+    EXPECT_FALSE(wm_RegionContains(r, 0, 0));
+    const Rect a{0, 0, 2, 3}, b{4, 6, 6, 10};
+    wm_UnionRectRegion(r, &a);
+    EXPECT_TRUE(r->rects.empty()); /* one rectangle is its box */
+    wm_UnionRectRegion(r, &b);
+    EXPECT_EQ(r->rects.size(), 2u);
+    EXPECT_EQ(r->box.right, 10);
+    EXPECT_TRUE(wm_RegionContains(r, 2, 1));
+    EXPECT_TRUE(wm_RegionContains(r, 9, 5));
+    EXPECT_FALSE(wm_RegionContains(r, 5, 3)); /* in the bounds, in neither rectangle */
+    WMRegion *copy = wm_CreateClipRegion(w.win);
+    wm_UnionRegions(copy, r);
+    EXPECT_TRUE(wm_RegionContains(copy, 9, 5));
+    EXPECT_FALSE(wm_RegionContains(copy, 5, 3));
+    wm_SetClipRegion(w.win, copy);
+    std::vector<uint32_t> src(60, 0x123456);
+    const Rect all{0, 0, 6, 10};
+    wm_BlitTrue32(w.win, &all, src.data(), 10);
+    EXPECT_EQ(w.at(2, 1), 0x123456u);
+    EXPECT_EQ(w.at(9, 5), 0x123456u);
+    EXPECT_EQ(w.at(5, 3), 0u);
+    EXPECT_EQ(w.count(0x123456), 6 + 8);
+    wm_DestroyClipRegion(w.win, r);
+    wm_DestroyClipRegion(w.win, copy);
+    wm_SetClipRegion(w.win, nullptr);
+}
+
+TEST(WMPaint, FilledInterpolatedAndTexturedPolygons) {
+    Window w(20, 20);
+    Colour white(1, 1, 1);
+    const int tri[6] = {2, 2, 12, 2, 2, 12};
+    const WMPointList pts{tri, 3};
+    /* No foreground colour: nothing. */
+    wm_PaintPoly(w.win, &pts, 0, 0);
+    EXPECT_EQ(w.count(kWhite), 0);
+    wm_SetFGColorPtr(w.win, white.c);
+    wm_PaintPoly(w.win, &pts, 0, 0);
+    EXPECT_EQ(w.count(kWhite), 66); /* 11 + 10 + ... + 1, outline included */
+    EXPECT_EQ(w.at(12, 2), kWhite);
+    EXPECT_EQ(w.at(8, 8), 0u);
+    /* Interpolated: row 0 at the left column, row 2 at the right. */
+    const int quad[8] = {0, 14, 6, 14, 6, 19, 0, 19};
+    const WMPointList q{quad, 4};
+    const double values[4] = {0, 2.5, 2.5, 0};
+    wm_FillInterpPoly(w.win, &q, values, wm_GetWindowColortable(w.win));
+    EXPECT_EQ(w.at(0, 16), kRed);
+    EXPECT_EQ(w.at(3, 16), kGreen);
+    EXPECT_EQ(w.at(6, 16), kBlue);
+    /* Textured: a 2 x 2 true-colour texture, u across and v down. */
+    const double texData[12] = {1, 0, 0, 1, /* red plane, column by column */ 0, 1, 0, 0, /* green */ 0, 0, 1, 0};
+    const WMTextureShape shape{2, 2, 0, 1};
+    const int t2[6] = {14, 0, 19, 0, 14, 5};
+    const WMPointList tp{t2, 3};
+    const double tex[6] = {0, 0, 1.99, 0, 0, 1.99};
+    wm_WarpTriangle(w.win, &tp, wm_GetWindowColortable(w.win), texData, &shape, tex, 0);
+    EXPECT_EQ(w.at(14, 0), kRed);   /* texel (0, 0) */
+    EXPECT_EQ(w.at(19, 0), kBlue);  /* column 1, row 0: blue only */
+    EXPECT_EQ(w.at(14, 5), kGreen); /* column 0, row 1 */
+}
+
+TEST(WMPaint, LinesWidthsTypesAndTheirCuts) {
+    Window w(40, 12);
+    Colour red(1, 0, 0);
+    wm_SetFGColorPtr(w.win, red.c);
+    const int xs[3] = {0, 30, 30}, ys[3] = {1, 1, 9};
+    wm_PolyLine(w.win, xs, ys, 3);
+    EXPECT_EQ(w.count(kRed), 31 + 8);
+    /* Dashed: 6 on, 4 off along the 31 pixels of row 5. */
+    wm_SetDrawableSize(w.win, 40, 12);
+    wm_SetLineType(w.win, 1);
+    wm_MoveTo(w.win, 0, 5);
+    wm_LineTo(w.win, 30, 5);
+    EXPECT_EQ(w.count(kRed), 6 + 6 + 6 + 1 + 0);
+    EXPECT_EQ(w.at(6, 5), 0u);
+    EXPECT_EQ(w.at(10, 5), kRed);
+    /* None draws nothing; width 3 is three rows deep. */
+    wm_SetDrawableSize(w.win, 40, 12);
+    wm_SetLineType(w.win, 4);
+    wm_MoveTo(w.win, 0, 5);
+    wm_LineTo(w.win, 30, 5);
+    EXPECT_EQ(w.count(kRed), 0);
+    wm_SetLineType(w.win, 0);
+    wm_SetLineWidth(w.win, 3);
+    wm_MoveTo(w.win, 5, 5);
+    wm_LineTo(w.win, 14, 5);
+    EXPECT_EQ(w.count(kRed), 3 * 12); /* the square brush reaches one pixel past each end */
+    EXPECT_EQ(w.at(9, 4), kRed);
+    EXPECT_EQ(w.at(9, 6), kRed);
+    /* Ends far outside the window are cut to it, not walked. */
+    wm_SetDrawableSize(w.win, 40, 12);
+    wm_SetLineWidth(w.win, 1);
+    const int fx[2] = {-2000000000, 2000000000}, fy[2] = {3, 3};
+    wm_PolyLine(w.win, fx, fy, 2);
+    EXPECT_EQ(w.count(kRed), 40);
+    /* The clip region cuts lines too. */
+    wm_SetDrawableSize(w.win, 40, 12);
+    WMRegion *clip = wm_CreateClipRegion(w.win);
+    const Rect left{0, 0, 12, 10};
+    wm_UnionRectRegion(clip, &left);
+    wm_SetClipRegion(w.win, clip);
+    wm_DestroyClipRegion(w.win, clip);
+    wm_PolyLine(w.win, fx, fy, 2);
+    EXPECT_EQ(w.count(kRed), 10);
+    wm_SetClipRegion(w.win, nullptr);
+    /* Interpolated segment: red at one end, blue at the other. */
+    wm_SetDrawableSize(w.win, 40, 12);
+    const int seg[4] = {0, 8, 20, 8};
+    const WMPointList sp{seg, 2};
+    const double v[2] = {0, 2};
+    wm_DrawInterpPoly(w.win, &sp, v, wm_GetWindowColortable(w.win));
+    EXPECT_EQ(w.at(0, 8), kRed);
+    EXPECT_EQ(w.at(10, 8), kGreen);
+    EXPECT_EQ(w.at(20, 8), kBlue);
+}
+
+TEST(WMPaint, MarkersFillAndFrameOnlyWithTheirColours) {
+    Window w(30, 30);
+    Colour red(1, 0, 0), blue(0, 0, 1);
+    wm_SetLineMarker(w.win, 5); /* square */
+    wm_SetMarkerSize(w.win, 8);
+    wm_DrawMarker(w.win, 10, 10); /* no colours: nothing */
+    EXPECT_EQ(w.count(kRed) + w.count(kBlue), 0);
+    wm_SetLineMarkerFillColor(w.win, blue.c);
+    wm_SetLineMarkerFrameColor(w.win, red.c);
+    wm_DrawMarker(w.win, 10, 10);
+    EXPECT_EQ(w.at(10, 10), kBlue);
+    EXPECT_EQ(w.at(6, 6), kRed);
+    EXPECT_EQ(w.at(14, 10), kRed);
+    EXPECT_EQ(w.count(kRed), 32);
+    EXPECT_EQ(w.count(kBlue), 49);
+    /* A "+" has only a frame; colours may be palette indices (row 1 green). */
+    wm_SetLineMarker(w.win, 0);
+    wm_SetLineMarkerFrameColorIndex(w.win, 1);
+    wm_DrawMarker(w.win, 22, 22);
+    EXPECT_EQ(w.at(22, 18), kGreen);
+    EXPECT_EQ(w.at(26, 22), kGreen);
+    EXPECT_EQ(w.count(kGreen), 17);
+    wm_SetLineMarkerFrameColor(w.win, nullptr);
+    wm_DrawMarker(w.win, 22, 5);
+    EXPECT_EQ(w.count(kGreen), 17);
+}
+
+TEST(WMCallLog, RecordsCallsInOrderWhileOn) {
+    Window w(8, 8);
+    wm_CallLogClear();
+    wm_MoveTo(w.win, 1, 1); /* the log is off */
+    EXPECT_EQ(wm_CallLogCount(), 0);
+    wm_CallLogEnable(true);
+    Colour c(0.5, 0.25, 1);
+    const int tri[6] = {0, 0, 5, 0, 0, 5};
+    const WMPointList pts{tri, 3};
+    wm_SetFGColorPtr(w.win, c.c);
+    wm_PaintPoly(w.win, &pts, 0, 0);
+    wm_LineTo(w.win, 3, -4);
+    wm_CallLogEnable(false);
+    wm_MoveTo(w.win, 1, 1);
+    EXPECT_EQ(logNames(), (std::vector<std::string>{"wm_SetFGColorPtr", "wm_PaintPoly", "wm_LineTo"}));
+    EXPECT_STREQ(wm_CallLogEntry(0), "wm_SetFGColorPtr 0.5 0.25 1");
+    EXPECT_STREQ(wm_CallLogEntry(1), "wm_PaintPoly 3: 0,0 5,0 0,5");
+    EXPECT_STREQ(wm_CallLogEntry(2), "wm_LineTo 3,-4");
+    EXPECT_EQ(wm_CallLogEntry(3), nullptr);
+    wm_CallLogClear();
+    EXPECT_EQ(wm_CallLogCount(), 0);
+}

@@ -1,0 +1,200 @@
+/* painter_sort_test.cpp — the painter's depth ordering: extents and
+ * planes, the pairwise tests, small scenes whose correct order is known
+ * (points, crossings, the x test that must not end a scan, a cycle), and
+ * a long chain that a recursive walk could not survive. */
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "render/painters.h"
+
+namespace {
+
+/* Polygons given as (x, y, z) triples; an object whose GetSubobjPoly hands
+ * out copies of them by part index. */
+using Outline = std::vector<std::array<double, 3>>;
+
+struct Scene {
+    std::vector<Outline> parts;
+    ClassMethods methods{};
+    GObject object{};
+    Scene() {
+        methods.getSubobjPoly = [](GObject *o, int part, void *) -> SubobjPoly * {
+            auto *s = static_cast<Scene *>(o->privateRecord);
+            const Outline &v = s->parts[part];
+            SubobjPoly *p = newSubobjPoly(static_cast<int>(v.size()));
+            for (size_t k = 0; k < v.size(); ++k) {
+                p->x[k] = v[k][0];
+                p->y[k] = v[k][1];
+                p->z[k] = v[k][2];
+            }
+            return p;
+        };
+        object.methods = &methods;
+        object.privateRecord = this;
+    }
+    int add(Outline o) {
+        parts.push_back(std::move(o));
+        return static_cast<int>(parts.size()) - 1;
+    }
+    /* A flat axis-aligned rectangle at depth z. */
+    int rect(double x0, double y0, double x1, double y1, double z) {
+        return add({{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}});
+    }
+    /* The parts' drawing order after the sort, records given in `order`. */
+    std::vector<int> sorted(const std::vector<int> &order) {
+        std::vector<PaintPrimitive> records;
+        for (int part : order) records.push_back({0, 0.0, part});
+        PaintSortObject objects[1] = {{&object, nullptr}};
+        painter_SortPrimitives(records.data(), static_cast<int>(records.size()), objects);
+        std::vector<int> out;
+        for (const PaintPrimitive &r : records) out.push_back(r.part);
+        return out;
+    }
+};
+
+struct Poly {
+    explicit Poly(const Outline &v) : p(newSubobjPoly(static_cast<int>(v.size()))) {
+        for (size_t k = 0; k < v.size(); ++k) {
+            p->x[k] = v[k][0];
+            p->y[k] = v[k][1];
+            p->z[k] = v[k][2];
+        }
+        painter_ComputeExtents(p);
+    }
+    ~Poly() { freeSubobjPoly(p); }
+    SubobjPoly *p;
+};
+
+}  // namespace
+
+TEST(PainterPolygons, ExtentsPlaneAndValidity) {
+    Poly a({{1, 2, 3}, {4, -1, 9}, {0, 5, 6}});
+    EXPECT_EQ(a.p->minX, 0);
+    EXPECT_EQ(a.p->maxY, 5);
+    EXPECT_EQ(a.p->minZ, 3);
+    EXPECT_FALSE(a.p->invalid);
+    painter_ComputePlane(a.p);
+    /* e1 = (3, -3, 6), e2 = (-4, 6, -3): a = 9 - 36, b = -24 + 9, c = 18 - 12. */
+    EXPECT_EQ(a.p->a, -27);
+    EXPECT_EQ(a.p->b, -15);
+    EXPECT_EQ(a.p->c, 6);
+    EXPECT_EQ(a.p->d, -(-27 * 1 + -15 * 2 + 6 * 3));
+    Poly unprojected({{1, 2, 3}, {-32768.0, 0, 0}, {0, 5, 6}});
+    EXPECT_TRUE(unprojected.p->invalid);
+    SubobjPoly *empty = newSubobjPoly(0);
+    painter_ComputeExtents(empty);
+    EXPECT_TRUE(empty->invalid);
+    freeSubobjPoly(empty);
+}
+
+TEST(PainterTests, SegmentsPlaneSideAndContainment) {
+    const double a0[2] = {0, 0}, a1[2] = {2, 0}, b0[2] = {0, 1}, b1[2] = {2, 1}, c0[2] = {1, -1}, c1[2] = {1, 1};
+    double P[2];
+    EXPECT_EQ(subobjSegmentsCross(a0, a1, b0, b1, P), 0); /* parallel */
+    EXPECT_EQ(subobjSegmentsCross(a0, a1, c0, c1, P), 1);
+    EXPECT_EQ(P[0], 1);
+    EXPECT_EQ(P[1], 0);
+    const double d0[2] = {1, 0}, d1[2] = {1, 3};
+    EXPECT_EQ(subobjSegmentsCross(a0, a1, d0, d1, P), 0); /* meets at an end of one */
+    Poly two({{0, 0, 0}, {1, 1, 1}}), tri({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}});
+    Poly onPlane({{2, 2, 0.000001}, {3, 1, -0.000001}}), above({{2, 2, 5}}), below({{2, 2, -5}}), both({{1, 1, 5}, {2, 2, -5}});
+    EXPECT_EQ(painter_PlaneSide(two.p, tri.p), 2);
+    EXPECT_EQ(painter_PlaneSide(tri.p, onPlane.p), 3);
+    /* The plane's c is 100 (>= 0): positive distances lie behind. */
+    EXPECT_EQ(painter_PlaneSide(tri.p, above.p), 1);
+    EXPECT_EQ(painter_PlaneSide(tri.p, below.p), 0);
+    EXPECT_EQ(painter_PlaneSide(tri.p, both.p), 2);
+    Poly inside({{2, 2, 0}}), outside({{8, 8, 0}}), corner({{0, 0, 7}, {9, 9, 7}});
+    EXPECT_EQ(subobjPolyHasVertexInside(inside.p, tri.p), 1);
+    EXPECT_EQ(subobjPolyHasVertexInside(outside.p, tri.p), 0);
+    /* Only the first vertex that matches none of B's is tested. */
+    EXPECT_EQ(subobjPolyHasVertexInside(corner.p, tri.p), 0);
+}
+
+TEST(PainterTests, CrossingsDecideByDepthAndSharedCornersDoNot) {
+    /* Overlapping squares: A nearer at the crossing gives -1 (B first). */
+    Poly a({{0, 0, 1}, {10, 0, 1}, {10, 10, 1}, {0, 10, 1}}), b({{5, 5, 4}, {15, 5, 4}, {15, 15, 4}, {5, 15, 4}});
+    EXPECT_EQ(compareSubobjPolys(a.p, b.p), -1);
+    EXPECT_EQ(compareSubobjPolys(b.p, a.p), 1);
+    /* One inside the other: no crossing, containment. */
+    Poly big({{0, 0, 1}, {20, 0, 1}, {20, 20, 1}, {0, 20, 1}}), small({{5, 5, 0}, {8, 5, 0}, {8, 8, 0}});
+    EXPECT_EQ(compareSubobjPolys(big.p, small.p), 2);
+    /* Thin triangles whose edges all cross within the pixel of a corner
+     * they share (5, 5): not ordered by it. */
+    Poly c({{5.1, 5.9, 1}, {15, 5.9, 1}, {15, 8, 1}}), d({{5.5, 5.2, 9}, {5.5, 15, 9}, {4, 15, 9}});
+    EXPECT_EQ(compareSubobjPolys(c.p, d.p), 0);
+    /* A closing vertex equal to the first is left out. */
+    Poly closed({{0, 0, 1}, {10, 0, 1}, {10, 10, 1}, {0, 10, 1}, {0, 0, 1}});
+    EXPECT_EQ(compareSubobjPolys(closed.p, b.p), -1);
+}
+
+TEST(PainterSort, SinglePointsAtOnePixel) {
+    Scene s;
+    const int near = s.add({{3, 4, 5}}), far = s.add({{3, 4, 9}});
+    EXPECT_EQ(s.sorted({near, far}), (std::vector<int>{far, near}));
+    EXPECT_EQ(s.sorted({far, near}), (std::vector<int>{far, near}));
+    /* Equal depths: the later record comes first. */
+    const int level = s.add({{3, 4, 5}});
+    EXPECT_EQ(s.sorted({near, level}), (std::vector<int>{level, near}));
+    /* Elsewhere: no constraint, the caller's order stays. */
+    const int other = s.add({{7, 4, 1}});
+    EXPECT_EQ(s.sorted({other, far}), (std::vector<int>{other, far}));
+}
+
+TEST(PainterSort, OverlappingPairsOrderedBackToFront) {
+    Scene s;
+    /* Given front first; the sort puts the far one first. */
+    const int front = s.rect(0, 0, 10, 10, 1), back = s.rect(5, 5, 15, 15, 4);
+    EXPECT_EQ(s.sorted({front, back}), (std::vector<int>{back, front}));
+    EXPECT_EQ(s.sorted({back, front}), (std::vector<int>{back, front}));
+    /* Three: a far sheet under two that overlap each other. */
+    const int sheet = s.rect(-5, -5, 30, 30, 50), mid = s.rect(8, 8, 20, 20, 3);
+    EXPECT_EQ(s.sorted({front, mid, sheet}), (std::vector<int>{sheet, mid, front}));
+    /* A primitive without a projection takes part in no test but is drawn. */
+    const int lost = s.add({{-32768.0, 2, 0}, {4, 4, 0}, {2, 6, 0}});
+    EXPECT_EQ(s.sorted({front, lost, back}), (std::vector<int>{back, front, lost}));
+}
+
+TEST(PainterSort, AnXTestDoesNotEndTheScanOfDepthSortedRecords) {
+    /* Records by depth: the near square first, a square wholly to its left
+     * (its minimum x equals the other's maximum), then a far square that
+     * overlaps the first.  Stopping the first one's scan at the second
+     * would leave the far square drawn over the near one. */
+    Scene s;
+    const int nearSq = s.rect(10, 0, 20, 10, 5), leftSq = s.rect(0, 0, 10, 10, 6), farSq = s.rect(15, 5, 30, 15, 9);
+    const std::vector<int> order = s.sorted({nearSq, leftSq, farSq});
+    auto pos = [&](int part) { return std::find(order.begin(), order.end(), part) - order.begin(); };
+    EXPECT_LT(pos(farSq), pos(nearSq));
+    EXPECT_EQ(order.size(), 3u);
+    EXPECT_EQ(painter_LastSortStats().scanStops, 1); /* the pair was seen and skipped */
+}
+
+TEST(PainterSort, ACycleHonoursTheConstraintsMetFirst) {
+    /* Three bars, each in front of the next where they cross: S0 in front
+     * of S1, S1 in front of S2, S2 in front of S0. */
+    Scene s;
+    const int s0 = s.add({{0, 20, 0}, {60, 20, 60}, {60, 30, 60}, {0, 30, 0}});
+    const int s1 = s.add({{10, 0, 0}, {20, 0, 0}, {20, 60, 60}, {10, 60, 60}});
+    const int s2 = s.add({{0, 45, 80}, {60, -5, -70}, {60, 5, -70}, {0, 55, 80}});
+    /* Constraints in pair order: S1 before S0, S0 before S2, S2 before S1;
+     * the walk from S0 meets S1, then S2, then S0 again (dropped). */
+    EXPECT_EQ(s.sorted({s0, s1, s2}), (std::vector<int>{s2, s1, s0}));
+}
+
+TEST(PainterSort, ALongChainNeedsNoDeepRecursion) {
+    /* Each square overlaps the next and lies behind it; given front first,
+     * the whole chain must be reversed: a walk as deep as the chain. */
+    Scene s;
+    const int n = 60000;
+    std::vector<int> order;
+    for (int i = 0; i < n; ++i) order.push_back(s.rect(i * 4.0, 0, i * 4.0 + 6, 6, 1.0 + i));
+    const std::vector<int> out = s.sorted(order);
+    ASSERT_EQ(out.size(), size_t(n));
+    EXPECT_EQ(out.front(), n - 1);
+    EXPECT_EQ(out.back(), 0);
+    for (int i = 0; i < n; ++i) ASSERT_EQ(out[i], n - 1 - i);
+    EXPECT_EQ(painter_LastSortStats().constraints, n - 1);
+}
