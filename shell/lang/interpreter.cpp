@@ -196,6 +196,7 @@ Flow Interpreter::execBlock(const Block &b) {
 Flow Interpreter::exec(const Stmt &s) {
     tick();
     checkStack();
+    if (inGetEcho()) echo(s);
     switch (s.kind) {
         case StmtKind::ExprStmt: execExprStmt(s); return Flow::Normal;
         case StmtKind::Assign: execAssign(s); return Flow::Normal;
@@ -866,6 +867,17 @@ Values Interpreter::callClosure(const Closure &c, const Values &args, int nargou
 }
 
 /* ================================================================ output */
+
+/* With Echo on, each line of a script shows before its first statement
+ * runs; function bodies and callbacks are not echoed. */
+void Interpreter::echo(const Stmt &s) {
+    const ProgramPtr &program = currentProgram();
+    if (!program || frames_.size() != 1 || s.line < 1 || static_cast<size_t>(s.line) > program->lines.size()) return;
+    if (echoed_.first == program.get() && echoed_.second == s.line) return;
+    echoed_ = {program.get(), s.line};
+    write(program->lines[static_cast<size_t>(s.line) - 1]);
+    write("\n");
+}
 
 void Interpreter::setOutput(ShellOutput out) { output_ = std::move(out); }
 

@@ -214,6 +214,8 @@ private:
     std::unordered_map<std::string, Closure> closures_;
     uint64_t nextClosure_ = 1;
     std::vector<ProgramPtr> running_;
+    std::pair<const Program *, int> echoed_{nullptr, 0}; /* the line Echo showed last */
+    void echo(const Stmt &s);
     ShellOutput output_;
     uint64_t steps_ = 0;
     uint64_t stepBudget_ = 0;

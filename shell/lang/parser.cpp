@@ -22,6 +22,12 @@ public:
     ProgramPtr program() {
         auto prog = std::make_shared<Program>();
         prog->source = label_;
+        for (size_t at = 0; at <= src_.size();) {
+            size_t end = src_.find('\n', at);
+            if (end == std::string_view::npos) end = src_.size();
+            prog->lines.emplace_back(src_.substr(at, end - at));
+            at = end + 1;
+        }
         prog->script = block({Tok::KwFunction});
         while (peek() == Tok::KwFunction) {
             prog->functions.push_back(function());

@@ -111,6 +111,13 @@ TEST_F(ShellTest, OutputBeforeAnErrorIsKeptAndTheShellGoesOn) {
     EXPECT_EQ(out, "1\n3\n");
 }
 
+TEST_F(ShellTest, EchoShowsEachScriptLineOnceButNotFunctionBodies) {
+    inEcho(true);
+    EXPECT_EQ(run("a = 1; b = 2;\nf();\nfunction f()\n  disp(7)\nend"), 0);
+    inEcho(false);
+    EXPECT_EQ(out, "a = 1; b = 2;\nf();\n7\n");
+}
+
 TEST_F(ShellTest, ScriptFilesGetTheirArgumentsAndMissingFilesFail) {
     char path[] = "/tmp/kdsh_testXXXXXX.m";
     int fd = mkstemps(path, 2);
