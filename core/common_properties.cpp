@@ -62,24 +62,6 @@ EnumStrs g_handleVisibility = {3, g_handleVisibilityItems};
 
 /* ================================================== get and set functions */
 
-ValueCell int_cell(int32_t v) {
-    ValueCell c;
-    c.kind = ValueCell::Int;
-    c.i = v;
-    return c;
-}
-ValueCell double_cell(double v) {
-    ValueCell c;
-    c.kind = ValueCell::Double;
-    c.d = v;
-    return c;
-}
-ValueCell pointer_cell(const void *p) {
-    ValueCell c;
-    c.kind = ValueCell::Pointer;
-    c.p = const_cast<void *>(p);
-    return c;
-}
 
 /* A record-shaped getter and setter over a plain accessor pair. */
 #define KD_INT_GET(name, expr) \
@@ -271,78 +253,56 @@ void init_ApplicationData(PropertyRecord *rec) { rec->defaultPointer = new_empty
 
 namespace {
 
-/* Common shape of the records: converters from the type table unless
- * named, no obsolescence, no own equality or release. */
-PropertyRecord record(const char *name, PropGetFcn get, PropSetFcn set, uint32_t flags, int visibility, int type,
-                      EnumStrs *enums, int32_t defaultInt = 0) {
-    PropertyRecord r{};
-    r.name = name;
-    r.get = get;
-    r.set = set;
-    r.flags = flags;
-    r.visibility = visibility;
-    r.type = type;
-    r.enums = enums;
-    r.defaultInt = defaultInt;
-    return r;
-}
-
-PropertyRecord with_converters(PropertyRecord r, PropGetConvertFcn get, PropSetConvertFcn set) {
-    r.getConvert = get;
-    r.setConvert = set;
-    return r;
-}
-
 PropertyRecord g_records[kGOPropCount] = {
-    /* kGOBeingDeleted */ record("BeingDeleted", get_BeingDeleted, nullptr, 0x380, kVisPublic, kTypeEnum, &g_onOff, 0),
-    /* kGOButtonDownFcn */ record("ButtonDownFcn", get_ButtonDownFcn, set_ButtonDownFcn, 0x3ff, kVisPublic, kTypeCallback, nullptr),
+    /* kGOBeingDeleted */ prop_Record("BeingDeleted", get_BeingDeleted, nullptr, 0x380, kVisPublic, kTypeEnum, &g_onOff, 0),
+    /* kGOButtonDownFcn */ prop_Record("ButtonDownFcn", get_ButtonDownFcn, set_ButtonDownFcn, 0x3ff, kVisPublic, kTypeCallback, nullptr),
     /* kGOChildren */
-    with_converters(record("Children", get_Children, set_Children, 0x001, kVisPublic, kTypeNReals, nullptr),
+    prop_WithConverters(prop_Record("Children", get_Children, set_Children, 0x001, kVisPublic, kTypeNReals, nullptr),
                     get_childhandles_as_Matrix, set_Children_from_Matrix),
-    /* kGOClipping */ record("Clipping", get_Clipping, set_Clipping, 0x3ff, kVisPublic, kTypeEnum, &g_onOff, 1),
-    /* kGOCreateFcn */ record("CreateFcn", get_CreateFcn, set_CreateFcn, 0x3ff, kVisPublic, kTypeCallback, nullptr),
-    /* kGODeleteFcn */ record("DeleteFcn", get_DeleteFcn, set_DeleteFcn, 0x3ff, kVisPublic, kTypeCallback, nullptr),
-    /* kGOBusyAction */ record("BusyAction", get_BusyAction, set_BusyAction, 0x3ff, kVisPublic, kTypeEnum, &g_busyAction, 0),
+    /* kGOClipping */ prop_Record("Clipping", get_Clipping, set_Clipping, 0x3ff, kVisPublic, kTypeEnum, &g_onOff, 1),
+    /* kGOCreateFcn */ prop_Record("CreateFcn", get_CreateFcn, set_CreateFcn, 0x3ff, kVisPublic, kTypeCallback, nullptr),
+    /* kGODeleteFcn */ prop_Record("DeleteFcn", get_DeleteFcn, set_DeleteFcn, 0x3ff, kVisPublic, kTypeCallback, nullptr),
+    /* kGOBusyAction */ prop_Record("BusyAction", get_BusyAction, set_BusyAction, 0x3ff, kVisPublic, kTypeEnum, &g_busyAction, 0),
     /* kGOHandleVisibility */
-    record("HandleVisibility", get_HandleVisibility, set_HandleVisibility, 0x3ff, kVisPublic, kTypeEnum,
+    prop_Record("HandleVisibility", get_HandleVisibility, set_HandleVisibility, 0x3ff, kVisPublic, kTypeEnum,
            &g_handleVisibility, 0),
     /* kGOHelpTopicKey */
-    with_converters(record("HelpTopicKey", get_HelpTopicKey, set_HelpTopicKey, 0x3ff, kVisHidden, kTypeString, nullptr),
+    prop_WithConverters(prop_Record("HelpTopicKey", get_HelpTopicKey, set_HelpTopicKey, 0x3ff, kVisHidden, kTypeString, nullptr),
                     get_String_as_Matrix, conv_String),
-    /* kGOHitTest */ record("HitTest", get_HitTest, set_HitTest, 0x3ff, kVisPublic, kTypeEnum, &g_onOff, 1),
+    /* kGOHitTest */ prop_Record("HitTest", get_HitTest, set_HitTest, 0x3ff, kVisPublic, kTypeEnum, &g_onOff, 1),
     /* kGOInterruptible */
-    record("Interruptible", get_Interruptible, set_Interruptible, 0x3ff, kVisPublic, kTypeEnum, &g_onOffYesNo, 1),
+    prop_Record("Interruptible", get_Interruptible, set_Interruptible, 0x3ff, kVisPublic, kTypeEnum, &g_onOffYesNo, 1),
     /* kGOParent */
-    with_converters(record("Parent", get_Parent, set_Parent, 0x3c1, kVisPublic, kTypeHandle, nullptr),
+    prop_WithConverters(prop_Record("Parent", get_Parent, set_Parent, 0x3c1, kVisPublic, kTypeHandle, nullptr),
                     get_Handle_as_Matrix, set_Parent_from_Matrix),
-    /* kGOSelected */ record("Selected", get_Selected, set_Selected, 0x1e1, kVisPublic, kTypeEnum, &g_onOff, 0),
+    /* kGOSelected */ prop_Record("Selected", get_Selected, set_Selected, 0x1e1, kVisPublic, kTypeEnum, &g_onOff, 0),
     /* kGOSelectionHighlight */
-    record("SelectionHighlight", get_SelectionHighlight, set_SelectionHighlight, 0x3ff, kVisPublic, kTypeEnum,
+    prop_Record("SelectionHighlight", get_SelectionHighlight, set_SelectionHighlight, 0x3ff, kVisPublic, kTypeEnum,
            &g_onOffYesNo, 1),
     /* kGOSerializable */
-    record("Serializable", get_Serializable, set_Serializable, 0x3ff, kVisHidden, kTypeEnum, &g_onOff, 1),
+    prop_Record("Serializable", get_Serializable, set_Serializable, 0x3ff, kVisHidden, kTypeEnum, &g_onOff, 1),
     /* kGOTag */
-    with_converters(record("Tag", get_Tag, set_Tag, 0x3ff, kVisPublic, kTypeString, nullptr), get_String_as_Matrix,
+    prop_WithConverters(prop_Record("Tag", get_Tag, set_Tag, 0x3ff, kVisPublic, kTypeString, nullptr), get_String_as_Matrix,
                     conv_String),
     /* kGOType: its words are the class names, stored at object initialisation */
-    record("Type", get_Type, nullptr, 0x1e0, kVisPublic, kTypeEnum, nullptr),
+    prop_Record("Type", get_Type, nullptr, 0x1e0, kVisPublic, kTypeEnum, nullptr),
     /* kGOUIContextMenu */
-    with_converters(record("UIContextMenu", get_UIContextMenu, set_UIContextMenu, 0x3e1, kVisPublic, kTypeHandle,
+    prop_WithConverters(prop_Record("UIContextMenu", get_UIContextMenu, set_UIContextMenu, 0x3e1, kVisPublic, kTypeHandle,
                            nullptr),
                     get_Handle_as_Matrix, set_UIContextMenu_from_Matrix),
     /* kGOUserData */
-    with_converters(record("UserData", get_UserData, set_UserData, 0x3ff, kVisPublic, kTypeMatrix, nullptr),
+    prop_WithConverters(prop_Record("UserData", get_UserData, set_UserData, 0x3ff, kVisPublic, kTypeMatrix, nullptr),
                     get_ZOValue_as_Matrix, conv_SharedArray),
     /* kGOApplicationData */
-    with_converters(record("ApplicationData", get_ApplicationData, set_ApplicationData, 0x3f4, kVisHidden,
+    prop_WithConverters(prop_Record("ApplicationData", get_ApplicationData, set_ApplicationData, 0x3f4, kVisHidden,
                            kTypeMatrix, nullptr),
                     get_ZOValue_as_Matrix, conv_SharedArray),
-    /* kGOVisible */ record("Visible", get_Visible, set_Visible, 0x3ff, kVisPublic, kTypeEnum, &g_onOff, 1),
-    /* kGOXLimInclude */ record("XLimInclude", get_XLimInclude, set_XLimInclude, 0x3ff, kVisHidden, kTypeEnum, &g_onOff, 1),
-    /* kGOYLimInclude */ record("YLimInclude", get_YLimInclude, set_YLimInclude, 0x3ff, kVisHidden, kTypeEnum, &g_onOff, 1),
-    /* kGOZLimInclude */ record("ZLimInclude", get_ZLimInclude, set_ZLimInclude, 0x3ff, kVisHidden, kTypeEnum, &g_onOff, 1),
-    /* kGOCLimInclude */ record("CLimInclude", get_CLimInclude, set_CLimInclude, 0x3ff, kVisHidden, kTypeEnum, &g_onOff, 1),
-    /* kGOALimInclude */ record("ALimInclude", get_ALimInclude, set_ALimInclude, 0x3ff, kVisHidden, kTypeEnum, &g_onOff, 1),
+    /* kGOVisible */ prop_Record("Visible", get_Visible, set_Visible, 0x3ff, kVisPublic, kTypeEnum, &g_onOff, 1),
+    /* kGOXLimInclude */ prop_Record("XLimInclude", get_XLimInclude, set_XLimInclude, 0x3ff, kVisHidden, kTypeEnum, &g_onOff, 1),
+    /* kGOYLimInclude */ prop_Record("YLimInclude", get_YLimInclude, set_YLimInclude, 0x3ff, kVisHidden, kTypeEnum, &g_onOff, 1),
+    /* kGOZLimInclude */ prop_Record("ZLimInclude", get_ZLimInclude, set_ZLimInclude, 0x3ff, kVisHidden, kTypeEnum, &g_onOff, 1),
+    /* kGOCLimInclude */ prop_Record("CLimInclude", get_CLimInclude, set_CLimInclude, 0x3ff, kVisHidden, kTypeEnum, &g_onOff, 1),
+    /* kGOALimInclude */ prop_Record("ALimInclude", get_ALimInclude, set_ALimInclude, 0x3ff, kVisHidden, kTypeEnum, &g_onOff, 1),
 };
 
 PropertyRecord *g_recordPointers[kGOPropCount];

@@ -47,6 +47,26 @@ struct ValueCell {
 };
 using ValueReleaseFcn = void (*)(ValueCell *);
 
+/* Cells made with their tag written together with their value. */
+inline ValueCell int_cell(int32_t v) {
+    ValueCell c{};
+    c.kind = ValueCell::Int;
+    c.i = v;
+    return c;
+}
+inline ValueCell double_cell(double v) {
+    ValueCell c{};
+    c.kind = ValueCell::Double;
+    c.d = v;
+    return c;
+}
+inline ValueCell pointer_cell(const void *v) {
+    ValueCell c{};
+    c.kind = ValueCell::Pointer;
+    c.p = const_cast<void *>(v);
+    return c;
+}
+
 /* The eleven generic operations of an object, in slot order. */
 struct HObjectFunctionTable {
     bool (*lookup)(GObject *, const char *name, PropertyReference *out);          /* 0 */

@@ -85,24 +85,6 @@ ValueCell cell_of_kind(const ValueCell &v, ValueCell::Kind kind) {
     return out;
 }
 
-ValueCell int_cell(int32_t v) {
-    ValueCell c{};
-    c.kind = ValueCell::Int;
-    c.i = v;
-    return c;
-}
-ValueCell double_cell(double v) {
-    ValueCell c{};
-    c.kind = ValueCell::Double;
-    c.d = v;
-    return c;
-}
-ValueCell pointer_cell(void *v) {
-    ValueCell c{};
-    c.kind = ValueCell::Pointer;
-    c.p = v;
-    return c;
-}
 
 /* Reads the object's value through the record, in its storage kind. */
 ValueCell read_record(const PropertyRecord *rec, GObject *o) {

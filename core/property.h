@@ -315,3 +315,27 @@ void goSetPropertiesTrapped(GObject **objects, int count, PropertyReference **re
                             int pairs);
 void GO_Set(GObject *o, const char *name, const vxArray *value);
 vxArray *GO_Get(GObject *o, const char *name);
+
+/* ============================================== building record tables */
+
+/* The common shape of a record: the type table's converters unless named,
+ * no obsolescence, no own equality or release. */
+inline PropertyRecord prop_Record(const char *name, PropGetFcn get, PropSetFcn set, uint32_t flags, int visibility,
+                                  int type, EnumStrs *enums = nullptr, int32_t defaultInt = 0) {
+    PropertyRecord r{};
+    r.name = name;
+    r.get = get;
+    r.set = set;
+    r.flags = flags;
+    r.visibility = visibility;
+    r.type = type;
+    r.enums = enums;
+    r.defaultInt = defaultInt;
+    return r;
+}
+
+inline PropertyRecord prop_WithConverters(PropertyRecord r, PropGetConvertFcn get, PropSetConvertFcn set) {
+    r.getConvert = get;
+    r.setConvert = set;
+    return r;
+}

@@ -283,24 +283,6 @@ void native_set(const PropertyRecord *rec, GObject *o, const ValueCell &value, i
     rec->set(o, value, rec);
 }
 
-ValueCell int_cell(int32_t v) {
-    ValueCell c{};
-    c.kind = ValueCell::Int;
-    c.i = v;
-    return c;
-}
-ValueCell double_cell(double v) {
-    ValueCell c{};
-    c.kind = ValueCell::Double;
-    c.d = v;
-    return c;
-}
-ValueCell pointer_cell(void *v) {
-    ValueCell c{};
-    c.kind = ValueCell::Pointer;
-    c.p = v;
-    return c;
-}
 
 void count_rejected(bool done) {
     if (!done) ++g_rejectedSets;

@@ -64,24 +64,6 @@ int32_t g_automaticFileUpdates = 1; /* kept beside the root class word */
 
 RootData *data(GObject *root) { return get_root_data(root); }
 
-ValueCell int_cell(int32_t v) {
-    ValueCell c{};
-    c.kind = ValueCell::Int;
-    c.i = v;
-    return c;
-}
-ValueCell double_cell(double v) {
-    ValueCell c{};
-    c.kind = ValueCell::Double;
-    c.d = v;
-    return c;
-}
-ValueCell pointer_cell(const void *v) {
-    ValueCell c{};
-    c.kind = ValueCell::Pointer;
-    c.p = const_cast<void *>(v);
-    return c;
-}
 const char *text_of(const ValueCell &v) { return v.p ? static_cast<const char *>(v.p) : ""; }
 
 void release_block(void *p, const PropertyRecord *, GObject *) { utFree(p); }
@@ -328,26 +310,6 @@ enum RootProp : int {
 };
 static_assert(kRootPropCount == 23, "the root has 23 properties of its own");
 
-PropertyRecord record(const char *name, PropGetFcn get, PropSetFcn set, uint32_t flags, int visibility, int type,
-                      EnumStrs *enums = nullptr, int32_t defaultInt = 0) {
-    PropertyRecord r{};
-    r.name = name;
-    r.get = get;
-    r.set = set;
-    r.flags = flags;
-    r.visibility = visibility;
-    r.type = type;
-    r.enums = enums;
-    r.defaultInt = defaultInt;
-    return r;
-}
-
-PropertyRecord converted(PropertyRecord r, PropGetConvertFcn get, PropSetConvertFcn set) {
-    r.getConvert = get;
-    r.setConvert = set;
-    return r;
-}
-
 PropertyRecord released(PropertyRecord r, PropReleaseFcn release) {
     r.release = release;
     return r;
@@ -355,67 +317,67 @@ PropertyRecord released(PropertyRecord r, PropReleaseFcn release) {
 
 PropertyRecord g_records[kRootPropCount] = {
     /* kRootBlackAndWhite */
-    record("BlackAndWhite", get_BlackAndWhite, set_BlackAndWhite, 0x3f1, kVisHidden, kTypeEnum, &g_onOff, 0),
+    prop_Record("BlackAndWhite", get_BlackAndWhite, set_BlackAndWhite, 0x3f1, kVisHidden, kTypeEnum, &g_onOff, 0),
     /* kRootCallbackObject */
-    converted(record("CallbackObject", get_CallbackObject, nullptr, 0x380, kVisPublic, kTypeMatrix),
+    prop_WithConverters(prop_Record("CallbackObject", get_CallbackObject, nullptr, 0x380, kVisPublic, kTypeMatrix),
               get_Matrix_as_Matrix, nullptr),
     /* kRootCommandWindowSize */
-    converted(record("CommandWindowSize", get_CommandWindowSize, nullptr, 0x380, kVisPublic, kTypePoint),
+    prop_WithConverters(prop_Record("CommandWindowSize", get_CommandWindowSize, nullptr, 0x380, kVisPublic, kTypePoint),
               get_Point_as_Matrix, nullptr),
     /* kRootCurrentFigure */
-    converted(record("CurrentFigure", get_CurrentFigure, set_CurrentFigure, 0x381, kVisPublic, kTypeHandle),
+    prop_WithConverters(prop_Record("CurrentFigure", get_CurrentFigure, set_CurrentFigure, 0x381, kVisPublic, kTypeHandle),
               get_Handle_as_Matrix, conv_CurrentFigure),
-    /* kRootDiary */ record("Diary", get_Diary, set_Diary, 0x3f1, kVisPublic, kTypeEnum, &g_onOff, 0),
+    /* kRootDiary */ prop_Record("Diary", get_Diary, set_Diary, 0x3f1, kVisPublic, kTypeEnum, &g_onOff, 0),
     /* kRootDiaryFile */
-    converted(record("DiaryFile", get_DiaryFile, set_DiaryFile, 0x3f1, kVisPublic, kTypeString),
+    prop_WithConverters(prop_Record("DiaryFile", get_DiaryFile, set_DiaryFile, 0x3f1, kVisPublic, kTypeString),
               get_String_as_Matrix, conv_String),
-    /* kRootEcho */ record("Echo", get_Echo, set_Echo, 0x3f1, kVisPublic, kTypeEnum, &g_onOff, 0),
+    /* kRootEcho */ prop_Record("Echo", get_Echo, set_Echo, 0x3f1, kVisPublic, kTypeEnum, &g_onOff, 0),
     /* kRootErrorMessage */
-    converted(record("ErrorMessage", get_ErrorMessage, set_ErrorMessage, 0x3f1, kVisHidden, kTypeString),
+    prop_WithConverters(prop_Record("ErrorMessage", get_ErrorMessage, set_ErrorMessage, 0x3f1, kVisHidden, kTypeString),
               get_String_as_Matrix, conv_String),
     /* kRootFixedWidthFontName */
-    converted(record("FixedWidthFontName", get_FixedWidthFontName, set_FixedWidthFontName, 0x3f5, kVisPublic,
+    prop_WithConverters(prop_Record("FixedWidthFontName", get_FixedWidthFontName, set_FixedWidthFontName, 0x3f5, kVisPublic,
                      kTypeString),
               get_String_as_Matrix, conv_String),
-    /* kRootFormat */ record("Format", get_Format, set_Format, 0x3f1, kVisPublic, kTypeEnum, &g_format, 0),
+    /* kRootFormat */ prop_Record("Format", get_Format, set_Format, 0x3f1, kVisPublic, kTypeEnum, &g_format, 0),
     /* kRootFormatSpacing */
-    record("FormatSpacing", get_FormatSpacing, set_FormatSpacing, 0x3f1, kVisPublic, kTypeEnum, &g_spacing, 0),
+    prop_Record("FormatSpacing", get_FormatSpacing, set_FormatSpacing, 0x3f1, kVisPublic, kTypeEnum, &g_spacing, 0),
     /* kRootHideUndocumented */
-    record("HideUndocumented", get_HideUndocumented, set_HideUndocumented, 0x3ff, kVisHidden, kTypeEnum,
+    prop_Record("HideUndocumented", get_HideUndocumented, set_HideUndocumented, 0x3ff, kVisHidden, kTypeEnum,
            &g_onOffYesNo, 1),
     /* kRootLanguage */
-    converted(record("Language", get_Language, set_Language, 0x3f1, kVisPublic, kTypeString), get_String_as_Matrix,
+    prop_WithConverters(prop_Record("Language", get_Language, set_Language, 0x3f1, kVisPublic, kTypeString), get_String_as_Matrix,
               conv_String),
-    /* kRootMore */ record("More", get_More, set_More, 0x3f1, kVisPublic, kTypeEnum, &g_onOff, 0),
+    /* kRootMore */ prop_Record("More", get_More, set_More, 0x3f1, kVisPublic, kTypeEnum, &g_onOff, 0),
     /* kRootPointerLocation */
-    released(converted(record("PointerLocation", get_PointerLocation, set_PointerLocation, 0x3e1, kVisPublic,
+    released(prop_WithConverters(prop_Record("PointerLocation", get_PointerLocation, set_PointerLocation, 0x3e1, kVisPublic,
                               kTypeRealPoint),
                        get_RealPoint_as_Matrix, conv_PointerLocation),
              release_block),
     /* kRootPointerWindow */
-    converted(record("PointerWindow", get_PointerWindow, nullptr, 0x380, kVisPublic, kTypeHandle),
+    prop_WithConverters(prop_Record("PointerWindow", get_PointerWindow, nullptr, 0x380, kVisPublic, kTypeHandle),
               get_Handle_as_Matrix, nullptr),
     /* kRootRecursionLimit */
-    converted(record("RecursionLimit", get_RecursionLimit, set_RecursionLimit, 0x3ff, kVisPublic, kTypeInt, nullptr,
+    prop_WithConverters(prop_Record("RecursionLimit", get_RecursionLimit, set_RecursionLimit, 0x3ff, kVisPublic, kTypeInt, nullptr,
                      2147483647),
               get_Int_as_Matrix, conv_NonNegativeInt),
     /* kRootScreenDepth */
-    converted(record("ScreenDepth", get_ScreenDepth, set_ScreenDepth, 0x3e1, kVisPublic, kTypeInt),
+    prop_WithConverters(prop_Record("ScreenDepth", get_ScreenDepth, set_ScreenDepth, 0x3e1, kVisPublic, kTypeInt),
               get_Int_as_Matrix, conv_NonNegativeInt),
     /* kRootScreenPixelsPerInch */
-    converted(record("ScreenPixelsPerInch", get_ScreenPixelsPerInch, set_ScreenPixelsPerInch, 0x3ff, kVisHidden,
+    prop_WithConverters(prop_Record("ScreenPixelsPerInch", get_ScreenPixelsPerInch, set_ScreenPixelsPerInch, 0x3ff, kVisHidden,
                      kTypeDouble),
               get_Real_as_Matrix, conv_PositiveDouble),
     /* kRootScreenSize */
-    released(converted(record("ScreenSize", get_ScreenSize, nullptr, 0x380, kVisPublic, kTypeRealRect),
+    released(prop_WithConverters(prop_Record("ScreenSize", get_ScreenSize, nullptr, 0x380, kVisPublic, kTypeRealRect),
                        get_RealRect_as_Matrix, nullptr),
              release_block),
     /* kRootShowHiddenHandles */
-    record("ShowHiddenHandles", get_ShowHiddenHandles, set_ShowHiddenHandles, 0x3ff, kVisPublic, kTypeEnum,
+    prop_Record("ShowHiddenHandles", get_ShowHiddenHandles, set_ShowHiddenHandles, 0x3ff, kVisPublic, kTypeEnum,
            &g_onOffYesNo, 0),
-    /* kRootUnits */ record("Units", get_Units, set_Units, 0x3f1, kVisPublic, kTypeEnum, &g_units, kUnitsInches),
+    /* kRootUnits */ prop_Record("Units", get_Units, set_Units, 0x3f1, kVisPublic, kTypeEnum, &g_units, kUnitsInches),
     /* kRootAutomaticFileUpdates */
-    record("AutomaticFileUpdates", get_AutomaticFileUpdates, set_AutomaticFileUpdates, 0x3f1, kVisGrandfathered,
+    prop_Record("AutomaticFileUpdates", get_AutomaticFileUpdates, set_AutomaticFileUpdates, 0x3f1, kVisGrandfathered,
            kTypeEnum, &g_onOff, 1),
 };
 

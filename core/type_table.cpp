@@ -22,24 +22,6 @@ namespace {
 
 /* ------------------------------------------------- cells of the raw column */
 
-ValueCell intCell(int32_t i) {
-    ValueCell v;
-    v.kind = ValueCell::Int;
-    v.i = i;
-    return v;
-}
-ValueCell doubleCell(double d) {
-    ValueCell v;
-    v.kind = ValueCell::Double;
-    v.d = d;
-    return v;
-}
-ValueCell pointerCell(void *p) {
-    ValueCell v;
-    v.kind = ValueCell::Pointer;
-    v.p = p;
-    return v;
-}
 
 template <typename T>
 T *blockOf(const T &v) {
@@ -49,23 +31,23 @@ T *blockOf(const T &v) {
 }
 
 /* Raw converters: a host value to the stored value, by storage kind. */
-ValueCell raw_Enum(const vxArray *a, const PropertyRecord *rec) { return intCell(Matrix_to_Enum(a, rec)); }
-ValueCell raw_EnumColor(const vxArray *a, const PropertyRecord *rec) { return pointerCell(Matrix_to_EnumColor(a, rec)); }
-ValueCell raw_EnumReal(const vxArray *a, const PropertyRecord *rec) { return pointerCell(Matrix_to_EnumReal(a, rec)); }
-ValueCell raw_Callback(const vxArray *a, const PropertyRecord *) { return pointerCell(MatrixToMCallback(a)); }
-ValueCell raw_int(const vxArray *a, const PropertyRecord *) { return intCell(Matrix_to_int(a)); }
-ValueCell raw_Real(const vxArray *a, const PropertyRecord *) { return doubleCell(Matrix_to_Real(a)); }
-ValueCell raw_NStrings(const vxArray *a, const PropertyRecord *) { return pointerCell(Matrix_to_NStrings(a)); }
-ValueCell raw_NInts(const vxArray *a, const PropertyRecord *) { return pointerCell(Matrix_to_NInts(a)); }
-ValueCell raw_string(const vxArray *a, const PropertyRecord *) { return pointerCell(Matrix_to_string(a)); }
-ValueCell raw_Matrix(const vxArray *a, const PropertyRecord *) { return pointerCell(Matrix_to_Matrix(a)); }
-ValueCell raw_NReals(const vxArray *a, const PropertyRecord *) { return pointerCell(Matrix_to_NReals(a)); }
-ValueCell raw_RealRect(const vxArray *a, const PropertyRecord *) { return pointerCell(Matrix_to_RealRect(a)); }
-ValueCell raw_RealPoint(const vxArray *a, const PropertyRecord *) { return pointerCell(Matrix_to_RealPoint(a)); }
-ValueCell raw_RealPoint3(const vxArray *a, const PropertyRecord *) { return pointerCell(Matrix_to_RealPoint3(a)); }
-ValueCell raw_Rect(const vxArray *a, const PropertyRecord *) { return pointerCell(blockOf(Matrix_to_Rect(a))); }
-ValueCell raw_Point(const vxArray *a, const PropertyRecord *) { return pointerCell(blockOf(Matrix_to_Point(a))); }
-ValueCell raw_ColorPtr(const vxArray *a, const PropertyRecord *) { return pointerCell(Matrix_to_ColorPtr(a)); }
+ValueCell raw_Enum(const vxArray *a, const PropertyRecord *rec) { return int_cell(Matrix_to_Enum(a, rec)); }
+ValueCell raw_EnumColor(const vxArray *a, const PropertyRecord *rec) { return pointer_cell(Matrix_to_EnumColor(a, rec)); }
+ValueCell raw_EnumReal(const vxArray *a, const PropertyRecord *rec) { return pointer_cell(Matrix_to_EnumReal(a, rec)); }
+ValueCell raw_Callback(const vxArray *a, const PropertyRecord *) { return pointer_cell(MatrixToMCallback(a)); }
+ValueCell raw_int(const vxArray *a, const PropertyRecord *) { return int_cell(Matrix_to_int(a)); }
+ValueCell raw_Real(const vxArray *a, const PropertyRecord *) { return double_cell(Matrix_to_Real(a)); }
+ValueCell raw_NStrings(const vxArray *a, const PropertyRecord *) { return pointer_cell(Matrix_to_NStrings(a)); }
+ValueCell raw_NInts(const vxArray *a, const PropertyRecord *) { return pointer_cell(Matrix_to_NInts(a)); }
+ValueCell raw_string(const vxArray *a, const PropertyRecord *) { return pointer_cell(Matrix_to_string(a)); }
+ValueCell raw_Matrix(const vxArray *a, const PropertyRecord *) { return pointer_cell(Matrix_to_Matrix(a)); }
+ValueCell raw_NReals(const vxArray *a, const PropertyRecord *) { return pointer_cell(Matrix_to_NReals(a)); }
+ValueCell raw_RealRect(const vxArray *a, const PropertyRecord *) { return pointer_cell(Matrix_to_RealRect(a)); }
+ValueCell raw_RealPoint(const vxArray *a, const PropertyRecord *) { return pointer_cell(Matrix_to_RealPoint(a)); }
+ValueCell raw_RealPoint3(const vxArray *a, const PropertyRecord *) { return pointer_cell(Matrix_to_RealPoint3(a)); }
+ValueCell raw_Rect(const vxArray *a, const PropertyRecord *) { return pointer_cell(blockOf(Matrix_to_Rect(a))); }
+ValueCell raw_Point(const vxArray *a, const PropertyRecord *) { return pointer_cell(blockOf(Matrix_to_Point(a))); }
+ValueCell raw_ColorPtr(const vxArray *a, const PropertyRecord *) { return pointer_cell(Matrix_to_ColorPtr(a)); }
 
 bool equal_Callback(const ValueCell *a, const ValueCell *b, const PropertyRecord *) {
     return CompareMCallback(static_cast<MCallback>(a->p), static_cast<MCallback>(b->p));

@@ -36,3 +36,18 @@ fprintf('Format %s, spacing %s, recursion limit %d\n', get(0, 'Format'), get(0, 
 set(0, 'Format', 'long');
 x = pi
 set(0, 'Format', 'short');
+
+% Properties by name: unique abbreviations, defaults and factory values.
+set(0, 'Tag', 'tour');
+fprintf('Tag: %s (read back as ''tag'')\n', get(0, 'tag'));
+try
+    get(0, 'c');
+catch err
+    fprintf('get(0, ''c''): %s\n', err.message);
+end
+fprintf('Factory figure visibility: %s\n', get(0, 'FactoryFigureVisible'));
+
+% The tree commands work on the root too.
+setappdata(0, 'Visits', 3);
+fprintf('Objects found under the root: %d\n', numel(findobj(0)));
+fprintf('ishandle of 0 and of 1.5: %s\n', num2str(ishandle([0 1.5])));
