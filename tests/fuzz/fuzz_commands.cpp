@@ -1,5 +1,6 @@
-/* fuzz_commands.cpp — the command gateway: set, get, reset, delete and
- * ishandle called with argument lists built from the fuzz input, on a small
+/* fuzz_commands.cpp — the command gateway: set, get, reset, delete,
+ * ishandle and the tree commands (findobj, copyobj, setappdata, rmappdata,
+ * waitfor) called with argument lists built from the fuzz input, on a small
  * live tree, the tree checked after every call.
  *
  * Each input makes the tree afresh (a figure, an axes with plot objects,
@@ -16,6 +17,8 @@
 #include "core/command_handlers.h"
 #include "core/property_access.h"
 #include "fuzz/fuzz_support.h"
+#include "lang/interpreter.h"
+#include "lang/kdlang.h"
 
 namespace {
 
@@ -27,7 +30,11 @@ struct Command {
 };
 /* Later commands join this table as they land. */
 const Command kCommands[] = {
-    {"set", kdSet}, {"get", kdGet}, {"reset", kdReset}, {"delete", kdDeleteCmd}, {"ishandle", kdIshandle},
+    {"set", kdSet},           {"get", kdGet},           {"reset", kdReset},     {"delete", kdDeleteCmd},
+    {"ishandle", kdIshandle}, {"findobj", kdFindobj},   {"copyobj", kdCopyobj}, {"setappdata", kdSetappdata},
+    {"rmappdata", kdRmappdata}, {"waitfor", kdWaitfor},
+    /* the creation commands' share: a class name, then pairs */
+    {"kdfuzz_object", kdfuzz::kdfuzz_object},
 };
 constexpr size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
 
@@ -54,18 +61,19 @@ double handleOf(Input &in) {
     }
 }
 
+const char *className(Input &in) {
+    static const char *kClasses[] = {"", "root", "figure", "axes", "line", "text", "patch", "surface",
+                                     "image", "light", "rectangle", "uicontrol", "uimenu",
+                                     "uicontextmenu", "uitoolbar", "uipushtool", "uitoggletool", "fig", "li"};
+    return kClasses[in.below(sizeof kClasses / sizeof *kClasses)];
+}
+
 std::string nameOf(Input &in) {
     std::string n = g_names.empty() ? "Tag" : g_names[in.below(g_names.size())];
     switch (in.below(10)) {
     case 0: n.resize(in.below(n.size()) + 1); break; /* abbreviation, perhaps ambiguous */
     case 1: for (char &c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c))); break;
-    case 2: {
-        static const char *kClasses[] = {"", "root", "figure", "axes", "line", "text", "patch", "surface",
-                                         "image", "light", "rectangle", "uicontrol", "uimenu",
-                                         "uicontextmenu", "uitoolbar", "uipushtool", "uitoggletool", "fig", "li"};
-        n = std::string(in.flip() ? "Default" : "Factory") + kClasses[in.below(sizeof kClasses / sizeof *kClasses)] + n;
-        break;
-    }
+    case 2: n = std::string(in.flip() ? "Default" : "Factory") + className(in) + n; break;
     case 3: n = kdfuzz::word(in); break;
     default: break;
     }
@@ -117,8 +125,7 @@ vxArray *argument(Input &in) {
 void start() {
     vxSetWarningStream(nullptr);
     utSetOutputStream(std::fopen("/dev/null", "w"));
-    vxSetRegisterInternalFcnsFcn([](int, const vxBuiltinRow *) { return true; });
-    if (kdInitialize() != 0) std::abort();
+    if (kdlang::startHost() != 0) std::abort();
 }
 
 }  // namespace
@@ -128,6 +135,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     (void)started;
     if (size > 2048) return 0;
     Input in(data, size);
+    /* A shell answers the library's calls into the interpreter, so that
+     * callback strings of the input run (DeleteFcn during delete, ...),
+     * all of them within one step budget. */
+    kdlang::Shell shell;
+    shell.interpreter().setOutput(kdlang::ShellOutput{[](std::string_view) {}, [](std::string_view) {}});
+    shell.setStepBudget(2000);
 
     kdfuzz::forgetHandles();
     std::vector<GObject *> tree = kdfuzz::makeTree();
@@ -143,6 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         vxTemporaryScope scope;
         try {
             std::vector<const vxArray *> args;
+            if (c.fcn == kdfuzz::kdfuzz_object) args.push_back(vxCreateString(className(in)));
             for (size_t i = 0; i < nrhs; ++i) args.push_back(argument(in));
             vxArray *out[2] = {nullptr, nullptr};
             c.fcn(nlhs, out, static_cast<int>(args.size()), args.data());

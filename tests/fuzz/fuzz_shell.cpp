@@ -24,35 +24,6 @@ constexpr uint64_t kStepBudget = 5000;
 constexpr size_t kLargestArray = size_t(8) << 20; /* bytes per allocation */
 constexpr size_t kLongestOutput = 1 << 16;        /* bytes of output kept per run */
 
-/* Where an object goes without a Parent: the first object of the tree,
- * breadth first, that may hold it, as the current figure or axes would. */
-GObject *defaultParent(GObject *o) {
-    std::vector<GObject *> queue{get_root_object()};
-    for (size_t i = 0; i < queue.size(); ++i) {
-        if (IsValidParentClass(hoGetClass(o), hoGetClass(queue[i]))) return queue[i];
-        for (ZOInterface *c = zoiGetNextSibling(ggo_children(queue[i])); c; c = zoiGetNextSibling(c))
-            if (auto *child = static_cast<GObject *>(zoiGetObject(c))) queue.push_back(child);
-    }
-    return get_root_object();
-}
-
-void kdfuzz_object(int nlhs, vxArray *plhs[], int nrhs, const vxArray *prhs[]) {
-    vxCheckNumArgs(nlhs, 1, nrhs, 1, 1000);
-    char *name = vxArrayToString(prhs[0]);
-    int32_t cls = name ? utGetClassNum(name) : -1;
-    vxFree(name);
-    if (cls < 0 || cls == ROOT_object) vxErrMsgIdAndTxt("kd:fuzz", "kdfuzz_object: no such class");
-    GObject *o = asGObject(utCreateQNObject(cls));
-    if (!o) vxErrMsgIdAndTxt("kd:fuzz", "kdfuzz_object: no constructor");
-    try {
-        goApplyCreateArgs(&o, 1, nrhs - 1, prhs + 1, defaultParent, o);
-    } catch (...) { /* a creation that fails leaves nothing behind */
-        if (!zoiIsDestroyed(ggo_zoi(o))) HO_Delete(o);
-        throw;
-    }
-    plhs[0] = vxCreateDoubleScalar(hoGetHandle(o));
-}
-
 void no_pause(int, vxArray *[], int, const vxArray *[]) {}
 
 void no_imwrite(int, vxArray *[], int, const vxArray *[]) {
@@ -64,7 +35,7 @@ void start() {
     utSetOutputStream(std::fopen("/dev/null", "w"));
     unsetenv("KDSH_PATH");
     if (kdlang::startHost() != 0) std::abort();
-    inRegisterCommand("kdfuzz_object", kdfuzz_object);
+    inRegisterCommand("kdfuzz_object", kdfuzz::kdfuzz_object);
     inRegisterCommand("pause", no_pause);
     inRegisterCommand("imwrite", no_imwrite);
     utx::setLargestAllocation(kLargestArray);

@@ -1,6 +1,7 @@
-/* fuzz_support.h — what the fuzz harnesses share: reading choices out of
- * the fuzz input, host arrays built from it, a small live object tree and
- * the check that the tree is consistent.
+/* fuzz_support.h — what the fuzz harnesses (and the allocation-failure
+ * walk) share: reading choices out of the fuzz input, host arrays built
+ * from it, a small live object tree, the check that the tree is
+ * consistent, and kdfuzz_object, which makes objects as a command.
  *
  * Divisions: the input; host arrays; the tree and its check.
  */
@@ -110,7 +111,13 @@ inline const std::vector<const char *> &words() {
         "SelectionHighlight", "BeingDeleted", "Units", "Position", "LineStyle", "Marker", "LineWidth",
         "DefaultLineColor", "DefaultFigureColor", "FactoryLineColor", "DefaultAxesTag", "Default",
         "Factory", "ShowHiddenHandles", "CurrentFigure", "ScreenDepth", "disp(1)", "error('x')", "\\", "'",
-        "%", "\n"};
+        "%", "\n",
+        /* callbacks that change the tree while the library is at work on it */
+        "delete(get(0, 'Children'))", "k = get(get(0, 'Children'), 'Children'); delete(k{1})",
+        "set(get(0, 'Children'), 'Tag', 'cb')", "set(0, 'DefaultLineTag', 'cb')",
+        "error('kd:fuzz:callback', 'from a callback')", "while true, end",
+        /* findobj's options */
+        "-depth", "-flat", "-property", "-regexp", "-not", "-and", "-or", "-xor", "^l.*", "[", "(a|b)*c"};
     return kWords;
 }
 
@@ -324,6 +331,38 @@ inline std::vector<GObject *> makeTree() {
     add(UIPUSHTOOL_object, bar);
     add(UITOGGLETOOL_object, bar);
     return all;
+}
+
+/* Where an object goes without a Parent: the first object of the tree,
+ * breadth first, that may hold it, as the current figure or axes would. */
+inline GObject *defaultParent(GObject *o) {
+    std::vector<GObject *> queue{get_root_object()};
+    for (size_t i = 0; i < queue.size(); ++i) {
+        if (IsValidParentClass(hoGetClass(o), hoGetClass(queue[i]))) return queue[i];
+        for (ZOInterface *c = zoiGetNextSibling(ggo_children(queue[i])); c; c = zoiGetNextSibling(c))
+            if (auto *child = static_cast<GObject *>(zoiGetObject(c))) queue.push_back(child);
+    }
+    return get_root_object();
+}
+
+/* kdfuzz_object(class, property/value pairs...): makes an object of any
+ * class the way a creation command will, for the harnesses to call as a
+ * command until the creation commands land. */
+inline void kdfuzz_object(int nlhs, vxArray *plhs[], int nrhs, const vxArray *prhs[]) {
+    vxCheckNumArgs(nlhs, 1, nrhs, 1, 1000);
+    char *name = vxArrayToString(prhs[0]);
+    int32_t cls = name ? utGetClassNum(name) : -1;
+    vxFree(name);
+    if (cls < 0 || cls == ROOT_object) vxErrMsgIdAndTxt("kd:fuzz", "kdfuzz_object: no such class");
+    GObject *o = asGObject(utCreateQNObject(cls));
+    if (!o) vxErrMsgIdAndTxt("kd:fuzz", "kdfuzz_object: no constructor");
+    try {
+        goApplyCreateArgs(&o, 1, nrhs - 1, prhs + 1, defaultParent, o);
+    } catch (...) { /* a creation that fails leaves nothing behind */
+        if (!zoiIsDestroyed(ggo_zoi(o))) HO_Delete(o);
+        throw;
+    }
+    plhs[0] = vxCreateDoubleScalar(hoGetHandle(o));
 }
 
 /* Deletes every child of the root, as closing everything would. */

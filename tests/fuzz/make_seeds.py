@@ -104,11 +104,19 @@ for name, data in cases.items():
 # the arguments.  Handles are picked by their place in the tree: 0 root,
 # 1 figure, 2 axes, 3 line, ... (fuzz_support.h, makeTree).
 cmd = os.path.join(HERE, "corpus", "fuzz_commands")
-SET, GET, RESET, DELETE, ISHANDLE = range(5)
+SET, GET, RESET, DELETE, ISHANDLE, FINDOBJ, COPYOBJ, SETAPPDATA, RMAPPDATA, WAITFOR, CREATE = range(11)
+CLASSES_OF_CREATE = ["", "root", "figure", "axes", "line", "text", "patch", "surface", "image", "light",
+                     "rectangle", "uicontrol", "uimenu", "uicontextmenu", "uitoolbar", "uipushtool",
+                     "uitoggletool", "fig", "li"]
 
 
 def call(command, nlhs, *args):
     return bytes([command, nlhs, len(args)]) + b"".join(args)
+
+
+def create(cls, *args):
+    """kdfuzz_object: the class name comes before the arguments."""
+    return bytes([CREATE, 1, len(args), CLASSES_OF_CREATE.index(cls)]) + b"".join(args)
 
 
 def handle(k):
@@ -134,6 +142,12 @@ seeds = {
     "default_name": call(SET, 0, bytes([0, 0]), bytes([3, 4, 2, 0, 4])) + call(GET, 1, bytes([0, 0]), bytes([3, 4, 2, 0, 4])),
     "struct_args": call(SET, 0, handle(6), bytes([6, 1, 0]) + name(0) + name(1)),
     "cells": call(SET, 0, handle(7), bytes([5, 2, 1]) + name(0) + name(1) + bytes([5, 2, 1, 1, 1]) + matrix([1]) + matrix([2])),
+    "create_line": create("line", value(text_array("Parent")), handle(2), value(text_array("Tag")), value(text_array("on"))),
+    "create_default_parent": create("uimenu") + call(GET, 1, handle(1), value(text_array("Children"))),
+    "findobj": call(FINDOBJ, 1, handle(1), value(text_array("-depth")), value(matrix([1]))),
+    "copyobj": call(COPYOBJ, 1, handle(3), handle(2)),
+    "appdata": call(SETAPPDATA, 0, handle(4), value(text_array("x")), value(matrix([1, 2]))) + call(RMAPPDATA, 0, handle(4), value(text_array("x"))),
+    "waitfor": call(WAITFOR, 0, handle(3), value(text_array("Tag"))),
 }
 for k, data in seeds.items():
     write(cmd, k, data)

@@ -1,0 +1,125 @@
+/* Regressions of the faults the allocation-failure walk found: each runs
+ * the operation once per allocation it makes, with that one failing, and
+ * checks what the fault broke.  Leaks show as LeakSanitizer's report when
+ * the test's process ends. */
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "core/command_handlers.h"
+#include "core/defaults.h"
+#include "core/kd_fixture.h"
+#include "fuzz/fuzz_support.h"
+#include "ut/ut_alloc.h"
+
+namespace {
+
+using AllocationFailureRegression = kdtest::Started;
+
+const char kOutOfMemory[] = "Out of memory. Type HELP MEMORY for your options";
+
+/* Runs f with allocation n failing, for n = 1, 2, ... until f completes
+ * with nothing failed; after each failure it calls check.  Returns the
+ * number of failures seen, each of which had to be the out-of-memory
+ * error. */
+int failEachAllocation(const std::function<void()> &f, const std::function<void()> &check) {
+    int failures = 0;
+    for (uint64_t n = 1; n < 10000; ++n) {
+        utx::failAllocation(n);
+        bool raised = false;
+        try {
+            f();
+        } catch (const HostError &e) {
+            raised = true;
+            EXPECT_EQ(e.message(), kOutOfMemory) << "allocation " << n;
+        }
+        bool injected = utx::injectedFailures() > 0;
+        utx::failAllocation(0);
+        if (!injected) return failures; /* f made fewer than n allocations */
+        EXPECT_TRUE(raised) << "allocation " << n << " failed without an error";
+        ++failures;
+        check();
+    }
+    ADD_FAILURE() << "the operation never completed";
+    return failures;
+}
+
+/* The class registry: a class whose registration runs out of memory is
+ * not registered at all (it was left registered under no name, and the
+ * names table it was rebuilding was lost), and a word added to an
+ * enumeration table keeps its copies only when the whole word is added. */
+TEST(ClassRegistryRegression, ClassRegistrationIsAllOrNothing) {
+    utGetQNTClassesEnumStrs();
+    int failures = failEachAllocation([] { ASSERT_GE(utRegisterObjectClass("fuzzclass", -1, nullptr), 0); },
+                                      [] {
+                                          EXPECT_EQ(utGetClassNum("fuzzclass"), -1);
+                                          int v = -1;
+                                          const char *id = nullptr, *msg = nullptr;
+                                          EXPECT_NE(utEnumStrs_string_to_EnumValue(utGetQNTClassesEnumStrs(),
+                                                                                   "fuzzclass", &v, &id, &msg),
+                                                    utENUM_FOUND);
+                                      });
+    EXPECT_GT(failures, 0);
+    EXPECT_GE(utGetClassNum("fuzzclass"), 0);
+
+    EnumStrs *t = utNew_EnumStrs();
+    failures = failEachAllocation([t] { utAdd_EnumStrs(t, "word", 1, utENUM_OBSOLETE, "kd:old", "an old word"); },
+                                  [t] { EXPECT_EQ(t->count, 0); });
+    EXPECT_GE(failures, 3) << "the item list and the copies";
+    EXPECT_EQ(t->count, 1);
+    utFree_EnumStrs(t);
+}
+
+/* Making an object: one that runs out of memory part way (in the generic
+ * part, in its class's part, or while its class's table is built the first
+ * time) is freed, and no handle maps to it.  It used to stay behind, bound
+ * to a handle, outside the tree. */
+TEST_F(AllocationFailureRegression, ObjectThatCannotBeMadeLeavesNothingBehind) {
+    GObject *figure = kdtest::makeChild(FIGURE_object, root);
+    for (int32_t cls : {LINE_object, TEXT_object, UICONTROL_object}) {
+        SCOPED_TRACE(utGetClassName(cls));
+        int failures = failEachAllocation(
+            [cls] {
+                GObject *o = asGObject(utCreateQNObject(cls));
+                HO_Delete(o);
+            },
+            [] { kdfuzz::checkTree(); });
+        EXPECT_GT(failures, 0);
+    }
+    /* a factory-value initialiser that failed ran again on the next build */
+    GObject *line = kdtest::makeChild(LINE_object, figure);
+    vxTemporaryScope scope;
+    vxArray *data = GO_Get(line, "ApplicationData");
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(vxIsStruct(data));
+}
+
+/* A default whose storing runs out of memory is not stored, and the value
+ * made for it is freed (it was lost with the node being made). */
+TEST_F(AllocationFailureRegression, DefaultThatCannotBeStoredIsFreed) {
+    struct Case {
+        const char *name;
+        std::function<vxArray *()> value;
+    };
+    const Case cases[] = {
+        {"DefaultLineTag", [] { return vxCreateString("tag"); }},
+        {"DefaultLineUserData", [] { return vxCreateDoubleMatrix(2, 3, vxREAL); }},
+        {"DefaultLineButtonDownFcn", [] { return vxCreateString("disp(1)"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const char *stored = c.name + 7; /* "lineTag", ...: the name a default is kept under */
+        int failures = failEachAllocation(
+            [&c] {
+                vxTemporaryScope scope;
+                const vxArray *args[] = {vxCreateDoubleScalar(0), vxCreateString(c.name), c.value()};
+                kdSet(0, nullptr, 3, args);
+            },
+            [&] { EXPECT_EQ(defaults_Find(stored, ggo_defaults(root)), nullptr); });
+        EXPECT_GT(failures, 0);
+        EXPECT_NE(defaults_Find(stored, ggo_defaults(root)), nullptr);
+    }
+}
+
+}  // namespace
