@@ -182,6 +182,7 @@ bool goMethodFalse(GObject *, int) { return false; }
 /* ============================================================== creation */
 
 void hoInitObject(HObject *o) {
+    o->handle = -1; /* none until bound: giving up a half-made object must not give back handle 0 */
     if (HObject_class == -1) HObject_class = utRegisterObjectClass("HObject", -1, nullptr);
     o->classId = HObject_class;
     o->handle = new_handle(o);
@@ -199,7 +200,6 @@ void hoReleaseHandle(HObject *o) {
 GObject *goNewObject() {
     auto *o = static_cast<GObject *>(utCalloc(1, sizeof(GObject)));
     o->functions = &g_sharedFunctions;
-    o->base.handle = -1; /* none yet: a failed start must not give back handle 0 */
     try {
         goInitObject(o);
     } catch (...) {

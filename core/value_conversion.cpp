@@ -207,8 +207,8 @@ NPoints *Matrix_to_NPoints(const vxArray *value) {
     mustBeNumber(value);
     if (vxGetNumberOfDimensions(value) != 2 || vxGetN(value) != 2) valueError(ValueMsg::TwoColumns);
     size_t rows = vxGetM(value);
+    DoubleView d(value); /* before the list, which it would leak running out of memory */
     NPoints *list = create_NPoints(countOf(rows));
-    DoubleView d(value);
     for (size_t i = 0; i < rows; ++i) list->points[i] = Point{toShort(d[rows + i]), toShort(d[i])};
     return list;
 }

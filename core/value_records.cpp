@@ -207,7 +207,12 @@ void copy_Real3(double *destination, const double *source) { std::memcpy(destina
 NReals *copy_NReals(const NReals *p) {
     if (!p) return nullptr;
     auto *q = static_cast<NReals *>(utCalloc(1, sizeof(NReals)));
-    assign_NReals(q, p);
+    try {
+        assign_NReals(q, p);
+    } catch (...) {
+        utFree(q);
+        throw;
+    }
     return q;
 }
 
@@ -224,7 +229,12 @@ void assign_NReals(NReals *destination, const NReals *source) {
 NInts *copy_NInts(const NInts *p) {
     auto *q = static_cast<NInts *>(utCalloc(1, sizeof(NInts)));
     if (p && p->count > 0 && p->values) {
-        q->values = static_cast<int32_t *>(allocCopy(p->values, static_cast<size_t>(p->count) * sizeof(int32_t)));
+        try {
+            q->values = static_cast<int32_t *>(allocCopy(p->values, static_cast<size_t>(p->count) * sizeof(int32_t)));
+        } catch (...) {
+            utFree(q);
+            throw;
+        }
         q->count = p->count;
     }
     return q;

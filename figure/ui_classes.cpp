@@ -54,7 +54,12 @@ GraphicsClass g_uitoggletoolClass{&UITOGGLETOOL_object, {0, nullptr}, 0, ui_meth
 HObject *new_tool_object(GraphicsClass &cls) {
     auto *tool = static_cast<ToolObject *>(utCalloc(1, sizeof(ToolObject)));
     tool->base.functions = &g_toolFunctions;
-    goInitObject(&tool->base);
+    try {
+        goInitObject(&tool->base);
+    } catch (...) { /* out of memory part way: the record goes with what it holds */
+        goAbandonObject(&tool->base);
+        throw;
+    }
     g_toolFunctions.destroy = destroy_tool;
     goFinishClassObject(&tool->base, cls);
     return asHObject(&tool->base);

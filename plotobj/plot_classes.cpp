@@ -72,7 +72,12 @@ HObject *new_light_object() { return asHObject(goNewClassObject(g_lightClass)); 
 HObject *new_image_object() {
     auto *image = static_cast<ImageObject *>(utCalloc(1, sizeof(ImageObject)));
     image->base.functions = &g_imageFunctions;
-    goInitObject(&image->base);
+    try {
+        goInitObject(&image->base);
+    } catch (...) { /* out of memory part way: the record goes with what it holds */
+        goAbandonObject(&image->base);
+        throw;
+    }
     g_imageFunctions.destroy = destroy_image;
     goFinishClassObject(&image->base, g_imageClass);
     return asHObject(&image->base);

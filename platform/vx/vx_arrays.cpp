@@ -157,7 +157,13 @@ VxStorage *copyStorage(const vxArray *a, bool deep) {
     } else if (auto *cell = std::get_if<VxCell>(&src->v)) {
         VxCell c;
         c.elems.reserve(cell->elems.size());
-        for (vxArray *e : cell->elems) c.elems.push_back(deep ? deepElement(e) : shareElement(e));
+        try {
+            for (vxArray *e : cell->elems) c.elems.push_back(deep ? deepElement(e) : shareElement(e));
+        } catch (...) { /* out of memory part way: the copies made so far go */
+            for (vxArray *e : c.elems) destroyTree(e);
+            delete s;
+            throw;
+        }
         for (vxArray *e : c.elems)
             if (e) e->contained = true;
         s->v = std::move(c);
@@ -165,7 +171,13 @@ VxStorage *copyStorage(const vxArray *a, bool deep) {
         VxStruct t;
         t.fields = st->fields;
         t.values.reserve(st->values.size());
-        for (vxArray *e : st->values) t.values.push_back(deep ? deepElement(e) : shareElement(e));
+        try {
+            for (vxArray *e : st->values) t.values.push_back(deep ? deepElement(e) : shareElement(e));
+        } catch (...) {
+            for (vxArray *e : t.values) destroyTree(e);
+            delete s;
+            throw;
+        }
         for (vxArray *e : t.values)
             if (e) e->contained = true;
         s->v = std::move(t);
@@ -180,7 +192,12 @@ vxArray *deepElement(const vxArray *e) {
     auto *copy = new vxArray;
     copy->cls = e->cls;
     copy->dims = e->dims;
-    copy->data = copyStorage(e, true);
+    try {
+        copy->data = copyStorage(e, true);
+    } catch (...) {
+        delete copy;
+        throw;
+    }
     noteCreated();
     return copy;
 }

@@ -9,6 +9,8 @@
 
 #include "core/command_handlers.h"
 #include "core/defaults.h"
+#include "core/value_conversion.h"
+#include "core/value_records.h"
 #include "core/kd_fixture.h"
 #include "fuzz/fuzz_support.h"
 #include "ut/ut_alloc.h"
@@ -71,13 +73,60 @@ TEST(ClassRegistryRegression, ClassRegistrationIsAllOrNothing) {
     utFree_EnumStrs(t);
 }
 
+/* A deep copy that runs out of memory part way gives back the copies it
+ * made: the header of the copy and the elements of a cell or a structure
+ * copied so far were lost (found by fuzz_commands: findobj on a cell of
+ * handles whose double copy ran out of memory). */
+TEST(HostArrayRegression, DeepCopyOutOfMemoryFreesWhatItMade) {
+    vxTemporaryScope scope;
+    const char *fields[] = {"a", "b"};
+    vxArray *s = vxCreateStructMatrix(1, 2, 2, fields);
+    vxSetFieldByNumber(s, 0, 0, vxCreateDoubleMatrix(2, 2, vxCOMPLEX));
+    vxSetFieldByNumber(s, 1, 1, vxCreateString("text"));
+    vxArray *c = vxCreateCellMatrix(1, 3);
+    vxSetCell(c, 0, vxCreateDoubleScalar(1));
+    vxSetCell(c, 1, s);
+    vxSetCell(c, 2, vxCreateCellMatrix(1, 1));
+    const vxArray *originals[] = {c, vxCreateDoubleMatrix(3, 1, vxCOMPLEX)};
+    for (const vxArray *original : originals) {
+        const size_t live = vxLiveArrayCount();
+        int failures = failEachAllocation([original] { vxDestroyArray(vxDuplicateArray(original)); },
+                                          [live] { EXPECT_EQ(vxLiveArrayCount(), live); });
+        EXPECT_GT(failures, 1);
+    }
+}
+
+/* A point list from a host array that needs a double copy: the copy is
+ * made before the list, which running out of memory in the copy lost
+ * (found by fuzz_converters). */
+TEST(HostArrayRegression, PointListOutOfMemoryLeaksNothing) {
+    vxTemporaryScope scope;
+    vxArray *a = vxCreateNumericMatrix(3, 2, vxINT32_CLASS, vxREAL);
+    int failures = failEachAllocation([a] { free_NPoints(Matrix_to_NPoints(a)); }, [] {});
+    EXPECT_GE(failures, 3) << "the double copy, the list and its points";
+}
+
+/* Copies of number lists, which class set functions make of every value
+ * they keep: the record was lost when its values could not be copied
+ * (found by fuzz_converters). */
+TEST(ValueRecordRegression, ListCopyOutOfMemoryLeaksNothing) {
+    double reals[] = {1, 2, 3};
+    int32_t ints[] = {4, 5};
+    const NReals r{3, reals};
+    const NInts n{2, ints};
+    EXPECT_EQ(failEachAllocation([&r] { free_NReals(copy_NReals(&r)); }, [] {}), 2);
+    EXPECT_EQ(failEachAllocation([&n] { free_NInts(copy_NInts(&n)); }, [] {}), 2);
+}
+
 /* Making an object: one that runs out of memory part way (in the generic
  * part, in its class's part, or while its class's table is built the first
  * time) is freed, and no handle maps to it.  It used to stay behind, bound
- * to a handle, outside the tree. */
+ * to a handle, outside the tree (found by the allocation-failure walk, and
+ * for the toolbar tools and images by fuzz_commands). */
 TEST_F(AllocationFailureRegression, ObjectThatCannotBeMadeLeavesNothingBehind) {
     GObject *figure = kdtest::makeChild(FIGURE_object, root);
-    for (int32_t cls : {LINE_object, TEXT_object, UICONTROL_object}) {
+    /* classes made by goNewObject, and the two whose records are their own */
+    for (int32_t cls : {LINE_object, TEXT_object, UICONTROL_object, UIPUSHTOOL_object, IMAGE_object}) {
         SCOPED_TRACE(utGetClassName(cls));
         int failures = failEachAllocation(
             [cls] {

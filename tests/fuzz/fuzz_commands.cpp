@@ -7,8 +7,9 @@
  * the figure's user-interface objects), then runs commands until the input
  * ends.  Arguments are handles of the tree (live, deleted, the root's,
  * arrays of them), property names and abbreviations, default and factory
- * names, and host arrays of any class.  A host error is an answer; a
- * crash, a leak, a sanitizer report or an inconsistent tree is a finding.
+ * names, and host arrays of any class.  The input may also make one
+ * allocation of a call fail.  A host error is an answer; a crash, a leak,
+ * a sanitizer report or an inconsistent tree is a finding.
  */
 #include <cstdio>
 #include <string>
@@ -19,6 +20,7 @@
 #include "fuzz/fuzz_support.h"
 #include "lang/interpreter.h"
 #include "lang/kdlang.h"
+#include "ut/ut_alloc.h"
 
 namespace {
 
@@ -122,6 +124,15 @@ vxArray *argument(Input &in) {
     }
 }
 
+/* KDFUZZ_VERBOSE=1 lists the calls of an input, to read a finding. */
+void trace(const char *command, uint64_t failAt, const char *error) {
+    static const bool verbose = std::getenv("KDFUZZ_VERBOSE") != nullptr;
+    if (!verbose) return;
+    std::fprintf(stderr, "kdfuzz: %s", command);
+    if (failAt) std::fprintf(stderr, " (allocation %llu failing)", static_cast<unsigned long long>(failAt));
+    std::fprintf(stderr, "%s%s\n", *error ? ": " : "", error);
+}
+
 void start() {
     vxSetWarningStream(nullptr);
     utSetOutputStream(std::fopen("/dev/null", "w"));
@@ -151,7 +162,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     for (int call = 0; call < 32 && !in.empty(); ++call) {
         const Command &c = kCommands[in.below(kCommandCount)];
-        int nlhs = static_cast<int>(in.below(3));
+        uint8_t outputs = in.byte();
+        int nlhs = outputs % 3;
+        /* the top of the outputs byte makes one allocation of the call fail */
+        uint64_t failAt = outputs >= 240 ? 1 + in.byte() : 0;
         size_t nrhs = in.below(7);
         vxTemporaryScope scope;
         try {
@@ -159,10 +173,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (c.fcn == kdfuzz::kdfuzz_object) args.push_back(vxCreateString(className(in)));
             for (size_t i = 0; i < nrhs; ++i) args.push_back(argument(in));
             vxArray *out[2] = {nullptr, nullptr};
+            utx::failAllocation(failAt);
             c.fcn(nlhs, out, static_cast<int>(args.size()), args.data());
-        } catch (const HostError &) {
-            /* a clear host error is the expected answer to bad input */
+            trace(c.name, failAt, "");
+        } catch (const HostError &e) {
+            /* a clear host error is the expected answer to bad input, and to
+             * running out of memory */
+            trace(c.name, failAt, e.message().c_str());
         }
+        utx::failAllocation(0);
         kdfuzz::checkTree();
     }
     kdfuzz::clearTree();

@@ -2,8 +2,8 @@
  * set-converter on host arrays built from the fuzz input.
  *
  * Each case picks a conversion, builds a host array of any class and shape
- * (NaN, Inf, -0, huge, empty and long included) and runs it.  A host error
- * is an answer; a crash, a leak or a sanitizer report is a finding.  A value
+ * (NaN, Inf, -0, huge, empty and long included) and runs it, perhaps with
+ * one of its allocations failing.  A host error is an answer; a crash, a leak or a sanitizer report is a finding.  A value
  * a set-converter took must read back, and setting what it reads back must
  * read back the same again.
  *
@@ -19,6 +19,7 @@
 #include "core/value_conversion.h"
 #include "core/value_records.h"
 #include "fuzz/fuzz_support.h"
+#include "ut/ut_alloc.h"
 
 namespace {
 
@@ -185,6 +186,21 @@ void drop(T *p, Free f) {
 }
 void freeBlock(void *p) { utFree(p); }
 
+/* A result the harness still uses, freed however the use ends (running
+ * out of memory included). */
+template <typename T, void (*Free)(T *)>
+struct Held {
+    T *p;
+    ~Held() {
+        if (p) Free(p);
+    }
+};
+using HeldReals = Held<NReals, free_NReals>;
+using HeldInts = Held<NInts, free_NInts>;
+using HeldStrings = Held<NStrings, free_NStrings>;
+void freeText(char *p) { utFree(p); }
+using HeldText = Held<char, freeText>;
+
 /* Each conversion of a host array on its own, its result freed. */
 const std::function<void(const vxArray *, Input &)> kConversions[] = {
     [](const vxArray *v, Input &) { (void)Matrix_to_int(v); },
@@ -196,31 +212,29 @@ const std::function<void(const vxArray *, Input &)> kConversions[] = {
     [](const vxArray *v, Input &) { drop(Matrix_to_RealRect(v), freeBlock); },
     [](const vxArray *v, Input &) { (void)Matrix_to_Rect(v); },
     [](const vxArray *v, Input &) {
-        NReals *r = Matrix_to_NReals(v);
-        if (r) vxDestroyArray(NReals_to_Matrix(r));
-        drop(r, [](NReals *p) { free_NReals(p); });
+        HeldReals r{Matrix_to_NReals(v)};
+        if (r.p) vxDestroyArray(NReals_to_Matrix(r.p));
     },
     [](const vxArray *v, Input &) {
-        NInts *r = Matrix_to_NInts(v);
-        if (r) vxDestroyArray(NInts_to_Matrix(r));
-        drop(r, [](NInts *p) { free_NInts(p); });
+        HeldInts r{Matrix_to_NInts(v)};
+        if (r.p) vxDestroyArray(NInts_to_Matrix(r.p));
     },
     [](const vxArray *v, Input &) { drop(Matrix_to_NPoints(v), [](NPoints *p) { free_NPoints(p); }); },
     [](const vxArray *v, Input &) { drop(Matrix_to_string(v), freeBlock); },
     [](const vxArray *v, Input &in) {
-        NStrings *s = nullptr;
+        HeldStrings held{nullptr};
         switch (in.below(3)) {
-        case 0: s = Matrix_to_NStrings(v); break;
-        case 1: s = Matrix_to_NStrings_noncell(v); break;
-        default: s = CellArray_to_NStrings(v); break;
+        case 0: held.p = Matrix_to_NStrings(v); break;
+        case 1: held.p = Matrix_to_NStrings_noncell(v); break;
+        default: held.p = CellArray_to_NStrings(v); break;
         }
+        NStrings *s = held.p;
         if (!s) return;
         vxDestroyArray(NStrings_to_CharMatrix(s, in.flip() ? ' ' : '\0'));
         vxDestroyArray(NStrings_to_CellArray(s));
         if (vxArray *m = NStrings_to_Matrix(s)) vxDestroyArray(m);
         drop(NStrings_to_string(s), freeBlock);
         if (s->count) split_NStrings_at(s, in.flip() ? "|" : "");
-        free_NStrings(s);
     },
     [](const vxArray *v, Input &) { drop(Matrix_to_ColorPtr(v), destroy_ColorPtr); },
     [](const vxArray *v, Input &) { drop(Matrix_to_RGB(v), destroy_ColorPtr); },
@@ -247,7 +261,8 @@ const std::function<void(const vxArray *, Input &)> kConversions[] = {
         destroy_ColorPtr(c);
     },
     [](const vxArray *v, Input &in) {
-        char *s = Matrix_to_string(v);
+        HeldText held{Matrix_to_string(v)};
+        char *s = held.p;
         if (!s) return;
         StripWhiteSpace(s);
         (void)equal_string_Matrix(s, v);
@@ -255,7 +270,6 @@ const std::function<void(const vxArray *, Input &)> kConversions[] = {
         drop(string_to_NStrings(s), [](NStrings *p) { free_NStrings(p); });
         std::string delimiters = in.text(3);
         drop(delimited_string_to_NStrings(s, delimiters.c_str()), [](NStrings *p) { free_NStrings(p); });
-        utFree(s);
     },
     [](const vxArray *v, Input &in) { /* a type's own raw conversion, as the object-model path uses */
         PropertyRecord *rec = &g_records[in.below(kRecordCount)];
@@ -263,7 +277,13 @@ const std::function<void(const vxArray *, Input &)> kConversions[] = {
         if (!raw) return;
         ValueCell cell = raw(v, rec);
         if (prop_StorageKind(rec) == kStorePointer && cell.p) {
-            void *copy = prop_CopyValue(rec, cell.p);
+            void *copy;
+            try {
+                copy = prop_CopyValue(rec, cell.p);
+            } catch (...) {
+                prop_FreeValue(rec, cell.p);
+                throw;
+            }
             /* exercised, not judged: host arrays holding NaN never equal themselves */
             if (copy) (void)prop_ValuesEqual(rec, &cell, &cell);
             if (copy) prop_FreeValue(rec, copy);
@@ -299,7 +319,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         conv_LineStyle_ResetMarkerWarning();
         try {
             uint8_t what = in.byte();
+            /* the top of this byte makes one allocation of the round fail */
+            uint8_t fail = in.byte();
             vxArray *value = in.below(16) ? kdfuzz::array(in) : nullptr;
+            utx::failAllocation(fail >= 240 ? fail - 239 : 0);
             if (what & 0x80) {
                 PropertyRecord *rec = &g_records[what % kRecordCount];
                 if (what & 0x40) {
@@ -328,8 +351,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 kConversions[what % kConversionCount](value, in);
             }
         } catch (const HostError &) {
-            /* a clear host error is the expected answer to bad input */
+            /* a clear host error is the expected answer to bad input, and to
+             * running out of memory */
         }
+        utx::failAllocation(0);
     }
     clearValues();
     kdfuzz::forgetHandles();

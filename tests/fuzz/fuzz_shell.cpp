@@ -6,8 +6,9 @@
  * end, or ends in anything but normal completion or a host error, is a
  * finding.  Scripts reach the library through its commands and through
  * kdfuzz_object, which makes an object of any class the way a creation
- * command will; the tree is checked after every run.  pause does not sleep
- * and imwrite writes nothing, so a run costs only its computation.
+ * command will; the tree is checked after every run.  A first line
+ * "%oom N" makes the run's Nth allocation fail.  pause does not sleep and
+ * imwrite writes nothing, so a run costs only its computation.
  */
 #include <cstdio>
 #include <string>
@@ -23,6 +24,16 @@ namespace {
 constexpr uint64_t kStepBudget = 5000;
 constexpr size_t kLargestArray = size_t(8) << 20; /* bytes per allocation */
 constexpr size_t kLongestOutput = 1 << 16;        /* bytes of output kept per run */
+
+/* A script whose first line is "%oom N" runs with its Nth allocation
+ * failing: a comment to the shell, so every other input means the same. */
+uint64_t failingAllocation(const std::string &code) {
+    if (code.compare(0, 5, "%oom ") != 0) return 0;
+    uint64_t n = 0;
+    for (size_t i = 5; i < code.size() && i < 12 && std::isdigit(static_cast<unsigned char>(code[i])); ++i)
+        n = n * 10 + static_cast<uint64_t>(code[i] - '0');
+    return n;
+}
 
 void no_pause(int, vxArray *[], int, const vxArray *[]) {}
 
@@ -57,7 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         };
         shell.interpreter().setOutput(kdlang::ShellOutput{keep, keep});
         shell.setStepBudget(kStepBudget);
+        utx::failAllocation(failingAllocation(code));
         int status = shell.runCode(code, "fuzz");
+        utx::failAllocation(0);
         static const bool verbose = std::getenv("KDFUZZ_VERBOSE") != nullptr;
         if (verbose) std::fprintf(stderr, "%s[status %d]\n", out.c_str(), status);
     }

@@ -63,7 +63,8 @@ def write(folder, name, data):
 
 # --------------------------------------------------------- fuzz_converters
 # A case is: what (bit 7: a record, bit 6: on the object; else the index of
-# a conversion), then a value unless the next byte % 16 is 0.
+# a conversion), a byte that makes an allocation fail when 240 or more, then
+# a value unless the next byte % 16 is 0.
 conv = os.path.join(HERE, "corpus", "fuzz_converters")
 RECORDS = 33  # kRecordCount of fuzz_converters.cpp
 
@@ -77,24 +78,26 @@ def as_default(index):
     """The byte that picks a real class's record, as a default."""
     return 0x80 + (index - 0x80) % RECORDS
 cases = {
-    "int_scalar": bytes([0, 1]) + matrix([7]),
-    "real_nan": bytes([1, 1]) + matrix([float("nan")]),
-    "realpoint": bytes([3, 1]) + matrix([1, 2]),
-    "limits": bytes([5, 1]) + matrix([0, 1]),
-    "rect": bytes([7, 1]) + matrix([1, 2, 3, 4]),
-    "nreals_inf": bytes([8, 1]) + matrix([1, float("inf"), -0.0]),
-    "nstrings_rows": bytes([12, 1]) + matrix([ord(c) for c in "abcd"], rows=2, cls="char") + bytes([0, 1, 1]),
-    "colorptr": bytes([13, 1]) + text_array("red"),
-    "rgb": bytes([14, 1]) + matrix([1, 0.5, 0]),
-    "colorspec": bytes([24, 1]) + text_array("r--o") + bytes([1, 1, 1]),
-    "record_color": bytes([on_object(31), 1]) + text_array("blue"),
-    "record_position": bytes([on_object(24), 1]) + matrix([0, 0, 1, 1]),
-    "record_ticks": bytes([on_object(23), 1]) + matrix([1, 2, 2]),
-    "record_style": bytes([on_object(1), 1]) + text_array("o"),
-    "record_labels": bytes([on_object(13), 1]) + bytes([14, 1, 1, 2, 1]) + text_array("on") + bytes([1]) + matrix([3]),
-    "default_real": bytes([as_default(7), 1]) + matrix([2]) + bytes([3, 1]),
-    "empty": bytes([on_object(17), 1]) + empty(),
-    "many": b"".join([bytes([k, 1]) + matrix([k, -k, 0.5]) for k in range(0, 28)]),
+    "int_scalar": bytes([0, 0, 1]) + matrix([7]),
+    "real_nan": bytes([1, 0, 1]) + matrix([float("nan")]),
+    "realpoint": bytes([3, 0, 1]) + matrix([1, 2]),
+    "limits": bytes([5, 0, 1]) + matrix([0, 1]),
+    "rect": bytes([7, 0, 1]) + matrix([1, 2, 3, 4]),
+    "nreals_inf": bytes([8, 0, 1]) + matrix([1, float("inf"), -0.0]),
+    "nstrings_rows": bytes([12, 0, 1]) + matrix([ord(c) for c in "abcd"], rows=2, cls="char") + bytes([0, 1, 1]),
+    "colorptr": bytes([13, 0, 1]) + text_array("red"),
+    "rgb": bytes([14, 0, 1]) + matrix([1, 0.5, 0]),
+    "colorspec": bytes([24, 0, 1]) + text_array("r--o") + bytes([1, 1, 1]),
+    "record_color": bytes([on_object(31), 0, 1]) + text_array("blue"),
+    "record_position": bytes([on_object(24), 0, 1]) + matrix([0, 0, 1, 1]),
+    "record_ticks": bytes([on_object(23), 0, 1]) + matrix([1, 2, 2]),
+    "record_style": bytes([on_object(1), 0, 1]) + text_array("o"),
+    "record_labels": bytes([on_object(13), 0, 1]) + bytes([14, 1, 1, 2, 1]) + text_array("on") + bytes([1]) + matrix([3]),
+    "default_real": bytes([as_default(7), 0, 1]) + matrix([2]) + bytes([3, 1]),
+    "empty": bytes([on_object(17), 0, 1]) + empty(),
+    "labels_out_of_memory": bytes([on_object(13), 242, 1]) + bytes([14, 1, 1, 2, 1]) + text_array("on") + bytes([1]) + matrix([3]),
+    "duplicate_out_of_memory": bytes([20, 245, 1]) + bytes([14, 1, 1, 2, 1]) + matrix([1, 2]) + bytes([1]) + text_array("red"),
+    "many": b"".join([bytes([k, 0, 1]) + matrix([k, -k, 0.5]) for k in range(0, 28)]),
 }
 for name, data in cases.items():
     write(conv, name, data)
@@ -112,6 +115,11 @@ CLASSES_OF_CREATE = ["", "root", "figure", "axes", "line", "text", "patch", "sur
 
 def call(command, nlhs, *args):
     return bytes([command, nlhs, len(args)]) + b"".join(args)
+
+
+def failing(command, nlhs, allocation, *args):
+    """A call whose allocation-th allocation fails."""
+    return bytes([command, 240 + nlhs, allocation - 1, len(args)]) + b"".join(args)
 
 
 def create(cls, *args):
@@ -148,6 +156,9 @@ seeds = {
     "copyobj": call(COPYOBJ, 1, handle(3), handle(2)),
     "appdata": call(SETAPPDATA, 0, handle(4), value(text_array("x")), value(matrix([1, 2]))) + call(RMAPPDATA, 0, handle(4), value(text_array("x"))),
     "waitfor": call(WAITFOR, 0, handle(3), value(text_array("Tag"))),
+    "set_out_of_memory": failing(SET, 0, 3, handle(3), value(text_array("Tag")), value(text_array("on")))
+    + call(GET, 1, handle(3), value(text_array("Tag"))),
+    "copyobj_out_of_memory": failing(COPYOBJ, 1, 20, handle(2), handle(1)),
 }
 for k, data in seeds.items():
     write(cmd, k, data)
