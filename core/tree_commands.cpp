@@ -382,7 +382,12 @@ KD_GATEWAY(kdWaitfor) {
                 kdRaiseHostError(*last);
             }
             target.type = type;
-            target.value = type->copy(value);
+            try {
+                target.value = type->copy(value);
+            } catch (...) { /* out of memory: the value read is given back all the same */
+                zoi->release(ZODatabaseClient::getExternalClient(), prop, value);
+                throw;
+            }
             zoi->release(ZODatabaseClient::getExternalClient(), prop, value);
             whileEqual = true;
         } else {

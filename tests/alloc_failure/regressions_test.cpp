@@ -23,9 +23,10 @@ const char kOutOfMemory[] = "Out of memory. Type HELP MEMORY for your options";
 
 /* Runs f with allocation n failing, for n = 1, 2, ... until f completes
  * with nothing failed; after each failure it calls check.  Returns the
- * number of failures seen, each of which had to be the out-of-memory
- * error. */
-int failEachAllocation(const std::function<void()> &f, const std::function<void()> &check) {
+ * number of failures seen, each of which had to raise the out-of-memory
+ * error, unless f may absorb one. */
+int failEachAllocation(const std::function<void()> &f, const std::function<void()> &check,
+                       bool mayAbsorb = false) {
     int failures = 0;
     for (uint64_t n = 1; n < 10000; ++n) {
         utx::failAllocation(n);
@@ -39,7 +40,7 @@ int failEachAllocation(const std::function<void()> &f, const std::function<void(
         bool injected = utx::injectedFailures() > 0;
         utx::failAllocation(0);
         if (!injected) return failures; /* f made fewer than n allocations */
-        EXPECT_TRUE(raised) << "allocation " << n << " failed without an error";
+        EXPECT_TRUE(raised || mayAbsorb) << "allocation " << n << " failed without an error";
         ++failures;
         check();
     }
@@ -142,6 +143,25 @@ TEST_F(AllocationFailureRegression, ObjectThatCannotBeMadeLeavesNothingBehind) {
     vxArray *data = GO_Get(line, "ApplicationData");
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(vxIsStruct(data));
+}
+
+/* waitfor(h, name) keeps a copy of the property's value to wait on; when
+ * the copy ran out of memory the value read for it was never given back
+ * (found by fuzz_commands). */
+TEST_F(AllocationFailureRegression, WaitforThatCannotCopyGivesTheValueBack) {
+    GObject *figure = kdtest::makeChild(FIGURE_object, root);
+    const double h = hoGetHandle(figure);
+    for (const char *name : {"Visible", "Tag", "UserData"}) {
+        SCOPED_TRACE(name);
+        int failures = failEachAllocation(
+            [h, name] {
+                vxTemporaryScope scope;
+                const vxArray *args[] = {vxCreateDoubleScalar(h), vxCreateString(name)};
+                kdWaitfor(0, nullptr, 2, args);
+            },
+            [] {}, /* a read in the wait that fails counts as a change and ends it */ true);
+        EXPECT_GT(failures, 0);
+    }
 }
 
 /* A default whose storing runs out of memory is not stored, and the value
