@@ -449,15 +449,20 @@ void GO_Delete(GObject *o) {
 GObject *goCopyObjectTree(GObject *source, GObject *newParent) {
     GObject *copy = asGObject(utCreateQNObject(hoGetClass(source)));
     if (!copy) vxErrMsg(vxERR_OUT_OF_MEMORY);
-    defaults_CopyOwn(ggo_defaults(source), ggo_defaults(copy));
-    {
-        struct InternalSet {
-            bool previous = goSetInternalSet(true);
-            ~InternalSet() { goSetInternalSet(previous); }
-        } internal;
-        prop_CopyProperties(copy, source);
+    try {
+        defaults_CopyOwn(ggo_defaults(source), ggo_defaults(copy));
+        {
+            struct InternalSet {
+                bool previous = goSetInternalSet(true);
+                ~InternalSet() { goSetInternalSet(previous); }
+            } internal;
+            prop_CopyProperties(copy, source);
+        }
+        goSetHandle(copy, "Parent", hoGetHandle(newParent));
+    } catch (...) { /* not linked yet (out of memory, say): the copy goes */
+        goAbandonObject(copy);
+        throw;
     }
-    goSetHandle(copy, "Parent", hoGetHandle(newParent));
     /* Alive from here on, and announced to its parent once linked. */
     zoiActivate(ggo_zoi(copy));
 

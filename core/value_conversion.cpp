@@ -3,7 +3,7 @@
  *
  * Divisions: shared checks; from host arrays; string lists; to host arrays;
  * string helpers; handles.  The line-specification parser is in
- * linespec.cpp.
+ * line_styles.cpp.
  */
 #include "core/value_conversion.h"
 

@@ -8,7 +8,7 @@
  * null without an error; the set-converters decide what that means.
  *
  * Divisions: from host arrays; to host arrays; string helpers; the
- * line-specification parser (linespec.cpp); handles.
+ * line-specification parser (line_styles.cpp); handles.
  */
 #pragma once
 

@@ -87,7 +87,7 @@ cases = {
     "nstrings_rows": bytes([12, 0, 1]) + matrix([ord(c) for c in "abcd"], rows=2, cls="char") + bytes([0, 1, 1]),
     "colorptr": bytes([13, 0, 1]) + text_array("red"),
     "rgb": bytes([14, 0, 1]) + matrix([1, 0.5, 0]),
-    "colorspec": bytes([24, 0, 1]) + text_array("r--o") + bytes([1, 1, 1]),
+    "colorword": bytes([24, 0, 1]) + text_array("r--o") + bytes([1, 1, 1]),
     "record_color": bytes([on_object(31), 0, 1]) + text_array("blue"),
     "record_position": bytes([on_object(24), 0, 1]) + matrix([0, 0, 1, 1]),
     "record_ticks": bytes([on_object(23), 0, 1]) + matrix([1, 2, 2]),

@@ -1,4 +1,4 @@
-/* fuzz_linespec.cpp — the line-specification and colour parsers on any
+/* fuzz_linestyles.cpp — the line-specification and colour parsers on any
  * text.
  *
  * The first byte chooses which out-parameters are asked for and how the

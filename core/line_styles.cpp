@@ -1,4 +1,4 @@
-/* linespec.cpp — line specifications of colour, line style and marker ("r--o",
+/* line_styles.cpp — line specifications of colour, line style and marker ("r--o",
  * "blue", ":sq") and the colours of host values.
  *
  * The parser walks the text once, by index, and every look-ahead is bounded
