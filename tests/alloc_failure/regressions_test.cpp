@@ -145,6 +145,29 @@ TEST_F(AllocationFailureRegression, ObjectThatCannotBeMadeLeavesNothingBehind) {
     EXPECT_TRUE(vxIsStruct(data));
 }
 
+/* copyobj: a copy that runs out of memory before it is linked under its
+ * new parent is given up; it used to stay behind, bound to a handle,
+ * outside the tree (found by fuzz_commands). */
+TEST_F(AllocationFailureRegression, CopyThatCannotBeFinishedLeavesNothingBehind) {
+    GObject *figure = kdtest::makeChild(FIGURE_object, root);
+    GObject *axes = kdtest::makeChild(AXES_object, figure);
+    kdtest::makeChild(LINE_object, axes);
+    kdtest::makeChild(TEXT_object, axes);
+    const double from = hoGetHandle(axes), to = hoGetHandle(figure);
+    int failures = failEachAllocation(
+        [from, to] {
+            vxTemporaryScope scope;
+            const vxArray *args[] = {vxCreateDoubleScalar(from), vxCreateDoubleScalar(to)};
+            vxArray *out[1] = {nullptr};
+            kdCopyobj(1, out, 2, args);
+        },
+        [] { kdfuzz::checkTree(); },
+        /* copyobj copies with property errors off: a value it cannot set is
+         * passed over without a word */
+        true);
+    EXPECT_GT(failures, 10);
+}
+
 /* waitfor(h, name) keeps a copy of the property's value to wait on; when
  * the copy ran out of memory the value read for it was never given back
  * (found by fuzz_commands). */
