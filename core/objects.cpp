@@ -321,7 +321,10 @@ void leave_figure_visit(GObject *o, void *, void *) { o->methods->leaveFigure(o)
 }  // namespace
 
 void goRefuseRootDeletion(const GObject *o) {
-    if (hoGetClass(o) == ROOT_object && !kdIsTerminating()) kdError(CoreMsg::RootMayNotBeDeleted);
+    /* A root that never finished starting is not the root yet: start-up
+     * gives it up like any other half-made object. */
+    if (hoGetClass(o) == ROOT_object && o == get_root_object() && !kdIsTerminating())
+        kdError(CoreMsg::RootMayNotBeDeleted);
 }
 
 void HO_Delete(GObject *o) { zodDestroyObject(o); }

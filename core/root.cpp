@@ -89,13 +89,31 @@ void root_Destroy(GObject *root) {
 
 WindowPtr root_CreateWindow(GObject *root) {
     WindowPtr w = wr_Create();
-    auto *classData = static_cast<GObject **>(utMalloc(sizeof(GObject *)));
-    *classData = root;
-    swr_ObjectClass(w, 2);
-    swr_winClsData(w, classData);
-    wm_SetFontCache(w, get_root_FontCache());
+    try {
+        auto *classData = static_cast<GObject **>(utMalloc(sizeof(GObject *)));
+        *classData = root;
+        swr_ObjectClass(w, 2);
+        swr_winClsData(w, classData);
+        wm_SetFontCache(w, get_root_FontCache());
+    } catch (...) {
+        utFree(gwr_winClsData(w));
+        wr_Destroy(w);
+        throw;
+    }
     return w;
 }
+
+/* Gives up a root that ran out of memory half-way: nothing of it may stay
+ * bound to handle 0 or hold the one-root guard, so start-up can be tried
+ * again. */
+void root_Abandon(GObject *root, ClassMethods *methods) {
+    root_Destroy(root);
+    utFree(methods);
+    g_rootMethods = nullptr;
+    goAbandonObject(root);
+}
+
+void build_root(GObject *root, ClassMethods *m);
 
 }  // namespace
 
@@ -104,7 +122,22 @@ RootData *get_root_data(GObject *root) { return root ? static_cast<RootData *>(g
 GObject *new_root_object() {
     if (g_rootMethods) kdError(CoreMsg::RootOnlyOne);
     GObject *root = goNewObject();
-    ClassMethods *m = newMethodTable();
+    ClassMethods *m = nullptr;
+    try {
+        m = newMethodTable();
+        build_root(root, m);
+    } catch (...) {
+        root_Abandon(root, m);
+        throw;
+    }
+    sgo_methods(root, m);
+    g_root = root;
+    return root;
+}
+
+namespace {
+
+void build_root(GObject *root, ClassMethods *m) {
     setDestroyMethod(m, root_Destroy);
     setObjectInRectMethod(m, root_ObjectInRect);
     setPixelsPerInchMethod(m, root_RebuildFontCache);
@@ -143,11 +176,9 @@ GObject *new_root_object() {
      * inch (which tells the window system) and ShowHiddenHandles. */
     classMapCache_Set(ROOT_object, &g_rootTable);
     goInstallPropertyTable(root, &g_rootTable);
-
-    sgo_methods(root, m);
-    g_root = root;
-    return root;
 }
+
+}  // namespace
 
 HObject *new_root_object_for_registry() { return asHObject(new_root_object()); }
 

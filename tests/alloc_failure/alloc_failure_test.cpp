@@ -34,15 +34,6 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
-#ifdef KD_LEAK_CHECK
-/* Open findings in files being rewritten elsewhere, each reported with its
- * fix; a line goes when its fix lands.
- *   root_CreateWindow: the root's window and its class data are lost when
- *   making the font cache runs out of memory (new_root_object leaves the
- *   half-made root behind). */
-extern "C" const char *__lsan_default_suppressions() { return "leak:root_CreateWindow\n"; }
-#endif
-
 namespace {
 
 const char kOutOfMemory[] = "Out of memory. Type HELP MEMORY for your options";
@@ -231,6 +222,9 @@ int runChild(uint64_t n, bool persistent, FILE *out) {
         else if (failedStep < 0) problem = "the failure was swallowed: no error reached the caller";
     }
     const bool started = get_root_object() != nullptr;
+    /* a root given up half-way must not keep handle 0 */
+    if (problem.empty() && !started && handle2pointer(0.0))
+        problem = "a half-made root is still bound to handle 0";
     if (problem.empty() && started) {
         kdfuzz::checkTree(); /* aborts on a fault */
         if (failedStep != kShutDown) {
