@@ -1,6 +1,5 @@
 /* wm_bumps.cpp — glyph bitmaps ("bumps"): text rendered with FreeType in a
  * font found through fontconfig, as coverage bytes with an anchor. */
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -8,7 +7,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -26,65 +24,11 @@ struct WMBump {
 
 namespace {
 
-/* One FreeType library for the process; faces by font file, found once per
- * family name. */
-struct FontLibrary {
-    FT_Library lib = nullptr;
-    FcConfig *config = nullptr;
-    bool tried = false;
-    std::map<std::string, FT_Face> faces; /* family -> face (null when none) */
-
-    ~FontLibrary() {
-        for (auto &f : faces)
-            if (f.second) FT_Done_Face(f.second);
-        if (lib) FT_Done_FreeType(lib);
-        if (config) {
-            FcConfigDestroy(config);
-            FcFini();
-        }
-    }
-};
-
-FontLibrary &fonts() {
-    static FontLibrary f;
-    if (!f.tried) {
-        f.tried = true;
-        if (FT_Init_FreeType(&f.lib) != 0) f.lib = nullptr;
-        f.config = FcInitLoadConfigAndFonts();
-    }
-    return f;
-}
-
-std::string find_font_file(FcConfig *config, const std::string &family) {
-    std::string path;
-    if (!config) return path;
-    FcPattern *pat = FcNameParse(reinterpret_cast<const FcChar8 *>(family.c_str()));
-    if (!pat) return path;
-    FcConfigSubstitute(config, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result;
-    FcPattern *match = FcFontMatch(config, pat, &result);
-    if (match) {
-        FcChar8 *file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-            path = reinterpret_cast<const char *>(file);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pat);
-    return path;
-}
-
+/* Text is drawn in the window's face, or in the one face every machine
+ * here has. */
 FT_Face face_for(const std::string &family) {
-    FontLibrary &f = fonts();
-    if (!f.lib) return nullptr;
-    auto it = f.faces.find(family);
-    if (it != f.faces.end()) return it->second;
-    FT_Face face = nullptr;
-    std::string file = find_font_file(f.config, family);
-    if (file.empty() || FT_New_Face(f.lib, file.c_str(), 0, &face) != 0) face = nullptr;
-    if (!face && family != "DejaVu Sans") face = face_for("DejaVu Sans");
-    f.faces[family] = face;
-    return face;
+    FT_Face face = wmFontFace(family);
+    return face ? face : wmFontFace("DejaVu Sans");
 }
 
 }  // namespace

@@ -7,13 +7,11 @@
  *
  * Divisions: font descriptions; faces; the window's font and its metrics.
  */
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <string>
 
 #include "wm.h"
@@ -87,65 +85,6 @@ double font_get_pointsize(FontPtr f) {
 
 namespace {
 
-/* One FreeType library for the metrics; faces by fontconfig name, found
- * once each (null when no file matches).  Everything is given back at
- * exit, since fontconfig's own records are not reachable by pointer.  The
- * glyph bitmaps end fontconfig itself at exit, which must come after this
- * configuration is gone: starting them first makes statics end in the
- * other order. */
-struct MetricFonts {
-    FT_Library lib = nullptr;
-    FcConfig *config = nullptr;
-    std::map<std::string, FT_Face> faces;
-
-    MetricFonts() {
-        DestroyBump(wm_DrawStringIntoBitmap(nullptr, "x", 0));
-        if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
-        config = FcInitLoadConfigAndFonts();
-    }
-    ~MetricFonts() {
-        for (auto &f : faces)
-            if (f.second) FT_Done_Face(f.second);
-        if (lib) FT_Done_FreeType(lib);
-        if (config) FcConfigDestroy(config);
-    }
-};
-
-MetricFonts &metric_fonts() {
-    static MetricFonts f;
-    return f;
-}
-
-std::string font_file(FcConfig *config, const std::string &pattern) {
-    std::string path;
-    if (!config) return path;
-    FcPattern *pat = FcNameParse(reinterpret_cast<const FcChar8 *>(pattern.c_str()));
-    if (!pat) return path;
-    FcConfigSubstitute(config, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result;
-    if (FcPattern *match = FcFontMatch(config, pat, &result)) {
-        FcChar8 *file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-            path = reinterpret_cast<const char *>(file);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pat);
-    return path;
-}
-
-FT_Face face_for(const std::string &pattern) {
-    MetricFonts &f = metric_fonts();
-    if (!f.lib) return nullptr;
-    auto it = f.faces.find(pattern);
-    if (it != f.faces.end()) return it->second;
-    FT_Face face = nullptr;
-    std::string file = font_file(f.config, pattern);
-    if (file.empty() || FT_New_Face(f.lib, file.c_str(), 0, &face) != 0) face = nullptr;
-    f.faces[pattern] = face;
-    return face;
-}
-
 /* The fontconfig name of a description: family, weight and slant. */
 std::string pattern_of(const WMFont &f) {
     static const char *const weights[] = {"light", "regular", "demibold", "bold"};
@@ -162,7 +101,7 @@ FT_Face sized_face(WindowPtr w) {
     WMWindowDrawing *d = wmDrawing(w);
     const std::string pattern = d ? d->fontFamily : "DejaVu Sans";
     const double points = d ? d->fontPoints : 10.0;
-    FT_Face face = face_for(pattern);
+    FT_Face face = wmFontFace(pattern);
     if (!face) return nullptr;
     const double pixels = points * wm_PixelsPerPoint(w);
     if (!(pixels > 0) || pixels > 4096) return nullptr;

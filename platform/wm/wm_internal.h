@@ -37,6 +37,11 @@ struct WMWindowDrawing {
     MarkerColour markerFill, markerFrame;
 };
 
+/* The face of a fontconfig name (a family, or a family with weight and
+ * slant), loaded once for the process; null when no font file matches. */
+typedef struct FT_FaceRec_ *FT_Face;
+FT_Face wmFontFace(const std::string &name);
+
 /* The window's drawing state (made on first use); null for a null window. */
 WMWindowDrawing *wmDrawing(WindowPtr w);
 void wmFreeDrawing(WMWindowDrawing *d);

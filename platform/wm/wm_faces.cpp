@@ -1,0 +1,72 @@
+/* wm_faces.cpp — the process's FreeType faces, found through fontconfig by
+ * name and kept for the process, shared by the glyph bitmaps and the text
+ * metrics so that both measure and draw with the same face. */
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <map>
+#include <string>
+
+#include "wm_internal.h"
+
+namespace {
+
+/* Everything is given back at exit, fontconfig itself last, since its own
+ * records are not reachable by pointer. */
+struct FontLibrary {
+    FT_Library lib = nullptr;
+    FcConfig *config = nullptr;
+    std::map<std::string, FT_Face> faces; /* name -> face (null when none) */
+
+    FontLibrary() {
+        if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
+        config = FcInitLoadConfigAndFonts();
+    }
+    ~FontLibrary() {
+        for (auto &f : faces)
+            if (f.second) FT_Done_Face(f.second);
+        if (lib) FT_Done_FreeType(lib);
+        if (config) {
+            FcConfigDestroy(config);
+            FcFini();
+        }
+    }
+};
+
+FontLibrary &fonts() {
+    static FontLibrary f;
+    return f;
+}
+
+std::string font_file(FcConfig *config, const std::string &name) {
+    std::string path;
+    if (!config) return path;
+    FcPattern *pat = FcNameParse(reinterpret_cast<const FcChar8 *>(name.c_str()));
+    if (!pat) return path;
+    FcConfigSubstitute(config, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result;
+    if (FcPattern *match = FcFontMatch(config, pat, &result)) {
+        FcChar8 *file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+            path = reinterpret_cast<const char *>(file);
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pat);
+    return path;
+}
+
+}  // namespace
+
+FT_Face wmFontFace(const std::string &name) {
+    FontLibrary &f = fonts();
+    if (!f.lib) return nullptr;
+    auto it = f.faces.find(name);
+    if (it != f.faces.end()) return it->second;
+    FT_Face face = nullptr;
+    std::string file = font_file(f.config, name);
+    if (file.empty() || FT_New_Face(f.lib, file.c_str(), 0, &face) != 0) face = nullptr;
+    f.faces[name] = face;
+    return face;
+}
