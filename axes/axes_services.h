@@ -8,3 +8,11 @@ void register_axes_class();
 GObject *axes_default_parent(GObject *arg);
 /* A child's data, parent or visibility changed: lay the axes out again. */
 void axis_child_changed(GObject *o);
+/* Whether the named property (a whole name) is under manual control: its
+ * Mode is manual, or it has none.  XTick, YTick, ZTick follow their
+ * TickMode; XTickLabel(s) and twins their TickLabelMode; XLim, YLim, ZLim,
+ * CLim, ALim their LimMode; DataAspectRatio, PlotBoxAspectRatio, TickDir,
+ * CameraPosition, CameraTarget and CameraViewAngle their own Mode; View
+ * and Xform whether each was the one set last.  Any other name, a letter
+ * naming no axis, and a Mode the axes do not carry answer true. */
+bool axis_property_is_manual(GObject *axes, const char *name);

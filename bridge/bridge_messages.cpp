@@ -7,6 +7,8 @@ constexpr const char *kBridgeMessages[] = {
     /* ClassCannotBeInstantiated */ "%s class can not be instantiated",
     /* ObjectGone */ "Invalid object handle",
     /* TooManyHolds */ "Too many holds on one object",
+    /* CompanionFileNotOpened */ "Could not open %s for writing",
+    /* TooManyStoredValues */ "Maximum number of matrices added to saved Kodavine M-file",
 };
 static_assert(sizeof kBridgeMessages / sizeof kBridgeMessages[0] == static_cast<int>(BridgeMsg::Count),
               "kBridgeMessages must have one row per BridgeMsg");

@@ -6,6 +6,9 @@ enum class BridgeMsg : int {
     ClassCannotBeInstantiated, /* class name */
     ObjectGone,
     TooManyHolds,
+    /* the figure writer */
+    CompanionFileNotOpened,    /* the companion file's path */
+    TooManyStoredValues,
     Count
 };
 

@@ -6,11 +6,14 @@
  * maps.
  */
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "axes/axes_services.h"
+#include "bridge/figure_writer.h"
 #include "core/defaults.h"
 #include "core/generic_ops.h"
 #include "core/gobject_access.h"
@@ -455,49 +458,71 @@ void prop_CopyProperties(GObject *dst, GObject *src) {
     }
 }
 
-void gs_ioprint_vfl(const vxArray *value) {
-    if (!value) return;
-    const size_t ndim = vxGetNumberOfDimensions(value);
-    const size_t *dims = vxGetDimensions(value);
-    if (ndim == 2 && vxIsDouble(value) && dims[0] <= 1 && dims[1] <= 6) {
-        const double *pr = vxGetPr(value);
-        const size_t n = vxGetNumberOfElements(value);
-        utPrintf("[");
-        for (size_t k = 0; k < n; ++k) {
-            const char *sep = k + 1 < n ? " " : "";
-            double x = pr[k];
-            if (utIsNaN(x))
-                utPrintf("%s%s", "NaN", sep);
-            else if (utIsInf(x))
-                utPrintf("%s%s", x > 0 ? "Inf" : "-Inf", sep);
-            else
-                utPrintf("%g%s", x, sep);
-        }
-        utPrintf("]");
-        return;
+namespace {
+
+/* A plain lookup of one of the names written first, quiet when the class
+ * lacks it; only the property of exactly that name counts, not one it
+ * abbreviates. */
+PropertyReference *lookup_exact(GObject *o, const char *name) {
+    PropertyReference *ref = nullptr;
+    hoLookupProperty(o, name, &ref);
+    if (ref && (!ref->record || ref->kind != kRefValue || utStrcmpi(ref->record->name, name) != 0)) {
+        hoReleasePropRef(ref);
+        ref = nullptr;
     }
-    if (ndim == 2 && vxIsChar(value) && dims[0] <= 10 && dims[1] <= 79) {
-        const size_t rows = dims[0], cols = dims[1];
-        const vxChar *chars = vxGetChars(value);
-        if (rows == 0) {
-            utPrintf("''");
-            return;
+    return ref;
+}
+
+}  // namespace
+
+int prop_WriteScriptArgs(std::FILE *stream, GObject *o, int count, const char *firstSeparator) {
+    PropertyReference *units = nullptr, *fontUnits = nullptr, *view = nullptr;
+    struct Release {
+        PropertyReference **refs[3];
+        ~Release() {
+            for (PropertyReference **r : refs) hoReleasePropRef(*r);
         }
-        for (size_t r = 0; r < rows; ++r) {
-            std::string row;
-            for (size_t c = 0; c < cols; ++c) row += chars[r + c * rows];
-            while (!row.empty() && (row.back() == ' ' || row.back() == '\0')) row.pop_back();
-            if (rows > 1) utPrintf("\n\t\t");
-            if (row.empty())
-                utPrintf("''");
-            else
-                utPrintf("%s", row.c_str());
+    } release{{&units, &fontUnits, &view}};
+    {
+        bool previous = goSetPropertyErrorsEnabled(false);
+        try {
+            units = lookup_exact(o, "Units");
+            fontUnits = lookup_exact(o, "FontUnits");
+            view = lookup_exact(o, "View");
+        } catch (...) {
+            goSetPropertyErrorsEnabled(previous);
+            throw;
         }
-        return;
+        goSetPropertyErrorsEnabled(previous);
     }
-    utPrintf("[ (%d", static_cast<int>(ndim ? dims[0] : 0));
-    for (size_t k = 1; k < ndim; ++k) utPrintf(" by %d", static_cast<int>(dims[k]));
-    utPrintf(") %s array]", vxGetClassName(value));
+
+    auto write_pair = [&](const PropertyRecord *rec) {
+        if (!rec->get) return;
+        std::unique_ptr<vxArray, void (*)(vxArray *)> value(prop_ScriptValue(o, rec), vxDestroyArray);
+        if (!value) return;
+        std::fputs(count == 0 ? firstSeparator : ", ...\n\t", stream);
+        gs_write_named_value(stream, rec->name, value.get());
+        ++count;
+    };
+    const PropertyRecord *first[3] = {units ? units->record : nullptr, fontUnits ? fontUnits->record : nullptr,
+                                      view ? view->record : nullptr};
+    if (first[0] && (first[0]->flags & kPropSerialize)) write_pair(first[0]);
+    if (first[1] && (first[1]->flags & kPropSerialize)) write_pair(first[1]);
+    if (first[2]) write_pair(first[2]);
+
+    const ClassPropertyTable *table = goGetPropertyTable(o);
+    if (!table) return count;
+    const bool axes = hoGetClass(o) == AXES_object;
+    const double handle = hoGetHandle(o);
+    for (int i = 0; i < table->count; ++i) {
+        const PropertyRecord *rec = table->records[i];
+        if ((rec->flags & (kPropSerialize | kPropSettable)) != (kPropSerialize | kPropSettable)) continue;
+        if (rec == first[0] || rec == first[1] || rec == first[2]) continue;
+        if (axes && !axis_property_is_manual(o, rec->name)) continue;
+        write_pair(rec);
+        if (handle2gobject(handle) != o) break; /* a get function deleted it */
+    }
+    return count;
 }
 
 void prop_PrintAll(PropertyRecord **records, int count, int mode, GObject *o) {

@@ -11,12 +11,14 @@
 #include "core/defaults.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bridge/figure_writer.h"
 #include "bridge/zo_bridge.h"
 #include "core/gobject_access.h"
 #include "core/kd_assert.h"
@@ -516,4 +518,19 @@ void listDefaultValues(DefaultValueNode *list, int32_t classId, vxArray **out, b
         }
     }
     if (out) *out = nameValueSetToStruct(set.get());
+}
+
+/* ======================================================== figure writer */
+
+int defaults_PrintOwn(std::FILE *stream, int count, const char *firstSeparator, DefaultValueNode *list) {
+    for (DefaultValueNode *n = list ? list->next : nullptr; is_own(n); n = n->next) {
+        if (!(n->record->flags & kPropSerialize)) continue;
+        std::unique_ptr<vxArray, ArrayDestroy> value(prop_ValueToMatrix(n->record, &n->value));
+        if (!value) continue;
+        std::fputs(count == 0 ? firstSeparator : ", ...\n\t", stream);
+        const std::string name = std::string("Default") + (n->name ? n->name : "");
+        gs_write_named_value(stream, name.c_str(), value.get());
+        ++count;
+    }
+    return count;
 }

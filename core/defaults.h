@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "core/gobject.h"
 
@@ -80,6 +81,12 @@ void listFactoryValues(int32_t classId, vxArray **out, bool values);
 struct NameValueSet;
 void listFactoryValuesOfClass(int32_t classId, NameValueSet *set, bool values);
 void listDefaultValues(DefaultValueNode *list, int32_t classId, vxArray **out, bool values);
+
+/* The figure writer's pairs of an object's own defaults: each own default
+ * of a property marked for saving as "Default<class><property>" and its
+ * value, preceded by firstSeparator when count is 0, else by ", ...\n\t".
+ * Returns count plus the pairs written. */
+int defaults_PrintOwn(std::FILE *stream, int count, const char *firstSeparator, DefaultValueNode *list);
 
 /* Alternating names and values, made into one 1-by-1 structure. */
 NameValueSet *nameValueSet_New();

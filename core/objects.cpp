@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "axes/axes_services.h"
+#include "bridge/figure_writer.h"
 #include "bridge/zo_bridge.h"
 #include "core/callbacks.h"
 #include "core/core_messages.h"
@@ -439,6 +440,7 @@ void goDestroyObject(GObject *o) {
         zodReleaseInterface(o->zoi);
         o->zoi = nullptr;
     }
+    forgetFigureSavedAsFigFile(o);
     hoReleaseHandle(asHObject(o));
 }
 

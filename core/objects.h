@@ -9,6 +9,8 @@
  */
 #pragma once
 
+#include <cstdio>
+
 #include "core/gobject.h"
 
 /* ----------------------------------------------------- records and classes */
@@ -94,6 +96,15 @@ void to_all_in_family_tree(GObject *o, void (*visitor)(GObject *, void *, void *
 void to_all_in_family_tree_children_first(GObject *o, void (*visitor)(GObject *, void *, void *), void *a,
                                           void *b);
 bool goToEachNodeInTree(double handle, bool (*visitor)(double, void *), void *data);
+
+/* ------------------------------------------------------------------- writer */
+/* One creation statement per serializable object of the subtree, as the
+ * figure writer's M-file has them: "h<depth> = <class>(...);", a child's
+ * list opening with ('Parent',h<depth - 1>; children from the last to the
+ * first.  An object with Serializable off is left out with its subtree. */
+void goWriteObjectScript(GObject *o, std::FILE *stream);
+/* The depth of the statement being written (0 outside a write). */
+int goScriptDepth();
 
 /* ----------------------------------------------------- process-wide flags */
 struct KDFlags {

@@ -11,6 +11,8 @@
  */
 #pragma once
 
+#include <cstdio>
+
 #include "core/property.h"
 
 struct vxArray;
@@ -48,8 +50,14 @@ vxArray *prop_ScriptValue(GObject *o, const PropertyRecord *rec);
 void prop_CopyProperties(GObject *dst, GObject *src);
 /* The get (mode 0) and set (mode 1) listings of some records. */
 void prop_PrintAll(PropertyRecord **records, int count, int mode, GObject *o);
-/* The short display of a value in listings. */
-void gs_ioprint_vfl(const vxArray *value);
+/* The figure writer's arguments of an object: Units, FontUnits and View
+ * first, then every settable record marked for saving in table order (an
+ * axes' property only while it is manual), each pair only when its value
+ * differs from the default in effect; each pair is preceded by
+ * firstSeparator when count is 0, else by ", ...\n\t".  Returns count
+ * plus the pairs written.  The short display of values in listings is
+ * gs_ioprint_vfl (bridge/figure_writer.h). */
+int prop_WriteScriptArgs(std::FILE *stream, GObject *o, int count, const char *firstSeparator);
 
 /* The merged table of the common records alone, in name order (the second
  * half of every listing). */

@@ -1,10 +1,12 @@
 /* sv.h — host services: feature switches, shut-down functions, the
  * callback service on the event loop, and the host's run mode.
  *
- * Divisions: feature switches; shut-down; callback service; run mode.
+ * Divisions: feature switches; shut-down; callback service; run mode;
+ * files.
  */
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -68,3 +70,18 @@ bool svIsStandaloneMode();
 bool svIsRuntimeMode();
 bool svIsEngineEvalMode();
 void svSleep(double seconds); /* non-positive or NaN: returns at once */
+
+/* -------------------------------------------------------------------- files */
+
+/* The name with the extension (".m", say) appended, unless the name already
+ * ends with it, compared without regard to case. */
+std::string ioAddFilenameExt(const char *name, const char *ext);
+/* fopen of the file as given; when it fails, raises the host's error
+ * "Cannot open file '<path>' (<reason>)." (VORMEL:io:cannotOpenFile) and
+ * does not return. */
+std::FILE *ioFopenErrorChk(const char *path, const char *mode);
+/* Raises the host's file error of code ioERR_* and does not return. */
+constexpr int ioERR_OPEN = 1;
+constexpr int ioERR_WRITE = 2;
+constexpr int ioERR_READ = 3;
+[[noreturn]] void ioErrorMsg(int code);

@@ -2,10 +2,11 @@
  * callback service and the run mode.
  *
  * Divisions: messages; feature switches; shut-down; callback service; run
- * mode.
+ * mode; files.
  */
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -18,7 +19,15 @@
 
 namespace {
 
-enum class Msg : int { UnknownFeature, Count };
+enum class Msg : int {
+    UnknownFeature,
+    CannotOpenFile,
+    FileOpenError,
+    FileWriteError,
+    FileReadError,
+    UnknownFileError,
+    Count
+};
 struct Message {
     const char *identifier;
     const char *text;
@@ -26,6 +35,11 @@ struct Message {
 /* ORDER Msg */
 constexpr Message kMessages[] = {
     {"VORMEL:feature:unknown", "Unknown feature '%s'."},
+    {"VORMEL:io:cannotOpenFile", "Cannot open file '%s' (%s)."},
+    {"VORMEL:io:openError", "File open error."},
+    {"VORMEL:io:writeError", "File write error."},
+    {"VORMEL:io:readError", "File read error."},
+    {"VORMEL:io:error", "File error %d."},
 };
 static_assert(sizeof kMessages / sizeof kMessages[0] == static_cast<size_t>(Msg::Count),
               "kMessages must have one row per Msg");
@@ -207,5 +221,32 @@ void svSleep(double seconds) {
     ts.tv_sec = static_cast<time_t>(seconds);
     ts.tv_nsec = static_cast<long>((seconds - std::floor(seconds)) * 1e9);
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+/* ================================================================= files */
+
+std::string ioAddFilenameExt(const char *name, const char *ext) {
+    std::string out = name ? name : "";
+    const size_t n = ext ? std::strlen(ext) : 0;
+    if (n && !(out.size() >= n && utStrcmpi(out.c_str() + out.size() - n, ext) == 0)) out += ext;
+    return out;
+}
+
+std::FILE *ioFopenErrorChk(const char *path, const char *mode) {
+    std::FILE *fp = path && mode ? std::fopen(path, mode) : nullptr;
+    if (!fp) {
+        const int err = errno;
+        raise(Msg::CannotOpenFile, path ? path : "", path && mode && err ? std::strerror(err) : "invalid arguments");
+    }
+    return fp;
+}
+
+void ioErrorMsg(int code) {
+    switch (code) {
+    case ioERR_OPEN: raise(Msg::FileOpenError);
+    case ioERR_WRITE: raise(Msg::FileWriteError);
+    case ioERR_READ: raise(Msg::FileReadError);
+    default: raise(Msg::UnknownFileError, code);
     }
 }

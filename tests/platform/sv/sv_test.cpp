@@ -112,4 +112,29 @@ TEST(SvCallbacks, ServiceStartsOnTheEventLoop) {
     EXPECT_FALSE(svIsStandaloneMode());
 }
 
+TEST(SvFiles, ExtensionsAndOpening) {
+    EXPECT_EQ(ioAddFilenameExt("figs/plot", ".m"), "figs/plot.m");
+    EXPECT_EQ(ioAddFilenameExt("plot.m", ".m"), "plot.m");
+    EXPECT_EQ(ioAddFilenameExt("PLOT.M", ".m"), "PLOT.M");
+    EXPECT_EQ(ioAddFilenameExt("plot.m", ".vfl"), "plot.m.vfl");
+    EXPECT_EQ(ioAddFilenameExt("", ".m"), ".m");
+    EXPECT_EQ(ioAddFilenameExt(nullptr, ".m"), ".m");
+
+    try {
+        ioFopenErrorChk("/no/such/dir/file.m", "w");
+        ADD_FAILURE() << "no error";
+    } catch (const HostError &e) {
+        EXPECT_EQ(e.identifier(), "VORMEL:io:cannotOpenFile");
+        EXPECT_EQ(e.message(), "Cannot open file '/no/such/dir/file.m' (No such file or directory).");
+    }
+    std::FILE *f = ioFopenErrorChk("/dev/null", "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    try {
+        ioErrorMsg(ioERR_WRITE);
+    } catch (const HostError &e) {
+        EXPECT_EQ(e.message(), "File write error.");
+    }
+}
+
 }  // namespace
