@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the two harnesses whose inputs are byte
-encodings (fuzz_converters, fuzz_commands): real calls, spelt in the bytes
-that kdfuzz::Input reads (fuzz_support.h).  Run it again when the encoding
+"""Writes the seed corpora of the harnesses whose inputs are byte
+encodings: fuzz_converters and fuzz_commands (real calls, spelt in the
+bytes that kdfuzz::Input reads, fuzz_support.h) and fuzz_vfl (variable
+files in the format of host/vfl.h).  Run it again when the encoding
 changes; the other corpora are plain text kept as they are.
 
     tests/fuzz/make_seeds.py
@@ -162,4 +163,56 @@ seeds = {
 }
 for k, data in seeds.items():
     write(cmd, k, data)
+
+# ---------------------------------------------------------------- fuzz_vfl
+
+vfl = os.path.join(HERE, "corpus", "fuzz_vfl")
+CELL, STRUCT, LOGICAL, CHAR, DOUBLE, INT8, UINT16, INT64, FUNCTION = 1, 2, 3, 4, 6, 8, 11, 14, 16
+ELEMENT = {LOGICAL: "B", DOUBLE: "d", INT8: "b", UINT16: "H", INT64: "q"}
+
+
+def vvalue(cls, dims, body, complex_=False):
+    return struct.pack("<BBI", cls, 1 if complex_ else 0, len(dims)) + struct.pack("<%dQ" % len(dims), *dims) + body
+
+
+def numeric(cls, dims, real, imag=None):
+    fmt = "<%d%s" % (len(real), ELEMENT[cls])
+    body = struct.pack(fmt, *real) + (struct.pack(fmt, *imag) if imag else b"")
+    return vvalue(cls, dims, body, imag is not None)
+
+
+def chars(text):
+    return vvalue(CHAR, [1, len(text)], struct.pack("<%dH" % len(text), *map(ord, text)))
+
+
+def cell(dims, values):
+    return vvalue(CELL, dims, b"".join(b"\0" if v is None else b"\1" + v for v in values))
+
+
+def record(name, value):
+    n = name.encode()
+    return struct.pack("<I", len(n)) + n + struct.pack("<Q", len(value)) + value
+
+
+def vfl_file(*records):
+    return b"KDVFL\0" + struct.pack("<H", 1) + b"".join(records)
+
+
+fields = [b"Tag", b"Data"]
+a_struct = vvalue(STRUCT, [1, 1], struct.pack("<I", len(fields)) + b"".join(struct.pack("<I", len(f)) + f for f in fields)
+                  + b"\1" + chars("a line") + b"\1" + numeric(DOUBLE, [1, 3], [1, 2, 3]))
+vfl_seeds = {
+    "empty": vfl_file(),
+    "doubles": vfl_file(record("vfl0", numeric(DOUBLE, [1, 7], [1, 2, 3, 4, 5, 6, 7])),
+                        record("vfl1", numeric(DOUBLE, [2, 2], [0.1, float("nan"), float("inf"), -0.0]))),
+    "complex": vfl_file(record("vfl0", numeric(DOUBLE, [1, 2], [1, 2], [3, -4]))),
+    "integers": vfl_file(record("b", numeric(INT8, [1, 2], [-128, 127])), record("q", numeric(INT64, [1, 1], [-2**63])),
+                         record("h", numeric(UINT16, [2, 1, 1], [0, 65535])), record("t", numeric(LOGICAL, [1, 2], [0, 1]))),
+    "text": vfl_file(record("vfl0", chars("don't\nstop"))),
+    "nested": vfl_file(record("vfl0", cell([1, 3], [chars("x"), None, cell([1, 1], [a_struct])]))),
+    "function": vfl_file(record("f", vvalue(FUNCTION, [1, 1], struct.pack("<I", 4) + b"disp"))),
+    "empty_arrays": vfl_file(record("e", numeric(DOUBLE, [0, 0], [])), record("c", cell([0, 3], []))),
+}
+for k, data in vfl_seeds.items():
+    write(vfl, k, data)
 print("seeds written")
