@@ -1,4 +1,5 @@
 /* axes.cpp — the axes class: constructor, publication and default parent. */
+#include "axes/axes_record.h"
 #include "axes/axes_services.h"
 #include "core/class_support.h"
 #include "core/objects.h"
@@ -6,15 +7,27 @@
 
 namespace {
 
-struct AxesData {
-    uint32_t layoutValid; /* the layout's valid word; 0 lays out again on next use */
-};
+void axes_destroy(GObject *o) {
+    axes_free_labels(o);
+    goFreePrivateRecord(o);
+}
 
-GraphicsClass g_axesClass{&AXES_object, {0, nullptr}, sizeof(AxesData), nullptr, nullptr};
+void axes_methods(ClassMethods *m) { setDestroyMethod(m, axes_destroy); }
+
+GraphicsClass g_axesClass{&AXES_object, {0, nullptr}, sizeof(AxesData), axes_methods, nullptr};
 
 }  // namespace
 
-HObject *new_axes_object() { return asHObject(goNewClassObject(g_axesClass)); }
+HObject *new_axes_object() {
+    GObject *o = goNewClassObject(g_axesClass);
+    try {
+        axes_init_labels(o);
+    } catch (...) {
+        goAbandonObject(o);
+        throw;
+    }
+    return asHObject(o);
+}
 void register_axes_class() { goPublishClass(g_axesClass, axes_default_parent); }
 GObject *axes_default_parent(GObject *) { return get_root_CurrentFigure(get_root_object()); }
 

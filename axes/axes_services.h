@@ -16,3 +16,9 @@ void axis_child_changed(GObject *o);
  * and Xform whether each was the one set last.  Any other name, a letter
  * naming no axis, and a Mode the axes do not carry answer true. */
 bool axis_property_is_manual(GObject *axes, const char *name);
+/* The axes' labels, numbered 0 XLabel, 1 YLabel, 2 ZLabel, 3 Title: the
+ * text's label number in its parent axes (-1 for none); makes the text
+ * that label of its parent axes; the axes' label i, or null. */
+int get_axis_label_index(GObject *text);
+void set_axis_label_child(GObject *text, int index);
+GObject *get_axis_label(GObject *axes, int i);

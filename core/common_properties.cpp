@@ -147,10 +147,11 @@ void set_Children(GObject *o, ValueCell v, const PropertyRecord *) { sgo_childre
 /* ============================================================= converters */
 
 /* The graphics object a value names, without raising: a real numeric
- * scalar that is the handle of a live graphics object. */
+ * scalar, or a "handle" object, that is the handle of a live graphics
+ * object. */
 GObject *value_to_gobject(const vxArray *value) {
-    if (!value || vxGetNumberOfElements(value) != 1 || !(vxIsNumeric(value) || vxIsLogical(value)) ||
-        vxIsComplex(value))
+    if (!value || vxGetNumberOfElements(value) != 1 ||
+        !(vxIsNumeric(value) || vxIsLogical(value) || vxIsA(value, "handle")) || vxIsComplex(value))
         return nullptr;
     vxArray *d = vxMustBe(value, vxDOUBLE_CLASS);
     double h = vxGetScalar(d);
@@ -190,7 +191,8 @@ int set_UIContextMenu_from_Matrix(const vxArray *value, GObject *o, const Proper
 int set_Children_from_Matrix(const vxArray *value, GObject *o, const PropertyRecord *rec, DefaultValueNode *,
                              const char *, const EnumStrs *) {
     if (!o || !value) return kConvertRejected;
-    if (!(vxIsNumeric(value) || vxIsLogical(value) || vxIsChar(value)) || vxIsComplex(value))
+    if (!(vxIsNumeric(value) || vxIsLogical(value) || vxIsChar(value) || vxIsA(value, "handle")) ||
+        vxIsComplex(value))
         cmError(CommonMsg::ChildrenPermutation);
     vxArray *d = vxMustBeFullDouble(value);
     size_t n = vxGetNumberOfElements(d);

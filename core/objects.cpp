@@ -479,11 +479,15 @@ GObject *goCopyObjectTree(GObject *source, GObject *newParent) {
     for (ZOInterface *c = zoiGetPreviousSibling(head); c && !c->isHead(); c = zoiGetPreviousSibling(c))
         if (auto *child = static_cast<GObject *>(zoiGetObject(c))) kids.push_back(hoGetHandle(child));
     const double copyHandle = hoGetHandle(copy);
+    const bool axes = hoGetClass(source) == AXES_object;
     for (double h : kids) {
         GObject *child = handle2gobject(h);
         if (!child || !ggo_Serializable(child) || zodIsObjectBeingDeleted(child)) continue;
         if (handle2gobject(copyHandle) != copy) break; /* a listener deleted the copy */
-        goCopyObjectTree(child, copy);
+        /* A copied label is the same label of the copied axes. */
+        const int label = axes ? get_axis_label_index(child) : -1;
+        GObject *childCopy = goCopyObjectTree(child, copy);
+        if (label >= 0) set_axis_label_child(childCopy, label);
     }
     return copy;
 }

@@ -202,7 +202,7 @@ KD_SET_CONVERTER(conv_CurrentFigure) {
         return kConvertDone;
     }
     GObject *target = nullptr;
-    if (vxIsNumeric(value) && !vxIsComplex(value) && vxGetNumberOfElements(value) == 1) {
+    if ((vxIsNumeric(value) || vxIsA(value, "handle")) && !vxIsComplex(value) && vxGetNumberOfElements(value) == 1) {
         vxArray *d = vxMustBeFullDouble(value);
         const double h = vxGetPr(d)[0];
         if (d != value) vxDestroyArray(d);

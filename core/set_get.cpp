@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/kd_trap.h"
 #include "bridge/zo_bridge.h"
 #include "core/command_handlers.h"
 #include "core/common_messages.h"
@@ -510,17 +511,27 @@ KD_GATEWAY(kdIshandle) {
         for (size_t i = 0; i < n; ++i) marks[i] = !std::isnan(pr[i]) && handle2pointer(pr[i]) != nullptr;
     } else if (vxIsA(a, "java")) {
         for (size_t i = 0; i < n; ++i) marks[i] = 1;
+    } else if (vxIsA(a, "handle")) {
+        /* Alive while the element's interface is not gone, whatever its
+         * class. */
+        ZODataType *type = ZOInterfaceVectorType::getType();
+        Vector *interfaces = nullptr;
+        try {
+            interfaces = static_cast<Vector *>(zodtConvertFromVormel(type, a));
+        } catch (const Exception &e) {
+            kdRaiseHostError(e);
+        }
+        for (size_t i = 0; i < n; ++i) marks[i] = !zoiIsDestroyed(static_cast<ZOInterface *>(interfaces->elementAt(i)));
+        zodtDestroy(type, interfaces);
     }
-    /* A "handle" array's elements are read through the object model's
-     * interface vector, which the bridge provides; until then none is
-     * known to be alive. */
     plhs[0] = out;
 }
 
 namespace {
 
 GObject *object_or_null(const vxArray *value) {
-    if (vxGetNumberOfElements(value) != 1 || !(vxIsNumeric(value) || vxIsLogical(value)) || vxIsComplex(value))
+    if (vxGetNumberOfElements(value) != 1 ||
+        !(vxIsNumeric(value) || vxIsLogical(value) || vxIsA(value, "handle")) || vxIsComplex(value))
         return nullptr;
     vxArray *d = vxMustBe(value, vxDOUBLE_CLASS);
     double h = vxGetScalar(d);
@@ -564,9 +575,17 @@ void kdDelete(const vxArray *handles) {
         GObject *o = std::isnan(hs[i]) ? nullptr : handle2gobject(hs[i]);
         if (!o || !ggo_zoi(o) || zoiIsDestroyed(ggo_zoi(o))) cmError(CommonMsg::InvalidHandle);
     }
-    /* In order through the object model; one deleted by an earlier one
-     * (a DeleteFcn, or a parent) is skipped, and the root stops the walk. */
-    zodDeleteObjects(d);
+    /* In order through the object model, as "handle" values whose
+     * references keep every interface readable for the walk; one deleted
+     * by an earlier one (a DeleteFcn, or a parent) is skipped, and the
+     * root stops the walk. */
+    vxArray *objects = zodHandlesToInterfaceVector(d);
+    if (!objects) cmError(CommonMsg::InvalidHandle);
+    struct Objects {
+        vxArray *a;
+        ~Objects() { vxDestroyArray(a); }
+    } held{objects};
+    zodDeleteObjects(objects);
     interrupts.finish();
 }
 

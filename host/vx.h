@@ -36,7 +36,7 @@ enum vxClassID : int {
     vxINT64_CLASS = 14,
     vxUINT64_CLASS = 15,
     vxFUNCTION_CLASS = 16,
-    vxOBJECT_CLASS = 17, /* host objects: "handle" objects and Java references */
+    vxOBJECT_CLASS = 17, /* host objects: "handle" objects and Java references; see below */
 };
 
 enum vxComplexity : int { vxREAL = 0, vxCOMPLEX = 1 };
@@ -150,7 +150,9 @@ void vxDestroyArray(vxArray *a);   /* null allowed; also takes it off any list;
 /* ----------------------------------------------------------------- queries */
 
 vxClassID vxGetClassID(const vxArray *a);
-const char *vxGetClassName(const vxArray *a); /* "double", "char", "cell", ... */
+/* "double", "char", "cell", ...; a host object array answers its class
+ * name ("handle"). */
+const char *vxGetClassName(const vxArray *a);
 /* True when the array is of the class name given; "numeric" and "float"
  * name groups, "handle" a host handle object, "java" a Java reference. */
 bool vxIsA(const vxArray *a, const char *cls);
@@ -210,12 +212,43 @@ vxArray *vxGetFieldByNumber(const vxArray *a, size_t i, int k);
 void vxSetField(vxArray *a, size_t i, const char *name, vxArray *v); /* adds the field */
 void vxSetFieldByNumber(vxArray *a, size_t i, int k, vxArray *v);
 
+/* ----------------------------------------------------------- host objects */
+
+/* Arrays of host objects (vxOBJECT_CLASS) have a class name ("handle")
+ * and any dimensions; each element is null or a reference to something
+ * the array layer knows only through the hooks its owner registers for
+ * the class name.  An array holds a reference on each element for as long
+ * as its data lives (shared copies and containers included) and gives
+ * them back when the data goes; copies take references of their own. */
+struct vxObjectClassHooks {
+    void (*reference)(void *element);
+    void (*release)(void *element);
+    /* The element's number, for conversions to numeric classes (a null
+     * element is -1); without this hook such arrays do not convert. */
+    double (*toDouble)(void *element);
+};
+/* Registers the hooks of a class name once; a second registration of the
+ * name replaces the hooks.  Null hooks for reference or release are
+ * refused (false). */
+bool vxRegisterObjectClass(const char *className, const vxObjectClassHooks &hooks);
+bool vxIsObjectClassRegistered(const char *className);
+/* A new array of null elements; an unregistered class raises an error. */
+vxArray *vxCreateObjectArray(const char *className, size_t ndim, const size_t *dims);
+vxArray *vxCreateObjectMatrix(const char *className, size_t m, size_t n);
+/* Element i of a host object array; null when out of range, empty or not
+ * an object array.  The reference stays the array's. */
+void *vxGetObjectElement(const vxArray *a, size_t i);
+/* Element i takes a reference of its own on element (null allowed) and
+ * gives back the one it held. */
+void vxSetObjectElement(vxArray *a, size_t i, void *element);
+
 /* ------------------------------------------------------------- conversion */
 
 /* The array itself when it is full real double, else a new double copy the
  * caller destroys; raises an error for classes with no numeric value. */
 vxArray *vxMustBeFullDouble(const vxArray *a);
-/* A new array of class cls converted from a (numeric, logical, char). */
+/* A new array of class cls converted from a (numeric, logical, char, or
+ * host objects whose class gives their numbers). */
 vxArray *vxCreateConvertedCopy(const vxArray *a, vxClassID cls);
 /* The array itself when of class cls, else vxCreateConvertedCopy. */
 vxArray *vxMustBe(const vxArray *a, vxClassID cls);

@@ -475,9 +475,20 @@ public:
 
 /* The instance types.  "interface": a value is a ZOInterface* holding one
  * reference (copy takes another, destroy gives it back).  "interface vector":
- * a value is a Vector of such interfaces (null elements allowed).  Until the
- * host arrays have "handle" objects, both convert to and from double handles
- * through the converters installed with zoiSet...Converter. */
+ * a value is a Vector of such interfaces (null elements allowed).
+ *
+ * Their host form is the host's "handle" array (class "handle", registered
+ * with the array layer when the types are first used), whose elements are
+ * interfaces, each holding one reference while the array's data lives;
+ * converting such an array to double gives each element's handle through
+ * the interface-to-handle converter (-1 for null).
+ *   interface:        to a 1-by-1 array (0-by-0 for no interface); from a
+ *                     1-element array, an empty one or the empty [] (no
+ *                     interface).  A null element is an invalid handle.
+ *   interface vector: to an N-by-1 array (0-by-1 when empty), null
+ *                     elements kept; from an array of any shape, in
+ *                     element order, or from the empty [].
+ * Anything else throws an Exception. */
 class ZOInterfaceType {
 public:
     static ZODataType *getType();
@@ -902,9 +913,9 @@ private:
 using ZOFindPredicate = bool (*)(ZOInterface *node, void *context);
 int zoiFind(ZOInterface *start, int maxDepth, ZOFindPredicate predicate, void *context, Vector *out);
 
-/* Methods of the host values that stand for instances (the host form of
- * the "interface vector" type), called like host functions with the
- * instances first.  Null for a name the values do not have. */
+/* Methods of the host values that stand for instances ("handle" arrays,
+ * the host form of the instance types), called like host functions with
+ * the instances first.  Null for a name the values do not have. */
 using ZOMethodFcn = void (*)(int nlhs, vxArray *plhs[], int nrhs, const vxArray *prhs[]);
 ZOMethodFcn zoGetInstanceArrayMethod(const vxArray *instances, const char *name);
 
@@ -997,7 +1008,8 @@ void zoiRelease(ZOInterface *node, ZOPropInfo *prop, void *value, ZODatabaseClie
 void zoiSendPropertyPreSetEvent(ZOInterface *node, ZOPropInfo *prop, void *value, ZODatabaseClient client);
 void zoiSendPropertyPostSetEvent(ZOInterface *node, ZOPropInfo *prop, void *value, ZODatabaseClient client);
 
-/* Handle converters the host's "handle" values go through. */
+/* Handle converters: interfaces as the library's handle numbers (the
+ * numbers of "handle" arrays), and back. */
 using ZOInterfaceToHandleFcn = double (*)(ZOInterface *);
 using ZOHandleToInterfaceFcn = ZOInterface *(*)(double);
 void zoiSetZOInterfaceToHandleConverter(ZOInterfaceToHandleFcn fcn);

@@ -2,7 +2,7 @@
  * cells and structs.
  *
  * Divisions: class facts; headers and storage; creation; shared copies and
- * destruction; queries; numeric data; cells; structs.
+ * destruction; queries; numeric data; cells; structs; host objects.
  */
 #include <algorithm>
 #include <cstring>
@@ -90,6 +90,7 @@ VxStorage *newStorage(vxClassID cls, size_t n) {
     case vxCELL_CLASS: s->v = VxCell{std::vector<vxArray *>(n, nullptr)}; break;
     case vxSTRUCT_CLASS: s->v = VxStruct{}; break;
     case vxFUNCTION_CLASS: s->v = VxFunction{}; break;
+    case vxOBJECT_CLASS: s->v = VxObjects{nullptr, std::vector<void *>(n, nullptr)}; break;
     default: {
         VxNumeric num;
         num.capacity = n;
@@ -114,6 +115,14 @@ void releaseStorage(VxStorage *s) {
         for (vxArray *e : cell->elems) destroyTree(e);
     } else if (auto *st = std::get_if<VxStruct>(&s->v)) {
         for (vxArray *e : st->values) destroyTree(e);
+    } else if (auto *obj = std::get_if<VxObjects>(&s->v)) {
+        /* The owner's release may run code that reaches arrays again:
+         * the storage is gone before it runs. */
+        const VxObjectClass *cls = obj->cls;
+        std::vector<void *> elems = std::move(obj->elems);
+        delete s;
+        releaseObjects(cls, elems);
+        return;
     }
     delete s;
 }
@@ -181,6 +190,17 @@ VxStorage *copyStorage(const vxArray *a, bool deep) {
         for (vxArray *e : t.values)
             if (e) e->contained = true;
         s->v = std::move(t);
+    } else if (auto *obj = std::get_if<VxObjects>(&src->v)) {
+        VxObjects o;
+        try {
+            o = *obj;
+        } catch (...) {
+            delete s;
+            throw;
+        }
+        for (void *e : o.elems)
+            if (e) o.cls->hooks.reference(e);
+        s->v = std::move(o);
     } else {
         s->v = src->v;
     }
@@ -422,7 +442,10 @@ void vxDestroyArray(vxArray *a) {
 
 vxClassID vxGetClassID(const vxArray *a) { return a ? a->cls : vxUNKNOWN_CLASS; }
 
-const char *vxGetClassName(const vxArray *a) { return vxi::className(vxGetClassID(a)); }
+const char *vxGetClassName(const vxArray *a) {
+    if (a && a->cls == vxOBJECT_CLASS) return a->data->objects().cls->name.c_str();
+    return vxi::className(vxGetClassID(a));
+}
 
 const char *vxi::className(vxClassID c) {
     switch (c) {
@@ -453,8 +476,6 @@ bool vxIsA(const vxArray *a, const char *cls) {
     if (std::strcmp(cls, "numeric") == 0) return vxi::isNumericClass(id);
     if (std::strcmp(cls, "float") == 0) return id == vxDOUBLE_CLASS || id == vxSINGLE_CLASS;
     if (std::strcmp(cls, "integer") == 0) return id >= vxINT8_CLASS && id <= vxUINT64_CLASS;
-    /* Host objects ("handle", "java") have no storage of their own yet. */
-    if (id == vxOBJECT_CLASS) return false;
     return std::strcmp(cls, vxGetClassName(a)) == 0;
 }
 
@@ -502,6 +523,11 @@ void reshape(vxArray *a, std::vector<size_t> dims) {
             size_t slots = vxi::checkedMul(newN, nf);
             for (size_t i = slots; i < st->values.size(); ++i) vxi::destroyTree(st->values[i]);
             st->values.resize(slots, nullptr);
+        } else if (auto *obj = std::get_if<VxObjects>(&s.v)) {
+            std::vector<void *> dropped;
+            if (newN < obj->elems.size()) dropped.assign(obj->elems.begin() + static_cast<std::ptrdiff_t>(newN), obj->elems.end());
+            obj->elems.resize(newN, nullptr);
+            vxi::releaseObjects(obj->cls, dropped);
         } else if (newN != 1) {
             vxi::raise(vxi::Msg::WrongClass, "vxSetDimensions", "non-function");
         }
@@ -735,4 +761,76 @@ void vxSetField(vxArray *a, size_t i, const char *name, vxArray *v) {
     int k = vxAddField(a, name);
     if (k < 0) vxi::raise(vxi::Msg::InvalidFieldName);
     vxSetFieldByNumber(a, i, k, v);
+}
+
+/* =========================================================== host objects */
+
+namespace {
+
+/* Never destroyed: arrays given back by static destructors and by the
+ * exit handler still find their class. */
+std::vector<VxObjectClass *> &objectClasses() {
+    static auto *classes = new std::vector<VxObjectClass *>;
+    return *classes;
+}
+
+VxObjects *objectsOf(const vxArray *a) {
+    return a && a->cls == vxOBJECT_CLASS ? &a->data->objects() : nullptr;
+}
+
+}  // namespace
+
+const VxObjectClass *vxi::findObjectClass(const char *name) {
+    if (!name) return nullptr;
+    for (const VxObjectClass *c : objectClasses())
+        if (c->name == name) return c;
+    return nullptr;
+}
+
+void vxi::releaseObjects(const VxObjectClass *cls, const std::vector<void *> &elems) {
+    if (!cls) return;
+    for (void *e : elems)
+        if (e) cls->hooks.release(e);
+}
+
+bool vxRegisterObjectClass(const char *className, const vxObjectClassHooks &hooks) {
+    if (!className || !*className || !hooks.reference || !hooks.release) return false;
+    if (const VxObjectClass *known = vxi::findObjectClass(className)) {
+        /* Arrays point at the record, so it is updated in place. */
+        const_cast<VxObjectClass *>(known)->hooks = hooks;
+        return true;
+    }
+    objectClasses().push_back(new VxObjectClass{className, hooks});
+    return true;
+}
+
+bool vxIsObjectClassRegistered(const char *className) { return vxi::findObjectClass(className) != nullptr; }
+
+vxArray *vxCreateObjectArray(const char *className, size_t ndim, const size_t *dims) {
+    const VxObjectClass *cls = vxi::findObjectClass(className);
+    if (!cls) vxi::raise(vxi::Msg::UnknownObjectClass, className ? className : "");
+    vxArray *a = vxi::newHeader(vxOBJECT_CLASS, ndim, dims);
+    a->data->objects().cls = cls;
+    return a;
+}
+
+vxArray *vxCreateObjectMatrix(const char *className, size_t m, size_t n) {
+    size_t dims[2] = {m, n};
+    return vxCreateObjectArray(className, 2, dims);
+}
+
+void *vxGetObjectElement(const vxArray *a, size_t i) {
+    const VxObjects *obj = objectsOf(a);
+    return obj && i < obj->elems.size() ? obj->elems[i] : nullptr;
+}
+
+void vxSetObjectElement(vxArray *a, size_t i, void *element) {
+    if (!objectsOf(a)) vxi::raise(vxi::Msg::WrongClass, "vxSetObjectElement", "host object");
+    if (i >= vxGetNumberOfElements(a)) vxi::raise(vxi::Msg::IndexOutOfRange);
+    VxObjects &obj = vxi::writable(a).objects();
+    void *old = obj.elems[i];
+    if (old == element) return;
+    if (element) obj.cls->hooks.reference(element);
+    obj.elems[i] = element;
+    if (old) obj.cls->hooks.release(old);
 }

@@ -66,8 +66,27 @@ void writeElement(vxClassID cls, void *block, size_t i, double x) {
 
 /* ======================================================== class conversion */
 
+namespace {
+
+/* Host objects as their numbers, when their class gives them. */
+vxArray *objectNumbers(const vxArray *a, vxClassID cls) {
+    VxObjects &obj = a->data->objects();
+    if (!obj.cls->hooks.toDouble || !vxi::hasNumericStorage(cls))
+        vxi::raise(vxi::Msg::ConversionImpossible, vxi::className(cls), vxGetClassName(a));
+    vxArray *d = vxi::newHeader(vxDOUBLE_CLASS, a->dims.size(), a->dims.data());
+    double *pr = vxGetPr(d);
+    for (size_t i = 0; i < obj.elems.size(); ++i) pr[i] = obj.elems[i] ? obj.cls->hooks.toDouble(obj.elems[i]) : -1.0;
+    if (cls == vxDOUBLE_CLASS) return d;
+    vxArray *out = vxCreateConvertedCopy(d, cls);
+    vxDestroyArray(d);
+    return out;
+}
+
+}  // namespace
+
 vxArray *vxCreateConvertedCopy(const vxArray *a, vxClassID cls) {
     if (!a) return nullptr;
+    if (a->cls == vxOBJECT_CLASS) return objectNumbers(a, cls);
     if (!vxi::hasNumericStorage(a->cls) || !vxi::hasNumericStorage(cls)) {
         vxi::raise(vxi::Msg::ConversionImpossible, vxi::className(cls), vxGetClassName(a));
     }
@@ -177,6 +196,10 @@ bool vxAreMatricesEqualNanOptional(const vxArray *a, const vxArray *b, int nanEq
         return true;
     }
     case vxFUNCTION_CLASS: return std::strcmp(vxGetFunctionHandleName(a), vxGetFunctionHandleName(b)) == 0;
+    case vxOBJECT_CLASS: { /* the same objects, element by element */
+        const VxObjects &x = a->data->objects(), &y = b->data->objects();
+        return x.cls == y.cls && x.elems == y.elems;
+    }
     default: break;
     }
     if (!vxi::hasNumericStorage(a->cls)) return false;

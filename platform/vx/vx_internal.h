@@ -35,7 +35,10 @@ struct vxArrayListContext;
  *               holding `capacity` elements;
  *   VxCell      one element array (or null for []) per element;
  *   VxStruct    field names, and nfields * numel values, element-major;
- *   VxFunction  the function's name. */
+ *   VxFunction  the function's name;
+ *   VxObjects   host objects: the class record and one reference (or
+ *               null) per element, given back through the class's hooks
+ *               when the storage goes. */
 struct VxNumeric {
     void *re = nullptr;
     void *im = nullptr;
@@ -51,15 +54,25 @@ struct VxStruct {
 struct VxFunction {
     std::string name;
 };
+/* A registered host object class; records live for the process. */
+struct VxObjectClass {
+    std::string name;
+    vxObjectClassHooks hooks;
+};
+struct VxObjects {
+    const VxObjectClass *cls = nullptr;
+    std::vector<void *> elems;
+};
 
 struct VxStorage {
     int refs = 1;
-    std::variant<VxNumeric, VxCell, VxStruct, VxFunction> v;
+    std::variant<VxNumeric, VxCell, VxStruct, VxFunction, VxObjects> v;
 
     VxNumeric &numeric() { VX_ASSERT(std::holds_alternative<VxNumeric>(v)); return std::get<VxNumeric>(v); }
     VxCell &cell() { VX_ASSERT(std::holds_alternative<VxCell>(v)); return std::get<VxCell>(v); }
     VxStruct &strct() { VX_ASSERT(std::holds_alternative<VxStruct>(v)); return std::get<VxStruct>(v); }
     VxFunction &function() { VX_ASSERT(std::holds_alternative<VxFunction>(v)); return std::get<VxFunction>(v); }
+    VxObjects &objects() { VX_ASSERT(std::holds_alternative<VxObjects>(v)); return std::get<VxObjects>(v); }
 };
 
 struct vxArray {
@@ -94,6 +107,11 @@ void freeBlock(void *p);
 
 /* Releases a header and its share of the storage, ignoring lists. */
 void destroyTree(vxArray *a);
+/* The registered class of that name, or null. */
+const VxObjectClass *findObjectClass(const char *name);
+/* Gives back the references of host object elements (null ones skipped). */
+void releaseObjects(const VxObjectClass *cls, const std::vector<void *> &elems);
+
 /* Takes v into a container slot: off any list, marked contained. */
 vxArray *adopt(vxArray *container, vxArray *v);
 /* Storage of a, made its own at the top level before a write. */

@@ -20,6 +20,7 @@ constexpr Message kMessages[] = {
     {"VORMEL:wrongClass", "%s needs a %s array."},
     {"VORMEL:DuplicateFieldName", "Duplicate field name \"%s\"."},
     {"VORMEL:InvalidFieldName", "Invalid field name."},
+    {"VORMEL:UndefinedClass", "Undefined class '%s'."},
 };
 static_assert(sizeof kMessages / sizeof kMessages[0] == static_cast<size_t>(Msg::Count),
               "kMessages must have one row per Msg");

@@ -22,6 +22,7 @@ enum class Msg : int {
     WrongClass,
     DuplicateField,
     InvalidFieldName,
+    UnknownObjectClass,
     Count
 };
 

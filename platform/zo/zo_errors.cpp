@@ -32,6 +32,7 @@ static constexpr ZOMessage kMessages[] = {
     {ZO_MSG_NOT_A_NUMBER, "Value must not be NaN (%1$s)"},
     {ZO_MSG_STRING, "Value must be a string (%1$s)"},
     {ZO_MSG_HANDLES, "Value must be an array of object handles (%1$s)"},
+    {ZO_MSG_ONE_HANDLE, "Value must be a single object handle (%1$s)"},
     {ZO_MSG_INVALID_HANDLE, "Invalid object handle (%1$s)"},
     {ZO_MSG_NULL_PROPERTY, "No property given"},
     {ZO_MSG_HOLD_OVERFLOW, "Too many holds on one object"},

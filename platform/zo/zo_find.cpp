@@ -338,7 +338,5 @@ void zoFindMethod(int nlhs, vxArray *plhs[], int nrhs, const vxArray *prhs[]) {
 
 ZOMethodFcn zoGetInstanceArrayMethod(const vxArray *instances, const char *name) {
     if (!instances || !name || std::string(name) != "find") return nullptr;
-    const bool handles = (vxIsDouble(instances) && !vxIsComplex(instances)) ||
-                         (vxIsEmpty(instances) && vxIsNumeric(instances));
-    return handles ? zoFindMethod : nullptr;
+    return vxIsA(instances, "handle") ? zoFindMethod : nullptr;
 }

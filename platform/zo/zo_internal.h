@@ -30,6 +30,7 @@ enum ZOMessageId : int {
     ZO_MSG_NOT_A_NUMBER,                /* type */
     ZO_MSG_STRING,                      /* type */
     ZO_MSG_HANDLES,                     /* type */
+    ZO_MSG_ONE_HANDLE,                  /* type */
     ZO_MSG_INVALID_HANDLE,              /* type */
     ZO_MSG_NULL_PROPERTY,
     ZO_MSG_HOLD_OVERFLOW,

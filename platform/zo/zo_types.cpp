@@ -170,13 +170,21 @@ public:
     }
 };
 
-/* Handles through the installed converters; a null interface is -1. */
-static ZOInterface *interfaceOfHandle(double h) { return std::isnan(h) ? nullptr : zoiHandleToInterface(h); }
+/* The host form of both instance types: "handle" arrays, whose elements
+ * are interfaces holding one reference each.  The host's empty [] stands
+ * for no interface, as the library hands it out. */
+constexpr const char *kHandleClass = "handle";
 
-static void requireHandles(const vxArray *a, const char *type) {
-    if (!a || vxIsComplex(a) || !(vxIsDouble(a) || (vxIsEmpty(a) && vxIsNumeric(a))))
-        zoRaise(ZO_MSG_HANDLES, type);
+void referenceInterface(void *e) { static_cast<ZOInterface *>(e)->getReference(); }
+void releaseInterface(void *e) { static_cast<ZOInterface *>(e)->releaseReference(); }
+double interfaceNumber(void *e) { return zoiInterfaceToHandle(static_cast<ZOInterface *>(e)); }
+
+void registerHandleClass() {
+    vxRegisterObjectClass(kHandleClass, vxObjectClassHooks{referenceInterface, releaseInterface, interfaceNumber});
 }
+
+bool isHandleArray(const vxArray *a) { return vxIsA(a, kHandleClass); }
+bool isNoInterface(const vxArray *a) { return a && vxIsEmpty(a) && vxIsNumeric(a) && !vxIsComplex(a); }
 
 class InterfaceType final : public ZODataType, public VormelConversion {
 public:
@@ -192,17 +200,22 @@ public:
     }
     void destroy(void *v) const override { zoiReleaseReference(static_cast<ZOInterface *>(v)); }
     void *convertFromVormel(const vxArray *a) override {
-        requireHandles(a, getName());
-        if (vxIsEmpty(a)) return nullptr;
-        if (vxGetNumberOfElements(a) != 1) zoRaise(ZO_MSG_HANDLES, getName());
-        ZOInterface *i = interfaceOfHandle(vxGetScalar(a));
+        if (isNoInterface(a)) return nullptr;
+        if (!isHandleArray(a)) zoRaise(ZO_MSG_HANDLES, getName());
+        const size_t n = vxGetNumberOfElements(a);
+        if (n == 0) return nullptr;
+        if (n != 1) zoRaise(ZO_MSG_ONE_HANDLE, getName());
+        auto *i = static_cast<ZOInterface *>(vxGetObjectElement(a, 0));
         if (!i) zoRaise(ZO_MSG_INVALID_HANDLE, getName());
         i->getReference();
         return i;
     }
+    /* 1-by-1; no interface is a 0-by-0 "handle" array. */
     vxArray *convertToVormel(const void *v) override {
-        if (!v) return vxCreateDoubleMatrix(0, 0, vxREAL);
-        return vxCreateDoubleScalar(zoiInterfaceToHandle(static_cast<ZOInterface *>(const_cast<void *>(v))));
+        auto *i = static_cast<ZOInterface *>(const_cast<void *>(v));
+        vxArray *a = vxCreateObjectMatrix(kHandleClass, i ? 1 : 0, i ? 1 : 0);
+        if (i) vxSetObjectElement(a, 0, i);
+        return a;
     }
 };
 
@@ -243,31 +256,25 @@ public:
         for (size_t i = 0; i < vec->size(); ++i) zoiReleaseReference(static_cast<ZOInterface *>(vec->elementAt(i)));
         delete vec;
     }
+    /* Any shape, in element order; null elements stay null. */
     void *convertFromVormel(const vxArray *a) override {
-        requireHandles(a, getName());
+        if (isNoInterface(a)) return new Vector;
+        if (!isHandleArray(a)) zoRaise(ZO_MSG_HANDLES, getName());
         const size_t n = vxGetNumberOfElements(a);
-        const double *h = n ? vxGetPr(a) : nullptr;
         auto *out = new Vector(n);
-        try {
-            for (size_t i = 0; i < n; ++i) {
-                ZOInterface *node = interfaceOfHandle(h[i]);
-                if (node) node->getReference();
-                out->setElementAt(i, node);
-            }
-        } catch (...) {
-            /* The installed converter may raise a host error: give back the
-             * references taken so far. */
-            destroy(out);
-            throw;
+        for (size_t i = 0; i < n; ++i) {
+            auto *node = static_cast<ZOInterface *>(vxGetObjectElement(a, i));
+            if (node) node->getReference();
+            out->setElementAt(i, node);
         }
         return out;
     }
+    /* A column, 0-by-1 when empty. */
     vxArray *convertToVormel(const void *v) override {
         auto *vec = static_cast<const Vector *>(v);
         const size_t n = vec ? vec->size() : 0;
-        vxArray *a = vxCreateDoubleMatrix(n, 1, vxREAL); /* a column, 0-by-1 when empty */
-        double *pr = n ? vxGetPr(a) : nullptr;
-        for (size_t i = 0; i < n; ++i) pr[i] = zoiInterfaceToHandle(static_cast<ZOInterface *>(vec->elementAt(i)));
+        vxArray *a = vxCreateObjectMatrix(kHandleClass, n, 1);
+        for (size_t i = 0; i < n; ++i) vxSetObjectElement(a, i, vec->elementAt(i));
         return a;
     }
 };
@@ -280,6 +287,7 @@ struct Repository {
     InterfaceVectorType *interfaceVectorType = nullptr;
 
     Repository() {
+        registerHandleClass();
         for (int k = 0; k < kNumberKindCount; ++k) put(new NumberType(static_cast<NumberKind>(k)));
         put(new StringType);
         put(new VormelArrayType);

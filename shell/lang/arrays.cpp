@@ -47,6 +47,7 @@ public:
                 vxSetCell(dst_, to, e ? vxCreateSharedCopyNotOnArrayList(e) : nullptr);
                 return;
             }
+            case vxOBJECT_CLASS: vxSetObjectElement(dst_, to, vxGetObjectElement(src_, from)); return;
             case vxSTRUCT_CLASS:
                 for (size_t k = 0; k < fieldMap_.size(); ++k) {
                     const vxArray *e = vxGetFieldByNumber(src_, from, static_cast<int>(k));
@@ -77,14 +78,16 @@ private:
     std::vector<int> fieldMap_;
 };
 
-/* Handles and objects hold one value each: they cannot form arrays. */
-bool isSingleValueClass(vxClassID c) { return c == vxFUNCTION_CLASS || c == vxOBJECT_CLASS || c == vxVOID_CLASS || c == vxUNKNOWN_CLASS; }
+/* Function handles hold one value each: they cannot form arrays.  Host
+ * objects ("handle") can, element by element. */
+bool isSingleValueClass(vxClassID c) { return c == vxFUNCTION_CLASS || c == vxVOID_CLASS || c == vxUNKNOWN_CLASS; }
 
 Value blankLike(const vxArray *src, const Dims &d) {
     vxClassID cls = vxGetClassID(src);
     switch (cls) {
         case vxCELL_CLASS: return makeCell(d);
         case vxSTRUCT_CLASS: return makeStruct(d, fieldNames(src));
+        case vxOBJECT_CLASS: return makeObjects(vxGetClassName(src), d);
         default: {
             Value v = makeNumeric(cls, d);
             if (vxIsComplex(src)) vxMakeComplex(v.edit());
@@ -266,6 +269,9 @@ Value concatenate(const Values &parts, size_t dim) {
     for (const Value &p : parts) {
         const vxArray *a = p.get();
         if (vxIsDouble(a) && vxGetM(a) == 0 && vxGetN(a) == 0) continue;
+        if (first && (cls == vxOBJECT_CLASS) != (vxGetClassID(a) == vxOBJECT_CLASS) && cls != vxCELL_CLASS &&
+            !vxIsCell(a))
+            langError(LangMsg::ConcatClass, vxGetClassName(first->get()), vxGetClassName(a));
         cls = first ? combineClasses(cls, vxGetClassID(a)) : vxGetClassID(a);
         if (!first) first = &p;
         if (vxGetNumberOfElements(a) > 0) full.push_back(&p);
@@ -274,6 +280,10 @@ Value concatenate(const Values &parts, size_t dim) {
     if (full.empty()) return coerce(*first, cls);
     if (full.size() == 1) return coerce(*full.front(), cls);
     if (isSingleValueClass(cls)) langError(LangMsg::HandleArray);
+    if (cls == vxOBJECT_CLASS)
+        for (const Value *p : full)
+            if (std::strcmp(vxGetClassName(p->get()), vxGetClassName(first->get())) != 0)
+                langError(LangMsg::ConcatClass, vxGetClassName(first->get()), vxGetClassName(p->get()));
 
     Values items;
     items.reserve(full.size());

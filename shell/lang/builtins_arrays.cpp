@@ -335,6 +335,7 @@ bool equalValues(const vxArray *a, const vxArray *b, int depth) {
             const char *na = vxGetFunctionHandleName(a), *nb = vxGetFunctionHandleName(b);
             return na && nb && std::strcmp(na, nb) == 0;
         }
+        case vxOBJECT_CLASS: return vxAreMatricesEqualNanOptional(a, b, 1); /* the same objects */
         default: return a == b;
     }
 }

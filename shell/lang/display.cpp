@@ -304,6 +304,15 @@ std::string numericBody(const std::string &name, const vxArray *a, const Display
     return out;
 }
 
+/* Host objects show their class and size only: the host cannot look
+ * inside them. */
+std::string objectsText(const vxArray *a) {
+    Dims d = dimsOf(a);
+    std::string size;
+    for (size_t k = 0; k < d.size(); ++k) size += (k ? "-by-" : "") + std::to_string(d[k]);
+    return std::string("\t") + vxGetClassName(a) + ": " + size + "\n";
+}
+
 }  // namespace
 
 /* ==================================================== named and bare */
@@ -312,6 +321,7 @@ std::string displayNamed(const std::string &name, const vxArray *a, const Displa
     vxClassID c = vxGetClassID(a);
     std::string b = blank(f);
     if (c == vxFUNCTION_CLASS) return name + " = " + handleText(a) + "\n";
+    if (c == vxOBJECT_CLASS) return name + " =\n" + b + objectsText(a) + b;
     if (c == vxSTRUCT_CLASS) {
         Dims d = dimsOf(a);
         if (numelOf(d) == 1) {
@@ -340,6 +350,7 @@ std::string displayNamed(const std::string &name, const vxArray *a, const Displa
 std::string displayBare(const vxArray *a, const DisplayFormat &f) {
     vxClassID c = vxGetClassID(a);
     if (c == vxFUNCTION_CLASS) return handleText(a) + "\n";
+    if (c == vxOBJECT_CLASS) return objectsText(a);
     if (c == vxSTRUCT_CLASS) {
         if (vxGetNumberOfElements(a) == 1) return structFields(a, f);
         return "  " + dimsText(dimsOf(a)) + " struct array with fields:\n" + blank(f) + structArrayText(a);

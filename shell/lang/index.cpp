@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "lang/arrays.h"
 #include "lang/messages.h"
@@ -173,18 +174,17 @@ bool singlePosition(const vxArray *a, const std::vector<Subscript> &subs, size_t
 
 namespace {
 
-bool isSingleValue(const vxArray *a) {
-    vxClassID c = vxGetClassID(a);
-    return c == vxFUNCTION_CLASS || c == vxOBJECT_CLASS;
-}
+bool isSingleValue(const vxArray *a) { return vxGetClassID(a) == vxFUNCTION_CLASS; }
 
 /* The class the target takes when rhs is written into part of it. */
 vxClassID assignedClass(const vxArray *target, const vxArray *rhs) {
     vxClassID tc = vxGetClassID(target), rc = vxGetClassID(rhs);
+    if (tc == vxOBJECT_CLASS && rc == vxOBJECT_CLASS && std::strcmp(vxGetClassName(target), vxGetClassName(rhs)) != 0)
+        langError(LangMsg::ConvertClass, vxGetClassName(target), vxGetClassName(rhs));
     if (tc == rc) return tc;
     if (tc == vxCELL_CLASS || tc == vxSTRUCT_CLASS || rc == vxCELL_CLASS || rc == vxSTRUCT_CLASS ||
         !isNumericLike(target) || !isNumericLike(rhs))
-        langError(LangMsg::ConvertClass, classNameOf(tc), classNameOf(rc));
+        langError(LangMsg::ConvertClass, vxGetClassName(target), vxGetClassName(rhs));
     /* a logical array written with numbers holds numbers from then on */
     if (tc == vxLOGICAL_CLASS) return rc == vxCHAR_CLASS ? vxDOUBLE_CLASS : rc;
     return tc;
@@ -255,8 +255,10 @@ void indexAssign(Value &target, const std::vector<Subscript> &subs, const Value 
     }
     Value freshBase;
     if (fresh)
-        freshBase = vxIsStruct(r) ? makeStruct({0, 0}, fieldNames(r))
-                                  : (vxIsCell(r) ? makeCell({0, 0}) : makeNumeric(vxGetClassID(r), {0, 0}));
+        freshBase = vxIsStruct(r)                       ? makeStruct({0, 0}, fieldNames(r))
+                    : vxIsCell(r)                       ? makeCell({0, 0})
+                    : vxGetClassID(r) == vxOBJECT_CLASS ? makeObjects(vxGetClassName(r), {0, 0})
+                                                        : makeNumeric(vxGetClassID(r), {0, 0});
     /* the target is written in place: a copy here would copy its data on
      * every element assignment */
     Value &base = fresh ? freshBase : target;

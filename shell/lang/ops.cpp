@@ -251,8 +251,29 @@ Value unaryOp(Op op, const Value &v) {
     }
 }
 
+namespace {
+
+/* == and ~= of host object arrays of one class: whether the elements are
+ * the same objects. */
+Value sameObjects(Op op, const vxArray *a, const vxArray *b) {
+    if (std::strcmp(vxGetClassName(a), vxGetClassName(b)) != 0)
+        langError(LangMsg::BadOperand, opText(op), vxGetClassName(b));
+    Broadcast bc = broadcast(a, b);
+    Value out = makeNumeric(vxLOGICAL_CLASS, bc.dims);
+    vxLogical *r = vxGetLogicals(out.edit());
+    for (size_t i = 0; i < bc.n; ++i) {
+        const bool same = vxGetObjectElement(a, bc.a(i)) == vxGetObjectElement(b, bc.b(i));
+        r[i] = (op == Op::Eq) == same;
+    }
+    return out;
+}
+
+}  // namespace
+
 Value binaryOp(Op op, const Value &va, const Value &vb) {
     const vxArray *a = va.get(), *b = vb.get();
+    if ((op == Op::Eq || op == Op::Ne) && vxGetClassID(a) == vxOBJECT_CLASS && vxGetClassID(b) == vxOBJECT_CLASS)
+        return sameObjects(op, a, b);
     requireOperand(a, opText(op));
     requireOperand(b, opText(op));
     bool sa = vxGetNumberOfElements(a) == 1, sb = vxGetNumberOfElements(b) == 1;

@@ -148,6 +148,11 @@ Value makeDoubleRow(const std::vector<double> &v) {
     return out;
 }
 
+Value makeObjects(const char *className, const Dims &d) {
+    checkArraySize(d, sizeof(void *));
+    return Value::adopt(vxCreateObjectArray(className, d.size(), d.data()));
+}
+
 Value makeCell(const Dims &d) {
     checkArraySize(d, sizeof(void *));
     return Value::adopt(vxCreateCellArray(d.size(), d.data()));
@@ -302,6 +307,8 @@ std::string stringArg(const vxArray *a, const char *fn, const char *what) {
 
 Value convertTo(const vxArray *a, vxClassID cls) {
     if (vxGetClassID(a) == cls && !vxIsComplex(a)) return Value::share(a);
+    /* Host objects whose class gives them numbers (handles) convert. */
+    if (vxGetClassID(a) == vxOBJECT_CLASS) return Value::adopt(vxCreateConvertedCopy(a, cls));
     if (!isNumericLike(a)) {
         std::string msg = std::string("Conversion to ") +
                           (cls == vxDOUBLE_CLASS ? "double" : "this class") + " from " +

@@ -72,6 +72,7 @@ Value makeDoubleRow(const std::vector<double> &v);
 Value makeCell(const Dims &d);            /* elements [] */
 Value makeStruct(const Dims &d, const std::vector<std::string> &fields);
 Value makeFunctionHandle(const std::string &name);
+Value makeObjects(const char *className, const Dims &d); /* host objects, null elements */
 
 /* ------------------------------------------------------------- inspection */
 

@@ -41,7 +41,6 @@ public:
 class Find : public ::testing::Test {
 protected:
     static inline std::map<double, ZOInterface *> *byHandle = nullptr;
-    static inline std::map<ZOInterface *, double> *handleOf = nullptr;
     PatternText text;
     ZOClass cls{"node"};
     ZOPropInfo *tag = new ZOPropInfo("Tag", &text);
@@ -57,12 +56,10 @@ protected:
         all.push_back(i);
         const double h = static_cast<double>(all.size());
         (*byHandle)[h] = i;
-        (*handleOf)[i] = h;
         return i;
     }
     void SetUp() override {
         byHandle = new std::map<double, ZOInterface *>;
-        handleOf = new std::map<ZOInterface *, double>;
         cls.addProperty(tag);
         cls.addProperty(level);
         root = make("root", nullptr, "top", 0);
@@ -72,31 +69,21 @@ protected:
         b = make("b", root, "b", 1);
         b1 = make("b1", b, "x", 2);
         b->setUserVisible(false);
-        zoiSetZOInterfaceToHandleConverter([](ZOInterface *i) {
-            auto it = handleOf->find(i);
-            return it == handleOf->end() ? -1.0 : it->second;
-        });
-        zoiSetHandleToZOInterfaceConverter([](double h) {
-            auto it = byHandle->find(h);
-            return it == byHandle->end() ? static_cast<ZOInterface *>(nullptr) : it->second;
-        });
     }
     void TearDown() override {
         for (auto it = all.rbegin(); it != all.rend(); ++it) {
             zoiSetParent(*it, nullptr);
             delete *it;
         }
-        zoiSetZOInterfaceToHandleConverter(nullptr);
-        zoiSetHandleToZOInterfaceConverter(nullptr);
         delete byHandle;
-        delete handleOf;
     }
 
     /* The names found, from start handles and text/number arguments. */
     std::string find(std::vector<double> start, std::vector<vxArray *> args) {
         vxTemporaryScope scope;
-        vxArray *s = vxCreateDoubleMatrix(start.size(), 1, vxREAL);
-        for (size_t i = 0; i < start.size(); ++i) vxGetPr(s)[i] = start[i];
+        Vector starts;
+        for (double h : start) starts.addElement((*byHandle)[h]);
+        vxArray *s = zodtConvertToVormel(ZOInterfaceVectorType::getType(), &starts);
         std::vector<const vxArray *> in{s};
         in.insert(in.end(), args.begin(), args.end());
         ZOMethodFcn method = zoGetInstanceArrayMethod(s, "find");
@@ -105,7 +92,9 @@ protected:
         method(1, out, static_cast<int>(in.size()), in.data());
         EXPECT_EQ(vxGetN(out[0]), 1u) << "a column, also when empty";
         std::string names;
-        for (size_t i = 0; i < vxGetM(out[0]); ++i) names += nameOf((*byHandle)[vxGetPr(out[0])[i]]) + " ";
+        EXPECT_TRUE(vxIsA(out[0], "handle"));
+        for (size_t i = 0; i < vxGetM(out[0]); ++i)
+            names += nameOf(static_cast<ZOInterface *>(vxGetObjectElement(out[0], i))) + " ";
         return names;
     }
     static vxArray *s(const char *t) { return vxCreateString(t); }
@@ -170,7 +159,7 @@ TEST_F(Find, BadQueriesThrowBeforeSearching) {
     EXPECT_THROW(find({1}, {s("-depth"), n(std::nan(""))}), Exception);
     EXPECT_THROW(find({1}, {n(5), s("x")}), Exception) << "a name must be text";
     EXPECT_EQ(zoGetInstanceArrayMethod(s("x"), "find"), nullptr);
-    EXPECT_EQ(zoGetInstanceArrayMethod(n(1), "sort"), nullptr);
+    EXPECT_EQ(zoGetInstanceArrayMethod(n(1), "find"), nullptr) << "numbers are no instances";
 }
 
 TEST_F(Find, ListenersMayDestroyWhatIsStillToBeVisited) {

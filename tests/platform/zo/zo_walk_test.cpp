@@ -185,54 +185,90 @@ TEST(DataTypes, StringsAndTheRepository) {
     EXPECT_EQ(ZOTypeRepository::getType("figureColormapType"), nullptr);
 }
 
-TEST(DataTypes, InterfacesTravelAsHandlesThroughTheConverters) {
+TEST(DataTypes, InterfacesTravelAsHandleArraysThatHoldThem) {
     ZOClass cls("node");
     static ZOInterface *known = nullptr;
     known = new ZOInterface(nullptr, &cls);
-    zoiSetZOInterfaceToHandleConverter([](ZOInterface *i) { return i == known ? 3.0 : -1.0; });
-    zoiSetHandleToZOInterfaceConverter([](double h) { return h == 3.0 ? known : nullptr; });
     vxTemporaryScope scope;
     ZODataType *one = ZOInterfaceType::getType();
-    void *v = zodtConvertFromVormel(one, vxCreateDoubleScalar(3));
+    vxArray *h = zodtConvertToVormel(one, known);
+    ASSERT_TRUE(vxIsA(h, "handle"));
+    EXPECT_STREQ(vxGetClassName(h), "handle");
+    EXPECT_EQ(vxGetM(h) * 10 + vxGetN(h), 11u);
+    EXPECT_EQ(known->getReferenceCount(), 2u) << "the array holds a reference";
+    void *v = zodtConvertFromVormel(one, h);
     EXPECT_EQ(v, known);
-    EXPECT_EQ(known->getReferenceCount(), 2u) << "the value holds a reference";
-    EXPECT_EQ(vxGetScalar(zodtConvertToVormel(one, v)), 3.0);
+    EXPECT_EQ(known->getReferenceCount(), 3u) << "and so does the value";
     zodtDestroy(one, v);
+    vxArray *none = zodtConvertToVormel(one, nullptr);
+    EXPECT_TRUE(vxIsA(none, "handle") && vxIsEmpty(none));
+    EXPECT_EQ(zodtConvertFromVormel(one, none), nullptr);
+    EXPECT_EQ(zodtConvertFromVormel(one, vxCreateDoubleMatrix(0, 0, vxREAL)), nullptr) << "[] is no interface";
 
     ZODataType *many = ZOInterfaceVectorType::getType();
-    vxArray *h = vxCreateDoubleMatrix(1, 3, vxREAL);
-    vxGetPr(h)[0] = 3;
-    vxGetPr(h)[1] = 8; /* dead */
-    vxGetPr(h)[2] = 3;
-    auto *vec = static_cast<Vector *>(zodtConvertFromVormel(many, h));
+    Vector given(3);
+    given.setElementAt(0, known);
+    given.setElementAt(2, known);
+    vxArray *column = zodtConvertToVormel(many, &given);
+    EXPECT_EQ(vxGetM(column), 3u);
+    EXPECT_EQ(vxGetN(column), 1u);
+    EXPECT_EQ(vxGetObjectElement(column, 1), nullptr) << "a null element stays null";
+    EXPECT_EQ(vxGetN(zodtConvertToVormel(many, nullptr)), 1u) << "0-by-1 when empty";
+    /* Any shape back, in element order. */
+    vxArray *row = vxCreateObjectMatrix("handle", 1, 3);
+    vxSetObjectElement(row, 1, known);
+    auto *vec = static_cast<Vector *>(zodtConvertFromVormel(many, row));
     ASSERT_EQ(vec->size(), 3u);
-    EXPECT_EQ(vec->elementAt(1), nullptr);
-    vxArray *back = zodtConvertToVormel(many, vec);
-    EXPECT_EQ(vxGetM(back), 3u);
-    EXPECT_EQ(vxGetPr(back)[1], -1.0);
+    EXPECT_EQ(vec->elementAt(0), nullptr);
+    EXPECT_EQ(vec->elementAt(1), known);
     zodtDestroy(many, vec);
-    EXPECT_EQ(known->getReferenceCount(), 1u);
-    delete known;
+
+    /* Converted to numbers through the interface-to-handle converter. */
+    zoiSetZOInterfaceToHandleConverter([](ZOInterface *i) { return i == known ? 3.0 : -1.0; });
+    vxArray *numbers = vxCreateConvertedCopy(column, vxDOUBLE_CLASS);
+    EXPECT_EQ(std::vector<double>(vxGetPr(numbers), vxGetPr(numbers) + 3), (std::vector<double>{3, -1, 3}));
     zoiSetZOInterfaceToHandleConverter(nullptr);
-    zoiSetHandleToZOInterfaceConverter(nullptr);
+
+    vxDestroyArray(h);
+    vxDestroyArray(column);
+    vxDestroyArray(row);
+    EXPECT_EQ(known->getReferenceCount(), 1u) << "every array gave its references back";
+    delete known;
 }
 
-TEST(DataTypes, AHostErrorFromTheConverterGivesBackTheReferencesTaken) {
+TEST(DataTypes, OnlyHandleArraysConvertToInterfaces) {
     ZOClass cls("node");
-    static ZOInterface *known = nullptr;
-    known = new ZOInterface(nullptr, &cls);
-    zoiSetHandleToZOInterfaceConverter([](double h) -> ZOInterface * {
-        if (h == 3.0) return known;
-        throw HostError("zo:test:badHandle", "not a handle");
-    });
+    auto *node = new ZOInterface(nullptr, &cls);
     vxTemporaryScope scope;
-    vxArray *h = vxCreateDoubleMatrix(1, 2, vxREAL);
-    vxGetPr(h)[0] = 3;
-    vxGetPr(h)[1] = 8;
-    EXPECT_THROW(zodtConvertFromVormel(ZOInterfaceVectorType::getType(), h), HostError);
-    EXPECT_EQ(known->getReferenceCount(), 1u);
-    delete known;
-    zoiSetHandleToZOInterfaceConverter(nullptr);
+    ZODataType *one = ZOInterfaceType::getType(), *many = ZOInterfaceVectorType::getType();
+    vxArray *pair = vxCreateObjectMatrix("handle", 1, 2);
+    vxSetObjectElement(pair, 0, node);
+    vxSetObjectElement(pair, 1, node);
+    struct Case {
+        ZODataType *type;
+        const vxArray *value;
+        const char *message;
+    };
+    const Case cases[] = {
+        {one, vxCreateDoubleScalar(3), "Value must be an array of object handles (interface)"},
+        {one, vxCreateString("x"), "Value must be an array of object handles (interface)"},
+        {one, pair, "Value must be a single object handle (interface)"},
+        {one, vxCreateObjectMatrix("handle", 1, 1), "Invalid object handle (interface)"},
+        {many, vxCreateDoubleScalar(3), "Value must be an array of object handles (interface vector)"},
+        {many, vxCreateCellMatrix(1, 1), "Value must be an array of object handles (interface vector)"},
+        {one, nullptr, "Value must be an array of object handles (interface)"},
+    };
+    for (const Case &c : cases) {
+        try {
+            zodtConvertFromVormel(c.type, c.value);
+            ADD_FAILURE() << c.message;
+        } catch (const Exception &e) {
+            EXPECT_STREQ(e.getMessage(), c.message);
+        }
+    }
+    EXPECT_EQ(node->getReferenceCount(), 3u) << "a refused value takes no reference";
+    vxDestroyArray(pair);
+    delete node;
 }
 
 } // namespace
