@@ -11,7 +11,6 @@
  */
 #include "core/callbacks.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "bridge/zo_bridge.h"
@@ -235,7 +234,7 @@ void ReportCallbackError(int code, int32_t classId, const char *propertyName) {
         switch (code) {
         case kCallbackFailed: {
             /* The callback's own error first, then what failed. */
-            std::fprintf(stderr, "%s\n", vxGetLastErrMsg());
+            vxDisplayError(vxGetLastErrId(), vxGetLastErrMsg());
             const CallbackMessage &m = kMessages[static_cast<int>(CallbackMsg::ErrorWhileEvaluating)];
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
@@ -253,8 +252,7 @@ void ReportCallbackError(int code, int32_t classId, const char *propertyName) {
             return;
         }
     } catch (const HostError &e) {
-        std::fprintf(stderr, "%s\n", e.message().c_str());
-        std::fflush(stderr);
+        vxDisplayError(e.identifier().c_str(), e.message().c_str());
     }
 }
 

@@ -91,6 +91,13 @@ void vxSetWarningEnabled(const char *id, bool on); /* id "all" sets the default 
 bool vxIsWarningEnabled(const char *id);
 void vxSetWarningStream(std::FILE *stream);       /* null silences warnings */
 
+/* An error caught and reported where it happened (a failed callback) is
+ * shown by the host's error display: "error: <message> (<identifier>)" on
+ * stderr unless the shell installs its own (null restores that one). */
+using vxErrorDisplayFcn = void (*)(const char *id, const char *message);
+void vxSetErrorDisplay(vxErrorDisplayFcn display);
+void vxDisplayError(const char *id, const char *message);
+
 /* Argument checks of a command; both raise the host's count errors. */
 void vxCheckNumArgs(int nlhs, int maxlhs, int nrhs, int minrhs, int maxrhs);
 /* The variable name the argument came from, or "" (the shell may record it). */

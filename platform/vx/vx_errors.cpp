@@ -107,6 +107,30 @@ int vxSetErrorMode(int mode) {
     return previous;
 }
 
+/* ========================================================= error display */
+
+namespace {
+
+vxErrorDisplayFcn g_errorDisplay = nullptr;
+
+}  // namespace
+
+void vxSetErrorDisplay(vxErrorDisplayFcn display) { g_errorDisplay = display; }
+
+void vxDisplayError(const char *id, const char *message) {
+    if (!message) message = "";
+    if (g_errorDisplay) {
+        g_errorDisplay(id ? id : "", message);
+        return;
+    }
+    std::fflush(stdout);
+    if (id && *id)
+        std::fprintf(stderr, "error: %s (%s)\n", message, id);
+    else
+        std::fprintf(stderr, "error: %s\n", message);
+    std::fflush(stderr);
+}
+
 /* ============================================================== warnings */
 
 namespace {

@@ -23,9 +23,9 @@ namespace kdlang {
 
 namespace {
 
-void printError(Interpreter *in, const HostError &e) {
-    std::string text = "error: " + e.message();
-    if (!e.identifier().empty()) text += " (" + e.identifier() + ")";
+void printError(Interpreter *in, const std::string &id, const std::string &message) {
+    std::string text = "error: " + message;
+    if (!id.empty()) text += " (" + id + ")";
     text += "\n";
     if (in) {
         in->writeError(text);
@@ -34,6 +34,8 @@ void printError(Interpreter *in, const HostError &e) {
         std::fputs(text.c_str(), stderr);
     }
 }
+
+void printError(Interpreter *in, const HostError &e) { printError(in, e.identifier(), e.message()); }
 
 }  // namespace
 
@@ -132,6 +134,11 @@ std::string handleTextOfActive(const vxArray *h) {
     return std::string("@") + (name ? name : "");
 }
 
+/* Errors the library reports in place go where the script's own go. */
+void displayErrorOfActive(const char *id, const char *message) {
+    printError(g_active, id ? id : "", message ? message : "");
+}
+
 }  // namespace
 
 /* ============================================================ the shell */
@@ -141,12 +148,14 @@ Shell::Shell() : interp_(std::make_unique<Interpreter>()) {
     inHooks hooks{hookEvalString, hookCallFunctionValue, hookCallByName};
     inSetHooks(&hooks);
     setHandleTextFunction(handleTextOfActive);
+    vxSetErrorDisplay(displayErrorOfActive);
 }
 
 Shell::~Shell() {
     if (g_active == interp_.get()) {
         g_active = nullptr;
         inSetHooks(nullptr);
+        vxSetErrorDisplay(nullptr);
     }
 }
 

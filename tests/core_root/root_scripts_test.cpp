@@ -38,6 +38,21 @@ protected:
 TEST_F(RootScripts, CurrentFigure) { run("current_figure.m"); }
 TEST_F(RootScripts, BusyActionAndInterruptible) { run("callbacks.m"); }
 
+/* A callback that fails is reported where the script's own errors go,
+ * its own error first, and the script goes on. */
+TEST_F(RootScripts, FailedCallbackIsReportedOnTheShellsErrorOutput) {
+    std::string out, err;
+    kdlang::Shell shell;
+    shell.captureOutput(&out, &err);
+    EXPECT_EQ(shell.runCode("a = kdtest_object('axes', 'Parent', kdtest_object('figure'));\n"
+                            "h = kdtest_object('line', 'Parent', a);\n"
+                            "set(h, 'ButtonDownFcn', 'error(''kd:mine'', ''broken callback'')');\n"
+                            "kdtest_request(h); disp('after')"),
+              0);
+    EXPECT_EQ(err, "error: broken callback (kd:mine)\nerror: Error while evaluating line ButtonDownFcn\n");
+    EXPECT_EQ(out, "after\n");
+}
+
 /* Format and FormatSpacing change what the shell prints. */
 TEST_F(RootScripts, FormatAndSpacingReachTheShell) {
     EXPECT_EQ(printed("x = pi"), "x = 3.1416\n");
