@@ -11,8 +11,10 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 #include "vx.h"
@@ -145,7 +147,8 @@ bool Encoder::value(const vxArray *a, int depth) {
             if (!validName(field, &len)) return false;
             text(field, len);
         }
-        for (size_t k = 0; k < n; ++k)
+        /* elements without fields hold nothing, however many they are */
+        for (size_t k = 0; nfields && k < n; ++k)
             for (int f = 0; f < nfields; ++f) {
                 const vxArray *e = vxGetFieldByNumber(a, k, f);
                 u8(e ? 1 : 0);
@@ -325,11 +328,9 @@ bool Decoder::valueInto(int depth, vxArray **out) {
         uint32_t nfields;
         if (!u32(&nfields) || nfields > left_ / 5 || nfields > INT32_MAX) return false;
         std::vector<std::string> names(nfields);
-        for (uint32_t f = 0; f < nfields; ++f) {
-            if (!text(&names[f])) return false;
-            for (uint32_t g = 0; g < f; ++g)
-                if (names[g] == names[f]) return false;
-        }
+        std::unordered_set<std::string_view> seen;
+        for (uint32_t f = 0; f < nfields; ++f)
+            if (!text(&names[f]) || !seen.insert(names[f]).second) return false;
         size_t slots;
         if (__builtin_mul_overflow(n, static_cast<size_t>(nfields), &slots) || slots > left_) return false;
         std::vector<const char *> pointers(nfields);

@@ -374,3 +374,32 @@ TEST_F(Vfl, CraftedRecordsGiveNull) {
 }
 
 }  // namespace
+
+namespace {
+
+/* A structure without fields holds nothing per element, so a trillion of
+ * them is a few bytes: it reads, writes and reads again without walking
+ * its elements (writing it used to walk them all; found by fuzz_vfl). */
+TEST_F(Vfl, AFieldlessStructureOfATrillionElementsIsCheap) {
+    writeBytes(path("fieldless.vfl"), fileWith("s", Bytes().head(vxSTRUCT_CLASS, 0, {1000000, 1000000}).u32(0)));
+    vflFile *in = vflOpen(path("fieldless.vfl").c_str(), "r");
+    ASSERT_NE(in, nullptr);
+    vxArray *s = vflGetNextVariable(in, nullptr);
+    vflClose(in);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(vxIsStruct(s));
+    EXPECT_EQ(vxGetNumberOfFields(s), 0);
+    EXPECT_EQ(vxGetNumberOfElements(s), 1000000000000u);
+    vflFile *out = vflOpen(path("again.vfl").c_str(), "w");
+    ASSERT_TRUE(vflPutVariable(out, "s", s));
+    ASSERT_TRUE(vflClose(out));
+    in = vflOpen(path("again.vfl").c_str(), "r");
+    vxArray *again = vflGetNextVariable(in, nullptr);
+    vflClose(in);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(vxAreMatricesEqualNanOptional(s, again, 1));
+    vxDestroyArray(s);
+    vxDestroyArray(again);
+}
+
+}  // namespace
