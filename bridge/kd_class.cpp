@@ -239,11 +239,6 @@ void setupKDZOInterface(GObject *o) {
 
 GObject *kdInterfaceObject(const ZOInterface *zoi) { return zoi ? static_cast<GObject *>(zoi->getObject()) : nullptr; }
 
-GObject *zodInterfaceToObject(ZOInterface *zoi) {
-    if (!zoi || zoi->isDestroyed() || !zodIsGObjectClass(zoi->getDatabaseClass())) return nullptr;
-    return kdInterfaceObject(zoi);
-}
-
 void zodReleaseInterface(KDInterface *zoi) {
     zoi->setObject(nullptr);
     zoi->unhold();
@@ -256,5 +251,3 @@ bool zodHasInstanceProperty(const GObject *o, const char *name) {
     return zoi && zoi->getInstanceProperty(name) != nullptr;
 }
 
-/* The Java bridge installs its converters here once it exists. */
-void kdInitJavaHooks() {}

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 
+#include "bridge/java_conversion.h"
 #include "bridge/kd_trap.h"
 #include "core/property_access.h"
 #include "core/value_records.h"
@@ -70,6 +71,9 @@ KDDataType::KDDataType(PropertyRecord *rec, const char *className) : record_(rec
 /* The repository forgets this type only if the entry is this very object:
  * names made from class and property names can collide. */
 KDDataType::~KDDataType() { ZOTypeRepository::removeType(this); }
+
+/* Converters are stateless, so every data type of a code shares one. */
+JavaConversion *KDDataType::getJavaConversion() { return javaConversionFor(record_ ? record_->type : -1); }
 
 /* =============================================================== storage */
 

@@ -37,7 +37,8 @@ public:
     Enumeration *getPossibleValues() override;
     EnumerationType *getEnumerationType() override;
     VormelConversion *getVormelConversion() override { return this; }
-    JavaConversion *getJavaConversion() override { return nullptr; }
+    /* The converter of the record's type code; null for codes without one. */
+    JavaConversion *getJavaConversion() override;
     RegexpComparison *getRegexpComparison() override;
 
     /* Host conversion.  convertFromVormel throws a GenericException (a

@@ -149,7 +149,8 @@ ZOClass *zodGetClassByName(const char *name);
 /* Gives the object its interface, or moves it to the object's class. */
 void setupKDZOInterface(GObject *o);
 GObject *kdInterfaceObject(const ZOInterface *zoi);
-/* The graphics object of a graphics interface; null for others. */
+/* The graphics object of a graphics interface, the proxy of a foreign
+ * one (made on first contact, bridge/proxies.h); null for others. */
 GObject *zodInterfaceToObject(ZOInterface *zoi);
 /* Gives the object's interface back at teardown. */
 void zodReleaseInterface(KDInterface *zoi);

@@ -191,9 +191,13 @@ GObject *zodVxArrayToObject(const vxArray *value) {
     } catch (const Exception &e) {
         kdRaiseHostError(e);
     }
-    GObject *o = zodInterfaceToObject(zoi);
-    zodtDestroy(type, zoi);
-    return o;
+    /* Given back however the wrapping (a proxy made on first contact) ends. */
+    struct Converted {
+        ZODataType *type;
+        ZOInterface *zoi;
+        ~Converted() { zodtDestroy(type, zoi); }
+    } converted{type, zoi};
+    return zodInterfaceToObject(zoi);
 }
 
 GObject **zodVxArrayToObjectList(const vxArray *value, size_t *count) {
@@ -405,14 +409,16 @@ vxArray *zodHandleObjectsToDoubles(const vxArray *value) {
 /* ===================================== set and get on "handle" arrays */
 
 void zodCallHandleMethod(const char *method, int nlhs, vxArray *plhs[], int nrhs, const vxArray *prhs[]) {
-    /* The objects behind the handle values are graphics objects: the
-     * graphics command runs on their handles. */
+    /* The graphics command runs on the handles of the objects behind the
+     * handle values: a foreign instance's is its proxy's. */
     InterfaceVector interfaces;
     interfaces_of(prhs[0], &interfaces);
     const size_t n = interfaces.vec ? interfaces.vec->size() : 0;
     vxArray *handles = vxCreateDoubleMatrix(n, n ? 1 : 0, vxREAL);
-    for (size_t i = 0; i < n; ++i)
-        vxGetPr(handles)[i] = zodInterfaceToHandle(static_cast<ZOInterface *>(interfaces.vec->elementAt(i)));
+    for (size_t i = 0; i < n; ++i) {
+        GObject *o = zodInterfaceToObject(static_cast<ZOInterface *>(interfaces.vec->elementAt(i)));
+        vxGetPr(handles)[i] = o ? hoGetHandle(o) : -1.0;
+    }
     std::vector<const vxArray *> args(prhs, prhs + nrhs);
     args[0] = handles;
     if (std::strcmp(method, "set") == 0)

@@ -328,6 +328,16 @@ void copyProperty_Double(GObject *dst, GObject *src, const PropertyRecord *rec) 
 void copyProperty_Pointer(GObject *dst, GObject *src, const PropertyRecord *rec) {
     if (!KD_ALWAYS(rec->get && rec->set)) return;
     ValueCell v = rec->get(src, rec);
+    /* A record with a release function hands out values of the reader's
+     * own (the mirrored properties of proxies); the set keeps a copy. */
+    struct Given {
+        const PropertyRecord *rec;
+        GObject *src;
+        void *p;
+        ~Given() {
+            if (rec->release) rec->release(p, rec, src);
+        }
+    } given{rec, src, v.p};
     if (hoGetClass(dst) == LINE_object)
         prop_SetPointerEx(rec, dst, v.p, true, 1);
     else

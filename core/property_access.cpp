@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "bridge/bean_classes.h"
+#include "bridge/proxies.h"
 #include "bridge/zo_bridge.h"
 #include "core/common_properties.h"
 #include "core/defaults.h"
@@ -583,8 +585,7 @@ GObject *parent_of_value(const vxArray *value) {
 }
 
 bool takes_no_creation_defaults(GObject *o) {
-    const int32_t c = hoGetClass(o);
-    return (Bean_class >= 0 && utInstanceOf(c, Bean_class)) || (ZOProxy_class >= 0 && utInstanceOf(c, ZOProxy_class));
+    return bean_IsJavaCreated(o) || zodIsProxyObject(o);
 }
 
 void check_menu_of(GObject *o) {
@@ -605,7 +606,11 @@ PropertyReference *goGetParentPropRef(GObject *o) {
 
 void goClearParentPropRef(int32_t classId) {
     std::vector<PropertyReference *> &refs = parent_refs();
-    if (classId >= 0 && static_cast<size_t>(classId) < refs.size()) refs[classId] = nullptr;
+    if (classId < 0 || static_cast<size_t>(classId) >= refs.size()) return;
+    /* The kept reference is the cache's own; it names a record of the class
+     * going away. */
+    vxFree(refs[classId]);
+    refs[classId] = nullptr;
 }
 
 void uicontrol_ReorderUnitsPosition(GObject *o, PropertyReference **refs, const vxArray **values, int pairs) {

@@ -4,12 +4,16 @@
  *
  * Rows follow PropType (ORDER PropType).  Rows 9 to 33 have no converters or
  * printer: their records carry their own.  Apply-default, copy between
- * objects and the factory slot follow the storage kind.  The Java bean
- * rows (4, 5) and the object-model rows (6 to 8) get their value functions
- * from those bridges, and the axes supply the value functions of View (19),
- * the 4x4 matrices (20), ColorOrder (29) and LineStyleOrder (32); until then
- * those columns are empty and the accessors return null.
+ * objects and the factory slot follow the storage kind.  The object-model
+ * rows (6 to 8) are the mirrored properties of proxies (bridge/proxies.h).
+ * The Java bean rows (4, 5) take their value functions from the bean
+ * properties (bridge/bean_properties.h).  The axes supply the value
+ * functions of View (19), the 4x4 matrices (20), ColorOrder (29) and
+ * LineStyleOrder (32); until then those columns are empty and the
+ * accessors return null.
  */
+#include "bridge/bean_properties.h"
+#include "bridge/proxies.h"
 #include "core/converters.h"
 #include "core/property.h"
 #include "core/value_conversion.h"
@@ -90,16 +94,21 @@ constexpr PropertyTypeRow propertyTypeTable[kPropertyTypeCount] = {
     /* 3 callback */
     KD_ROW(KD_POINTER_KIND, get_Callback_as_Matrix, conv_Callback, printValues_Callback, copy_Callback,
            free_Callback, equal_Callback, raw_Callback),
-    /* 4 Java object */
-    KD_ROW(KD_POINTER_KIND, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+    /* 4 Java value */
+    KD_ROW(KD_POINTER_KIND, get_JavaValue_as_Matrix, conv_JavaValue, nullptr, javaValue_copy, javaValue_free,
+           javaValue_equal, javaValue_fromMatrix),
     /* 5 Java object, global reference */
-    KD_ROW(KD_POINTER_KIND, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+    KD_ROW(KD_POINTER_KIND, get_JavaObject_as_Matrix, conv_JavaObject, nullptr, javaObject_copy, javaObject_free,
+           javaObject_equal, Matrix_to_JavaObject),
     /* 6 object-model int */
-    KD_ROW(KD_INT_KIND, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+    KD_ROW(KD_INT_KIND, zovalue::get_ZOInt_as_Matrix, zovalue::set_ZOInt_from_Matrix, nullptr, nullptr, nullptr,
+           zovalue::equal_ZOInt, zovalue::Matrix_to_ZOInt),
     /* 7 object-model double */
-    KD_ROW(KD_DOUBLE_KIND, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+    KD_ROW(KD_DOUBLE_KIND, zovalue::get_ZODouble_as_Matrix, zovalue::set_ZODouble_from_Matrix, nullptr, nullptr,
+           nullptr, zovalue::equal_ZODouble, zovalue::Matrix_to_ZODouble),
     /* 8 object-model value */
-    KD_ROW(KD_POINTER_KIND, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+    KD_ROW(KD_POINTER_KIND, zovalue::get_ZOValue_as_Matrix, zovalue::set_ZOValue_from_Matrix, nullptr,
+           zovalue::copy_ZOValue, zovalue::free_ZOValue, zovalue::equal_ZOValue, zovalue::Matrix_to_ZOValue),
     /* 9 int */
     KD_ROW(KD_INT_KIND, nullptr, nullptr, nullptr, nullptr, nullptr, equal_Int, raw_int),
     /* 10 double */

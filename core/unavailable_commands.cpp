@@ -14,11 +14,6 @@
         kdError(CoreMsg::CommandNotAvailable, name); \
     }
 
-KD_UNAVAILABLE(hcreate, "hcreate")
-KD_UNAVAILABLE(hregister, "hregister")
-KD_UNAVAILABLE(u_convert_to_gobject, "u_convert_to_gobject")
-KD_UNAVAILABLE(handle2struct, "handle2struct")
-KD_UNAVAILABLE(struct2handle, "struct2handle")
 KD_UNAVAILABLE(kdUigetfile, "uigetfile")
 KD_UNAVAILABLE(kdUiputfile, "uiputfile")
 KD_UNAVAILABLE(kdUigetdir, "uigetdir")

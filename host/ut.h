@@ -156,6 +156,10 @@ int32_t utGetParentClass(int32_t id);   /* -1 for none or unknown */
 bool utInstanceOf(int32_t id, int32_t ancestor);
 /* Runs the class's constructor; null when the class has none or is unknown. */
 HObject *utCreateQNObject(int32_t id);
+/* While utCreateQNObject runs a constructor: the id it was asked for (of
+ * the innermost such call), so that one constructor can serve several
+ * classes; -1 otherwise. */
+int32_t utGetClassBeingCreated();
 /* The registry's table of class names, value = class id; kept up to date,
  * owned by the registry. */
 EnumStrs *utGetQNTClassesEnumStrs();

@@ -697,6 +697,8 @@ public:
      * classes', names without regard to case. */
     void addInstanceProperty(ZOInstancePropInfo *prop); /* takes it over; throws on a taken name */
     ZOPropInfo *getInstanceProperty(const char *name) const;
+    /* In the order they were added. */
+    const std::vector<ZOInstancePropInfo *> &getInstanceProperties() const;
     ZOPropInfo *getProperty(const char *name) const;
 
     /* Property traffic, see zoiGet/zoiSet. */

@@ -113,10 +113,23 @@ bool utInstanceOf(int32_t id, int32_t ancestor) {
     return false;
 }
 
+namespace {
+int32_t g_beingCreated = -1;
+}  // namespace
+
 HObject *utCreateQNObject(int32_t id) {
     const ClassRecord *c = lookup(id);
-    return c && c->constructor ? c->constructor() : nullptr;
+    if (!c || !c->constructor) return nullptr;
+    /* Put back on every way out: constructors may raise, and may create. */
+    struct Creating {
+        int32_t previous = g_beingCreated;
+        ~Creating() { g_beingCreated = previous; }
+    } creating;
+    g_beingCreated = id;
+    return c->constructor();
 }
+
+int32_t utGetClassBeingCreated() { return g_beingCreated; }
 
 EnumStrs *utGetQNTClassesEnumStrs() {
     if (!registry().names) rebuildNames();

@@ -415,6 +415,11 @@ ZOPropInfo *ZOInterface::getInstanceProperty(const char *name) const {
     return nullptr;
 }
 
+const std::vector<ZOInstancePropInfo *> &ZOInterface::getInstanceProperties() const {
+    static const std::vector<ZOInstancePropInfo *> kNone;
+    return instanceProps_ ? *instanceProps_ : kNone;
+}
+
 ZOPropInfo *ZOInterface::getProperty(const char *name) const {
     if (ZOPropInfo *p = getInstanceProperty(name)) return p;
     ZOClass *c = getDatabaseClass();

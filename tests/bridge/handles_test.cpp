@@ -111,6 +111,15 @@ TEST_F(Handles, InterfacesObjectsAndHandleValues) {
     ZOClass foreign("foreign");
     auto *stranger = new ZOInterface(nullptr, &foreign);
     EXPECT_EQ(zodInterfaceToHandle(stranger), -1.0);
+    /* A foreign instance stands for its proxy, whose handle is its own
+     * (bridge/proxies.h); destroying the instance takes the proxy away. */
+    GObject *proxy = zodInterfaceToObject(stranger);
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(zodInterfaceToObject(stranger), proxy);
+    EXPECT_EQ(zodInterfaceToHandle(stranger), -1.0);
+    const double proxyHandle = hoGetHandle(proxy);
+    zoiDestroy(stranger);
+    EXPECT_EQ(handle2gobject(proxyHandle), nullptr);
     EXPECT_EQ(zodInterfaceToObject(stranger), nullptr);
     delete stranger;
 

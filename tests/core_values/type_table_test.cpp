@@ -14,12 +14,14 @@ using namespace vt;
 namespace {
 
 constexpr PropStorageKind I = kStoreInt, D = kStoreDouble, P = kStorePointer;
-/* Storage kind of each row, and whether it has converters and a printer. */
+/* Storage kind of each row, and whether it has converters and a printer
+ * (the Java rows 4 and 5 and the object-model rows 6 to 8 have converters
+ * and no printer). */
 constexpr struct {
     PropStorageKind kind;
     bool converters;
 } kRows[kPropertyTypeCount] = {
-    {I, true},  {P, true},  {P, true},  {P, true},  {P, false}, {P, false}, {I, false}, {D, false}, {P, false},
+    {I, true},  {P, true},  {P, true},  {P, true},  {P, true},  {P, true},  {I, true},  {D, true},  {P, true},
     {I, false}, {D, false}, {I, false}, {D, false}, {I, false}, {P, false}, {P, false}, {P, false}, {P, false},
     {P, false}, {P, false}, {P, false}, {P, false}, {P, false}, {P, false}, {P, false}, {P, false}, {P, false},
     {P, false}, {P, false}, {P, false}, {P, false}, {P, false}, {P, false}, {P, false},
@@ -34,7 +36,7 @@ TEST(TypeTable, ColumnsFollowTheStorageKind) {
         EXPECT_EQ(row.kind, kRows[t].kind);
         EXPECT_EQ(row.getConvert != nullptr, kRows[t].converters);
         EXPECT_EQ(row.setConvert != nullptr, kRows[t].converters);
-        EXPECT_EQ(row.printValues != nullptr, kRows[t].converters);
+        EXPECT_EQ(row.printValues != nullptr, kRows[t].converters && (t < kTypeJavaObject || t > kTypeZOPointer));
         switch (row.kind) {
         case kStoreInt:
             EXPECT_EQ(row.applyDefault, applyDefault_Int);

@@ -1,7 +1,8 @@
 /* fuzz_commands.cpp — the command gateway: set, get, reset, delete,
- * ishandle and the tree commands (findobj, copyobj, setappdata, rmappdata,
- * waitfor) called with argument lists built from the fuzz input, on a small
- * live tree, the tree checked after every call.
+ * ishandle, the tree commands (findobj, copyobj, setappdata, rmappdata,
+ * waitfor) and the structure commands (handle2struct, struct2handle)
+ * called with argument lists built from the fuzz input, on a small live
+ * tree, the tree checked after every call.
  *
  * Each input makes the tree afresh (a figure, an axes with plot objects,
  * the figure's user-interface objects), then runs commands until the input
@@ -35,6 +36,7 @@ const Command kCommands[] = {
     {"set", kdSet},           {"get", kdGet},           {"reset", kdReset},     {"delete", kdDeleteCmd},
     {"ishandle", kdIshandle}, {"findobj", kdFindobj},   {"copyobj", kdCopyobj}, {"setappdata", kdSetappdata},
     {"rmappdata", kdRmappdata}, {"waitfor", kdWaitfor},
+    {"handle2struct", handle2struct}, {"struct2handle", struct2handle},
     /* the creation commands' share: a class name, then pairs */
     {"kdfuzz_object", kdfuzz::kdfuzz_object},
 };
@@ -82,10 +84,34 @@ std::string nameOf(Input &in) {
     return n;
 }
 
-/* One argument: a handle, handles, a name, a value, or names and values in
- * cells or a structure. */
+/* A tree as handle2struct writes it, one value somewhere in it perhaps
+ * replaced. */
+vxArray *savedTree(Input &in) {
+    const vxArray *h = vxCreateDoubleScalar(handleOf(in));
+    vxArray *out[1] = {nullptr};
+    try {
+        handle2struct(1, out, 1, &h);
+    } catch (const HostError &) { /* a stale handle: the root's tree then */
+        h = vxCreateDoubleScalar(0);
+        handle2struct(1, out, 1, &h);
+    }
+    for (vxArray *at = out[0]; at && vxIsStruct(at) && !vxIsEmpty(at) && vxGetNumberOfFields(at) && in.flip();) {
+        size_t e = in.below(vxGetNumberOfElements(at));
+        int f = static_cast<int>(in.below(static_cast<size_t>(vxGetNumberOfFields(at))));
+        vxArray *next = vxGetFieldByNumber(at, e, f);
+        if (!next || in.flip()) {
+            vxSetFieldByNumber(at, e, f, kdfuzz::array(in));
+            break;
+        }
+        at = next;
+    }
+    return out[0];
+}
+
+/* One argument: a handle, handles, a name, a value, names and values in
+ * cells or a structure, or a saved tree. */
 vxArray *argument(Input &in) {
-    switch (in.below(10)) {
+    switch (in.below(11)) {
     case 0:
     case 1: return vxCreateDoubleScalar(handleOf(in));
     case 2: {
@@ -120,6 +146,7 @@ vxArray *argument(Input &in) {
                 if (in.below(4)) vxSetFieldByNumber(s, e, f, kdfuzz::array(in));
         return s;
     }
+    case 10: return savedTree(in);
     default: return kdfuzz::array(in);
     }
 }
@@ -171,6 +198,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         try {
             std::vector<const vxArray *> args;
             if (c.fcn == kdfuzz::kdfuzz_object) args.push_back(vxCreateString(className(in)));
+            if (c.fcn == struct2handle && in.below(4)) { /* mostly a tree and a parent */
+                args.push_back(savedTree(in));
+                args.push_back(vxCreateDoubleScalar(handleOf(in)));
+            }
             for (size_t i = 0; i < nrhs; ++i) args.push_back(argument(in));
             vxArray *out[2] = {nullptr, nullptr};
             utx::failAllocation(failAt);

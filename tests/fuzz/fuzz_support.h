@@ -387,11 +387,13 @@ inline void clearTree() {
 /* The recursion limit the host's interpreter starts with. */
 constexpr int kShellRecursionLimit = 500;
 
-/* Gives the root its factory values and drops its defaults, so that one
- * input's settings do not carry over into the next. */
+/* Gives the root its factory values and drops its defaults and its
+ * application data (which reset leaves), so that one input's settings do
+ * not carry over into the next. */
 inline void resetRoot() {
     GObject *root = get_root_object();
     defaults_FreeOwn(root->defaults);
+    sgo_ApplicationData(root, nullptr);
     try {
         hoReset(root);
     } catch (const HostError &) {
