@@ -36,9 +36,9 @@ const Command kCommands[] = {
     {"set", kdSet},           {"get", kdGet},           {"reset", kdReset},     {"delete", kdDeleteCmd},
     {"ishandle", kdIshandle}, {"findobj", kdFindobj},   {"copyobj", kdCopyobj}, {"setappdata", kdSetappdata},
     {"rmappdata", kdRmappdata}, {"waitfor", kdWaitfor},
-    {"handle2struct", handle2struct}, {"struct2handle", struct2handle},
     /* the creation commands' share: a class name, then pairs */
     {"kdfuzz_object", kdfuzz::kdfuzz_object},
+    {"handle2struct", handle2struct}, {"struct2handle", struct2handle},
 };
 constexpr size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
 

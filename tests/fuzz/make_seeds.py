@@ -108,7 +108,7 @@ for name, data in cases.items():
 # the arguments.  Handles are picked by their place in the tree: 0 root,
 # 1 figure, 2 axes, 3 line, ... (fuzz_support.h, makeTree).
 cmd = os.path.join(HERE, "corpus", "fuzz_commands")
-SET, GET, RESET, DELETE, ISHANDLE, FINDOBJ, COPYOBJ, SETAPPDATA, RMAPPDATA, WAITFOR, CREATE = range(11)
+SET, GET, RESET, DELETE, ISHANDLE, FINDOBJ, COPYOBJ, SETAPPDATA, RMAPPDATA, WAITFOR, CREATE, H2S, S2H = range(13)
 CLASSES_OF_CREATE = ["", "root", "figure", "axes", "line", "text", "patch", "surface", "image", "light",
                      "rectangle", "uicontrol", "uimenu", "uicontextmenu", "uitoolbar", "uipushtool",
                      "uitoggletool", "fig", "li"]
@@ -140,6 +140,21 @@ def value(data):
     return bytes([9]) + data
 
 
+def free_text(t):
+    """A char array made by vxCreateString from text of the input's own."""
+    return bytes([2, 1, 1, 1, 0, 0, len(t)]) + t.encode()
+
+
+def pick(k):
+    return bytes([0]) if k == 0 else bytes([2, k])  # the root, or the k-th handle of the tree
+
+
+def restore(tree, parent, *args, change=b"\0"):
+    """struct2handle: the saved tree of one handle, changed or not (change:
+    the choices of the walk that replaces a value), a parent, then args."""
+    return bytes([S2H, 1, len(args), 1]) + pick(tree) + change + pick(parent) + b"".join(args)
+
+
 seeds = {
     "set_get": call(SET, 0, handle(3), name(0), value(text_array("on"))) + call(GET, 1, handle(3), name(0)),
     "get_all": call(GET, 1, handle(2)),
@@ -160,6 +175,12 @@ seeds = {
     "set_out_of_memory": failing(SET, 0, 3, handle(3), value(text_array("Tag")), value(text_array("on")))
     + call(GET, 1, handle(3), value(text_array("Tag"))),
     "copyobj_out_of_memory": failing(COPYOBJ, 1, 20, handle(2), handle(1)),
+    "handle2struct": call(H2S, 1, handle(1)) + call(H2S, 1, handle(0), value(free_text("ALL"))),
+    "struct2handle_copy": restore(1, 0) + call(GET, 1, handle(0), value(text_array("Children"))),
+    "struct2handle_options": restore(2, 1, value(free_text("convert")), value(free_text("all"))),
+    "struct2handle_root": restore(0, 0),
+    # the first element's children replaced by a number
+    "struct2handle_changed": restore(1, 0, change=bytes([1, 0, 3, 1]) + matrix([1])),
 }
 for k, data in seeds.items():
     write(cmd, k, data)
