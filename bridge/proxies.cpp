@@ -75,14 +75,9 @@ static_assert(kMirroredFlags == 0x33B, "mirrored records carry the flags 0x33B")
 
 PropertyRecord record_template(int type, PropGetFcn get, PropSetFcn set, PropInitDefaultFcn init,
                                PropReleaseFcn release) {
-    PropertyRecord r{};
-    r.type = type;
-    r.get = get;
-    r.set = set;
+    PropertyRecord r = prop_Record(nullptr, get, set, kMirroredFlags, kVisPublic, type);
     r.initDefault = init;
     r.release = release;
-    r.flags = kMirroredFlags;
-    r.visibility = kVisPublic;
     return r;
 }
 
