@@ -522,6 +522,34 @@ void to_all_in_family_tree_children_first(GObject *o, void (*visitor)(GObject *,
     }
 }
 
+namespace {
+
+struct UserDataWalk {
+    bool (*fn)(vxArray *, void *);
+    void *data;
+};
+
+/* Each value is read for the call and given back after it, so fn may
+ * change the tree but must not keep the value. */
+bool visit_user_data(double handle, void *walk) {
+    const auto *w = static_cast<const UserDataWalk *>(walk);
+    for (const char *name : {"UserData", "ApplicationData"}) {
+        if (!handle2gobject(handle)) return false;
+        auto *value = static_cast<vxArray *>(hGetPointer(handle, name));
+        const bool stop = w->fn(value, w->data);
+        hReleasePointer(handle, name, value);
+        if (stop) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool goToEachUserDataInTree(double handle, bool (*fn)(vxArray *value, void *data), void *data) {
+    UserDataWalk walk{fn, data};
+    return goToEachNodeInTree(handle, visit_user_data, &walk);
+}
+
 bool goToEachNodeInTree(double handle, bool (*visitor)(double, void *), void *data) {
     if (visitor(handle, data)) return true;
     GObject *o = handle2gobject(handle);

@@ -96,6 +96,10 @@ void to_all_in_family_tree(GObject *o, void (*visitor)(GObject *, void *, void *
 void to_all_in_family_tree_children_first(GObject *o, void (*visitor)(GObject *, void *, void *), void *a,
                                           void *b);
 bool goToEachNodeInTree(double handle, bool (*visitor)(double, void *), void *data);
+/* fn(value, data) on the UserData and then the ApplicationData of every
+ * object of the subtree, its root included; a true result ends the walk
+ * and is returned. */
+bool goToEachUserDataInTree(double handle, bool (*fn)(vxArray *value, void *data), void *data);
 
 /* ------------------------------------------------------------------- writer */
 /* One creation statement per serializable object of the subtree, as the

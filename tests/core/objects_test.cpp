@@ -168,6 +168,42 @@ TEST_F(Started, TreeWalkersVisitInChildOrderAndStop) {
     EXPECT_EQ(seen, (std::vector<GObject *>{fig, a2}));
 }
 
+/* UserData then ApplicationData of each object, in the walk's order; a
+ * true result stops before the next value. */
+TEST_F(Started, UserDataWalkVisitsBothValuesOfEveryObjectAndStops) {
+    GObject *fig = makeChild(FIGURE_object, root);
+    GObject *axes = makeChild(AXES_object, fig);
+    {
+        vxTemporaryScope scope;
+        GO_Set(fig, "UserData", vxCreateString("fig"));
+        GO_Set(axes, "UserData", vxCreateString("axes"));
+    }
+    struct Seen {
+        std::vector<std::string> values;
+        size_t stopAfter = SIZE_MAX;
+    };
+    auto record = [](vxArray *v, void *data) {
+        auto *seen = static_cast<Seen *>(data);
+        if (!v)
+            seen->values.push_back("null");
+        else if (vxIsChar(v)) {
+            char *s = vxArrayToString(v);
+            seen->values.push_back(s);
+            vxFree(s);
+        } else
+            seen->values.push_back(vxGetClassName(v));
+        return seen->values.size() == seen->stopAfter;
+    };
+    Seen all;
+    EXPECT_FALSE(goToEachUserDataInTree(hoGetHandle(fig), record, &all));
+    EXPECT_EQ(all.values, (std::vector<std::string>{"fig", "struct", "axes", "struct"}));
+    Seen some;
+    some.stopAfter = 3;
+    EXPECT_TRUE(goToEachUserDataInTree(hoGetHandle(fig), record, &some));
+    EXPECT_EQ(some.values, (std::vector<std::string>{"fig", "struct", "axes"}));
+    HO_Delete(fig);
+}
+
 TEST_F(Started, NegativeHandlesAreNotReleased) {
     GObject *o = makeChild(LINE_object, nullptr);
     double h = hoGetHandle(o);
