@@ -12,17 +12,11 @@
 
 namespace {
 
-void kdtest_request(int nlhs, vxArray *[], int nrhs, const vxArray *prhs[]) {
-    vxCheckNumArgs(nlhs, 0, nrhs, 1, 1);
-    GObject *o = Matrix_to_GObject(prhs[0]);
-    object_ExecuteCallback(o, ggo_ButtonDownFcn(o), "ButtonDownFcn", nullptr, nullptr, nullptr);
-}
-
 class RootScripts : public kdtest::ObjectScripts {
 protected:
     void SetUp() override {
         kdtest::ObjectScripts::SetUp();
-        inRegisterCommand("kdtest_request", kdtest_request);
+        inRegisterCommand("kdtest_request", kdtest::kdtest_request);
     }
     void run(const char *script) { runScript(kdtest::scriptsBeside(__FILE__) + "/" + script); }
     /* What the shell prints for the code. */

@@ -11,17 +11,11 @@
 
 namespace {
 
-void kdtest_request(int nlhs, vxArray *[], int nrhs, const vxArray *prhs[]) {
-    vxCheckNumArgs(nlhs, 0, nrhs, 1, 1);
-    GObject *o = Matrix_to_GObject(prhs[0]);
-    object_ExecuteCallback(o, ggo_ButtonDownFcn(o), "ButtonDownFcn", nullptr, nullptr, nullptr);
-}
-
 class HandleObjects : public kdtest::ObjectScripts {
 protected:
     void SetUp() override {
         kdtest::ObjectScripts::SetUp();
-        inRegisterCommand("kdtest_request", kdtest_request);
+        inRegisterCommand("kdtest_request", kdtest::kdtest_request);
     }
     std::string printed(const std::string &code) {
         std::string out, err;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/callbacks.h"
 #include "core/gobject_access.h"
 #include "core/objects.h"
 #include "core/property.h"
@@ -31,6 +32,14 @@ inline void kdtest_object(int nlhs, vxArray *plhs[], int nrhs, const vxArray *pr
     if (!o) vxErrMsgIdAndTxt("kd:test", "kdtest_object: no constructor");
     goApplyCreateArgs(&o, 1, nrhs - 1, prhs + 1, nullptr, nullptr);
     plhs[0] = vxCreateDoubleScalar(hoGetHandle(o));
+}
+
+/* kdtest_request (handle): asks for the object's ButtonDownFcn as a
+ * window event would. */
+inline void kdtest_request(int nlhs, vxArray *[], int nrhs, const vxArray *prhs[]) {
+    vxCheckNumArgs(nlhs, 0, nrhs, 1, 1);
+    GObject *o = Matrix_to_GObject(prhs[0]);
+    object_ExecuteCallback(o, ggo_ButtonDownFcn(o), "ButtonDownFcn", nullptr, nullptr, nullptr);
 }
 
 /* The folder "scripts" beside a test source file (pass __FILE__). */
