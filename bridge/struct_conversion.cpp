@@ -603,10 +603,10 @@ void Reader::setDefaults(GObject *o, const vxArray *props) {
 }
 
 GObject *Reader::createObject(int32_t cls, GObject *parent, const vxArray *props, bool *gone) {
-    GObject *o = asGObject(utCreateQNObject(cls));
-    if (!o) return nullptr;
     /* The properties that decide how the others read go in with the
-     * parent, as a creation command takes them. */
+     * parent, as a creation command takes them.  The arguments are made
+     * before the object, so that running out of memory on them leaves no
+     * object outside the tree. */
     const char *priority[3] = {"Units", "Position", nullptr};
     if (cls == FIGURE_object) priority[2] = "IntegerHandle";
     if (cls == UICONTROL_object) priority[2] = "Style";
@@ -622,6 +622,8 @@ GObject *Reader::createObject(int32_t cls, GObject *parent, const vxArray *props
                 args.push_back(value);
             }
     }
+    GObject *o = asGObject(utCreateQNObject(cls));
+    if (!o) return nullptr;
     InterfacePin pin(ggo_zoi(o));
     const double handle = hoGetHandle(o);
     try {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "bridge/struct_conversion.h"
 #include "core/command_handlers.h"
 #include "core/defaults.h"
 #include "core/value_conversion.h"
@@ -212,6 +213,45 @@ TEST_F(AllocationFailureRegression, DefaultThatCannotBeStoredIsFreed) {
         EXPECT_GT(failures, 0);
         EXPECT_NE(defaults_Find(stored, ggo_defaults(root)), nullptr);
     }
+}
+
+}  // namespace
+
+namespace {
+
+/* struct2handle: running out of memory at any point of reading a saved
+ * tree leaves no object behind outside the tree (the arguments of an
+ * object's creation were made after the object, so a failure there left
+ * it unparented; found by fuzz_commands). */
+TEST_F(AllocationFailureRegression, StructureThatCannotBeReadLeavesNothingBehind) {
+    GObject *figure = kdtest::makeChild(FIGURE_object, root);
+    GObject *axes = kdtest::makeChild(AXES_object, figure);
+    kdtest::makeChild(PATCH_object, axes);
+    kdtest::makeChild(LINE_object, axes);
+    kdtest::makeChild(UICONTEXTMENU_object, figure);
+    const double saved = hoGetHandle(figure);
+    vxArray *tree = vxCreateSharedCopyNotOnArrayList(handle2struct_objects(&saved, 1, false));
+    int failures = failEachAllocation(
+        [tree] {
+            vxTemporaryScope scope;
+            const vxArray *args[] = {tree, vxCreateDoubleScalar(0)};
+            vxArray *out[1] = {nullptr};
+            struct2handle(1, out, 2, args);
+        },
+        [] { kdfuzz::checkTree(); },
+        /* the saved values are set inside a trap: one that cannot be set
+         * is passed over, as a value the class refuses would be */
+        true);
+    EXPECT_GT(failures, 10);
+    /* and writing the tree out */
+    failures = failEachAllocation(
+        [saved] {
+            vxTemporaryScope scope;
+            handle2struct_objects(&saved, 1, true);
+        },
+        [] { kdfuzz::checkTree(); });
+    EXPECT_GT(failures, 10);
+    vxDestroyArray(tree);
 }
 
 }  // namespace
