@@ -2,6 +2,7 @@
  * subsystem that implements them. */
 #pragma once
 
+#include "ut.h"
 #include "vx.h"
 
 #define KD_GATEWAY(name) void name(int nlhs, vxArray *plhs[], int nrhs, const vxArray *prhs[])
@@ -67,3 +68,24 @@ KD_GATEWAY(kdLight);
 KD_GATEWAY(kdRectangle);
 KD_GATEWAY(kdSurface);
 KD_GATEWAY(kdText);
+
+/* Interrupts held off for a command; a pending one is acted on only when
+ * the command ends normally (finish), never while it unwinds. */
+class CommandInterrupts {
+public:
+    CommandInterrupts() : previous_(utSetInterruptEnabled(false)) {}
+    ~CommandInterrupts() {
+        if (!done_) utRestoreInterruptEnabled(previous_);
+    }
+    void finish() {
+        done_ = true;
+        utRestoreInterruptEnabled(previous_);
+        utLongjmpIfInterruptPending();
+    }
+    CommandInterrupts(const CommandInterrupts &) = delete;
+    CommandInterrupts &operator=(const CommandInterrupts &) = delete;
+
+private:
+    bool previous_;
+    bool done_ = false;
+};

@@ -297,25 +297,6 @@ void call_handle_method(const char *method, int nlhs, vxArray *plhs[], int nrhs,
     g_handleMethod(method, nlhs, plhs, nrhs, prhs);
 }
 
-/* Holds interrupts off for a command and acts on a pending one only when
- * the command ends normally. */
-class CommandInterrupts {
-public:
-    CommandInterrupts() : previous_(utSetInterruptEnabled(false)) {}
-    ~CommandInterrupts() {
-        if (!done_) utRestoreInterruptEnabled(previous_);
-    }
-    void finish() {
-        done_ = true;
-        utRestoreInterruptEnabled(previous_);
-        utLongjmpIfInterruptPending();
-    }
-
-private:
-    bool previous_;
-    bool done_ = false;
-};
-
 /* The in-set flag is lowered on every way out of the command. */
 struct InSetLowered {
     ~InSetLowered() { g_kdFlags.inSet = 0; }

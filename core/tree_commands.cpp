@@ -55,27 +55,6 @@ static_assert(sizeof kTreeMessages / sizeof kTreeMessages[0] == static_cast<size
 
 [[noreturn]] void treeError(TreeMsg m) { vxErrMsgTxt("%s", treeMessageText(m)); }
 
-/* Interrupts held off for a command; a pending one is acted on only when
- * the command ends normally. */
-class CommandInterrupts {
-public:
-    CommandInterrupts() : previous_(utSetInterruptEnabled(false)) {}
-    ~CommandInterrupts() {
-        if (!done_) utRestoreInterruptEnabled(previous_);
-    }
-    void finish() {
-        done_ = true;
-        utRestoreInterruptEnabled(previous_);
-        utLongjmpIfInterruptPending();
-    }
-    CommandInterrupts(const CommandInterrupts &) = delete;
-    CommandInterrupts &operator=(const CommandInterrupts &) = delete;
-
-private:
-    bool previous_;
-    bool done_ = false;
-};
-
 }  // namespace
 
 const char *treeMessageText(TreeMsg m) { return kTreeMessages[static_cast<int>(m)]; }
