@@ -42,15 +42,23 @@ inline void kdtest_request(int nlhs, vxArray *[], int nrhs, const vxArray *prhs[
     object_ExecuteCallback(o, ggo_ButtonDownFcn(o), "ButtonDownFcn", nullptr, nullptr, nullptr);
 }
 
+/* A source path as the compiler saw it (pass __FILE__): a compiler cache
+ * may hand it over relative to the build folder, which is not where the
+ * tests run. */
+inline std::filesystem::path sourcePath(const char *sourceFile) {
+    std::filesystem::path p(sourceFile);
+    return p.is_absolute() ? p : std::filesystem::path(KD_BUILD_DIR) / p;
+}
+
 /* The folder "scripts" beside a test source file (pass __FILE__). */
 inline std::string scriptsBeside(const char *sourceFile) {
-    return (std::filesystem::path(sourceFile).parent_path() / "scripts").string();
+    return (sourcePath(sourceFile).parent_path() / "scripts").string();
 }
 
 class ObjectScripts : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::path lib = std::filesystem::path(__FILE__).parent_path().parent_path() / "scripts/lib";
+        std::filesystem::path lib = sourcePath(__FILE__).parent_path().parent_path() / "scripts/lib";
         setenv("KDSH_PATH", lib.c_str(), 1);
         ASSERT_EQ(kdlang::startHost(), 0);
         inRegisterCommand("kdtest_object", kdtest_object);
