@@ -35,7 +35,14 @@ bool guiSectRect(const Rect *a, const Rect *b, Rect *out) {
     return !empty;
 }
 
-WindowPtr wr_Create() { return new WMWindow; }
+void wmWindowBorn(WindowPtr w); /* wm_events.cpp */
+void wmWindowDied(WindowPtr w);
+
+WindowPtr wr_Create() {
+    WindowPtr w = new WMWindow;
+    wmWindowBorn(w);
+    return w;
+}
 
 WMWindowDrawing *wmDrawing(WindowPtr w) {
     if (!w) return nullptr;
@@ -46,6 +53,7 @@ WMWindowDrawing *wmDrawing(WindowPtr w) {
 void wr_Destroy(WindowPtr w) {
     if (w == g_current) g_current = nullptr;
     if (w) wmFreeDrawing(w->drawing);
+    if (w) wmWindowDied(w);
     delete w;
 }
 
