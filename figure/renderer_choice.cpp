@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "axes/animated_drawing.h"
 #include "axes/axes_services.h"
 #include "bridge/zo_bridge.h"
 #include "core/gobject_access.h"
@@ -21,6 +22,7 @@
 #include "figure/child_walk.h"
 #include "figure/drawing_pending.h"
 #include "figure/drawing_messages.h"
+#include "figure/figure_paint_services.h"
 #include "figure/figure_services.h"
 #include "render/render_engines.h"
 #include "vx.h"
@@ -39,6 +41,12 @@ void figure_InitRendererChoices() {
     /* every processing of window events brings the pending updates in
      * first, so that an expose finds its figure's engine chosen */
     ws_SetProcessPrologue(commitAllDatabaseUpdates);
+    RedrawServices services = goRedrawServices();
+    services.exposePending = wm_IsExposePending;
+    services.causeExpose = [](WindowPtr w) { wm_SetExposePending(w, 1); };
+    services.addClipRect = figure_AddClipRect;
+    services.renderAnimated = renderAnimatedObject;
+    goSetRedrawServices(services);
 }
 
 bool figure_IsOpenGLAvailable() { return g_openGLAvailable || isOpenGLEngineLoaded(); }

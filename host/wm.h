@@ -515,3 +515,51 @@ int wm_GetZPolyMin(WindowPtr w);
 /* Off-screen drawing (double buffering) of the painter's primitives. */
 void wm_EnableOffscreenDrawing(WindowPtr w, int on);
 bool wm_IsOffscreenDrawingEnabled(WindowPtr w);
+
+/* ------------------------------------------------ a figure's redraw */
+
+/* The colour EraseRect fills with (white until set; null keeps it). */
+void wm_SetBGColorPtr(WindowPtr w, ColorPtr colour);
+void wm_GetBGColor(WindowPtr w, double rgb[3]);
+/* Fills the rectangle with the background colour, cut to the window and
+ * its clip region. */
+void wm_EraseRect(WindowPtr w, const Rect *rect);
+/* Double buffering: the stand-in draws straight into the window's bitmap,
+ * which nobody sees until it is read, so both calls only keep the state. */
+void wm_SetOffscreenDrawing(WindowPtr w, int on);
+void wm_BlitOffscreenBuffer(WindowPtr w);
+/* Makes the window's colour table its palette (a flag in the stand-in). */
+void wm_InstallWindowColormap(WindowPtr w);
+/* into becomes its intersection with other (null other: unchanged, the
+ * whole window). */
+void wm_IntersectRegions(WMRegion *into, const WMRegion *other);
+/* The bounds of the region; the empty rectangle for an empty one, the
+ * whole plane for null. */
+void wm_RectEnclosingRegion(const WMRegion *region, Rect *out);
+
+/* ------------------------------------------------ reading the window */
+
+/* The pixels of rect (cut to the window; outside reads black) as an
+ * H x W x 3 uint8 array, column by column, red, green, blue planes. */
+void wm_GetImageTrueColor(WindowPtr w, const Rect *rect, uint8_t *data);
+/* The pixels of rect as H x W uint8 indices, column by column, into a
+ * table of the distinct colours met in scan order (0x00RRGGBB words, at
+ * most 256; past that a pixel takes the nearest colour of the table);
+ * *count is the table's length. */
+void wm_GetImageIndexed(WindowPtr w, const Rect *rect, uint8_t *data, int *count, uint32_t table[256]);
+/* The pixels of rect, row by row from the top, as indices of the colour
+ * table: its colormap rows, then its fixed colours (the nearest entry). */
+void wm_TilbTib(WindowPtr w, const Rect *rect, int32_t *indices, ColortablePtr ct);
+/* Whether the window shows true colour (the screen depth is above 8). */
+bool wm_IsWindowTrueColor(WindowPtr w);
+
+/* ---------------------------------------------------- text at the pen */
+
+/* Alignment of wm_DrawString: horizontal 0 left, 1 center, 2 right;
+ * vertical 0 top, 1 cap, 2 middle, 3 baseline, 4 bottom. */
+void wm_SetTextAlignment(WindowPtr w, int horizontal, int vertical);
+/* The height of the window's font: ascent plus descent, whole pixels. */
+int wm_StringHeight(WindowPtr w, const char *text);
+/* The text in the window's font and foreground colour at the pen
+ * position, aligned as set, cut to the window and its clip region. */
+void wm_DrawString(WindowPtr w, const char *text);

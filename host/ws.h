@@ -103,3 +103,21 @@ void ws_PushAnswer(const char *kind, const vxArray *answer);
 /* The next answer of the kind, which the caller destroys; null when none. */
 vxArray *ws_PopAnswer(const char *kind);
 void ws_ClearAnswers();
+
+/* ------------------------------------------- drawing progress, animation */
+
+/* Counters the window system shows while a figure draws; the stand-in
+ * keeps them for tests. */
+void ws_SetCurrentAxis(int n);
+int ws_GetCurrentAxis();
+void UIW_SetAxisTotal(int n);
+void UIW_IncAxisTotal();
+int UIW_GetAxisTotal();
+void UIW_SetRenderTotal(int total, int kind);
+void UIW_SetRenderIncrement(int n);
+void UIW_InstallPalette(WindowPtr w);
+/* Animation brackets; UIW_AnimateDepth tells whether they pair. */
+void UIW_BeginAnimate(WindowPtr w);
+void UIW_EndAnimate(WindowPtr w);
+int UIW_AnimateDepth();
+void ws_FlushDriverQueue();

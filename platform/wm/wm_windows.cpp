@@ -85,7 +85,11 @@ void wm_SetFontCache(WindowPtr w, WMFontCache *cache) {
     if (w) w->fontCache = cache;
 }
 
-void wm_SetDrawMode(WindowPtr w, int mode, ColorPtr) {
-    if (w) w->drawMode = mode;
+void wm_SetDrawMode(WindowPtr w, int mode, ColorPtr background) {
+    if (!w) return;
+    w->drawMode = mode;
+    WMWindowDrawing *d = wmDrawing(w);
+    d->xorMode = mode == 2;
+    d->xorBase = d->xorMode && background ? wmPackColour(background->rgb) : 0;
 }
 int wm_GetDrawMode(WindowPtr w) { return w ? w->drawMode : 0; }
