@@ -9,6 +9,7 @@
 #include "axes/axes_render.h"
 #include "core/gobject_access.h"
 #include "core/value_records.h"
+#include "axes/axes_services.h"
 #include "figure/drawing_pending.h"
 #include "figure/figure_services.h"
 #include "render/render_buffer.h"

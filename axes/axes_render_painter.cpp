@@ -19,6 +19,7 @@
 #include "core/property.h"
 #include "core/redraw.h"
 #include "figure/child_walk.h"
+#include "axes/axes_services.h"
 #include "figure/drawing_pending.h"
 #include "figure/figure_paint_services.h"
 #include "figure/figure_services.h"

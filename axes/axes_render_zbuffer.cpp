@@ -11,6 +11,7 @@
 #include "core/objects.h"
 #include "core/redraw.h"
 #include "figure/child_walk.h"
+#include "axes/axes_services.h"
 #include "figure/drawing_pending.h"
 #include "figure/figure_services.h"
 #include "render/lighting.h"

@@ -74,7 +74,6 @@ void SetARDSortMode(AxisRenderData *, int) {}
 bool getARDonAxis(GObject *, int, int, int) { return true; }
 bool axis_has_room_for_ticks(AxisRenderData *, int, const int32_t *, int) { return true; }
 int update_axis_render_data(GObject *) { return 0; }
-int get_axis_dimension(GObject *) { return 2; }
 int get_axis_layer(GObject *) { return 1; }
 int get_axis_box(GObject *) { return 0; }
 double get_axis_linewidth(GObject *) { return 0.5; }

@@ -71,7 +71,6 @@ void SetARDSortMode(AxisRenderData *ard, int mode);
 bool getARDonAxis(GObject *axes, int i, int x, int y);
 bool axis_has_room_for_ticks(AxisRenderData *ard, int i, const int32_t *tickPixels, int n);
 int update_axis_render_data(GObject *axes);
-int get_axis_dimension(GObject *axes);
 int get_axis_layer(GObject *axes); /* 0 top, 1 bottom */
 int get_axis_box(GObject *axes);
 double get_axis_linewidth(GObject *axes);
