@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "axes/ticks.h"
 #include "core/command_handlers.h"
@@ -27,8 +28,10 @@ namespace {
 constexpr unsigned char kRowEdge = 1;
 constexpr unsigned char kColumnEdge = 2;
 
-/* Interrupts are polled this often along one line. */
+/* Interrupts are polled this often along one line, and once in this many
+ * interrupt checks. */
 constexpr size_t kPollEvery = 1u << 16;
+constexpr int kPollStride = 1024;
 
 /* The cursor names a cell (column i, row j, of the flipped grid) and one of
  * its sides: 0 the column edge on column i, 1 the row edge on row j + 1,
@@ -41,6 +44,7 @@ struct ContourState {
     const double *x = nullptr;
     int m = 0, n = 0;
     std::vector<unsigned char> flags;
+    std::vector<std::pair<int, int>> nanPoints; /* (column, row) of the NaNs, column by column */
     /* One line's points, x and y interleaved.  No line is longer than one
      * point per edge plus the closing point. */
     std::vector<double> line;
@@ -49,6 +53,7 @@ struct ContourState {
     double realMax = 0;
     bool interruptSeen = false;
     bool interruptsWereEnabled = false;
+    int pollCountdown = 0;
     int i = 0, j = 0, d = 0;
 
     double z(int r, int c) const { return zf[size_t(c) * m + r]; }
@@ -60,6 +65,9 @@ void contour_FlipRows(ContourState &s, const ContourGrid &g) {
     s.zf.resize(g.m * g.n);
     for (size_t c = 0; c < g.n; ++c)
         for (size_t r = 0; r < g.m; ++r) s.zf[c * g.m + r] = g.z[c * g.m + (g.m - 1 - r)];
+    for (int c = 0; c < s.n; ++c)
+        for (int r = 0; r < s.m; ++r)
+            if (std::isnan(s.z(r, c))) s.nanPoints.emplace_back(c, r);
     s.yf.resize(g.m);
     for (size_t r = 0; r < g.m; ++r) s.yf[r] = g.y[g.m - 1 - r];
     s.x = g.x;
@@ -88,6 +96,9 @@ void contour_MarkEdge(ContourState &s, int d) {
 bool contour_InterruptCheck(ContourState &s) {
     if (s.interruptSeen) return true;
     if (!s.interruptsWereEnabled) return false;
+    /* Asking the host costs more than a start; ask once per stride. */
+    if (s.pollCountdown-- > 0) return false;
+    s.pollCountdown = kPollStride;
     /* Interrupts stay held off while tracing; they are polled here only. */
     utRestoreInterruptEnabled(true);
     s.interruptSeen = utHandlePendingInterrupt();
@@ -218,7 +229,10 @@ bool contour_TraceFrom(ContourState &s) {
         s.line.push_back(py);
         ++count;
         if (r == 0) break;
-        if (count % kPollEvery == 0) contour_InterruptCheck(s);
+        if (count % kPollEvery == 0) {
+            s.pollCountdown = 0;
+            contour_InterruptCheck(s);
+        }
     }
     return !s.interruptSeen;
 }
@@ -244,15 +258,13 @@ void contour_TraceLevel(ContourState &s, std::vector<double> &result) {
      * hole: (row offset, column offset, side). */
     static constexpr int kRing[8][3] = {{-2, -1, 1}, {-2, 0, 1}, {-1, 1, 0}, {0, 1, 0},
                                          {1, -1, 3}, {1, 0, 3},  {0, -2, 2}, {-1, -2, 2}};
-    for (int i = 0; i < n; ++i) {
-        for (int j = 0; j < m; ++j) {
-            if (!std::isnan(s.z(j, i))) continue;
-            for (const auto &e : kRing) {
-                const int ci = i + e[1], cj = j + e[0];
-                if (ci < 0 || ci > n - 2 || cj < 0 || cj > m - 2) continue;
-                if (contour_InterruptCheck(s)) return;
-                contour_StartAt(s, result, ci, cj, e[2]);
-            }
+    for (const auto &hole : s.nanPoints) {
+        const int i = hole.first, j = hole.second;
+        for (const auto &e : kRing) {
+            const int ci = i + e[1], cj = j + e[0];
+            if (ci < 0 || ci > n - 2 || cj < 0 || cj > m - 2) continue;
+            if (contour_InterruptCheck(s)) return;
+            contour_StartAt(s, result, ci, cj, e[2]);
         }
     }
     /* Then lines that start on the bottom and top rows. */
@@ -267,7 +279,12 @@ void contour_TraceLevel(ContourState &s, std::vector<double> &result) {
     for (int e = 0; e < n; ++e) {
         const int cell = e % 2 == 0 ? e / 2 : n - 2 - e / 2;
         const int side = e % 2 == 0 ? 0 : 2;
+        const double *col = &s.zf[size_t(side == 0 ? cell : cell + 1) * m];
         for (int j = 0; j <= m - 2; ++j) {
+            /* Most edges are not crossed: finite ends on one side of the
+             * level start nothing. */
+            const double a = col[j], b = col[j + 1];
+            if (std::isfinite(a) && std::isfinite(b) && (a < s.level) == (b < s.level)) continue;
             if (contour_InterruptCheck(s)) return;
             contour_StartAt(s, result, cell, j, side);
         }
