@@ -55,7 +55,8 @@ TEST(Placement, InterceptsAndTickCoordinates) {
         int I[3][3];
         axis_intercepts(r.v, I);
         for (int k = 0; k < 3; ++k) {
-            if (k != r.axis) EXPECT_EQ(I[r.axis][k], r.intercepts[k]) << r.name << " coordinate " << k;
+            if (k == r.axis) continue;
+            EXPECT_EQ(I[r.axis][k], r.intercepts[k]) << r.name << " coordinate " << k;
         }
         EXPECT_EQ(axis_tick_coord(r.v, r.axis), r.tickCoord) << r.name;
     }
