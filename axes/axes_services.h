@@ -22,3 +22,16 @@ bool axis_property_is_manual(GObject *axes, const char *name);
 int get_axis_label_index(GObject *text);
 void set_axis_label_child(GObject *text, int index);
 GObject *get_axis_label(GObject *axes, int i);
+
+/* What the texts ask of their axes (the plot box is
+ * axes_paint_services.h's): the dimension, an axis' Dir (0 normal, 1 reverse), the five
+ * render-limit pairs, data points to window pixels and depth (three
+ * doubles each; -32768 in x and y for a point that cannot be shown) and
+ * back, and which axis runs across or down the screen in 2-D. */
+int get_axis_dimension(GObject *axes);
+int get_axis_dir(GObject *axes, int i);
+const double *get_axis_render_limits(GObject *axes);
+void gs_data3_to_pixel_array(const double *x, const double *y, const double *z, GObject *axes, double *out, int n);
+void gs_pixel_to_data_points(const double *x, const double *y, const double *z, GObject *axes, double *out, int n);
+bool axis_is_horizontal_2d(GObject *axes, int i);
+bool axis_is_vertical_2d(GObject *axes, int i);

@@ -15,6 +15,9 @@ struct GraphicsClass {
     void (*setupMethods)(ClassMethods *);  /* the slots the class implements */
     ClassMethods *methods;                 /* made on the first object */
     ClassPropertyTable *table = nullptr;   /* built on the first object */
+    /* Fills the zeroed private record before the factory values go in;
+     * null when zeros will do. */
+    void (*initPrivate)(GObject *) = nullptr;
 };
 
 /* A new object of the class through goNewObject. */

@@ -1,11 +1,20 @@
-/* plotobj_messages.h — every message text of the plot objects and their
- * commands, one row per message with its host identifier (empty for plain
- * messages).  Raise them with plotError so that each leaves the same way. */
+/* plotobj_messages.h — the messages of the plot objects and their
+ * commands, spelt as users see them; raise them with plotError and
+ * plotWarning. */
 #pragma once
 
-#include "vx.h"
+#include "core/core_messages.h"
 
 enum class PlotMsg : int {
+    /* text */
+    InvalidXOrY,
+    InvalidZ,
+    StringExpected,
+    XYSameLength,
+    XYZSameLength,
+    EachStringNeedsCoordinates,
+    NonfunctionalFontStrikeThrough, /* class, property */
+    NonfunctionalFontUnderline,     /* class, property */
     /* contourc */
     ContourXYLengths,
     ContourXLength,
@@ -17,18 +26,19 @@ enum class PlotMsg : int {
     Count
 };
 
-struct PlotMessage {
-    const char *identifier;
-    const char *text;
-};
-
-const PlotMessage &plotMessage(PlotMsg m);
+const CoreMessage &plotMessage(PlotMsg m);
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-security"
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 template <typename... Args>
 [[noreturn]] inline void plotError(PlotMsg m, Args... args) {
-    const PlotMessage &msg = plotMessage(m);
+    const CoreMessage &msg = plotMessage(m);
     vxErrMsgIdAndTxt(msg.identifier, msg.text, args...);
+}
+template <typename... Args>
+inline void plotWarning(PlotMsg m, Args... args) {
+    const CoreMessage &msg = plotMessage(m);
+    vxWarningMsgIdAndTxt(msg.identifier, msg.text, args...);
 }
 #pragma GCC diagnostic pop
