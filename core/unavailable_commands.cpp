@@ -17,7 +17,6 @@
 KD_UNAVAILABLE(kdUigetfile, "uigetfile")
 KD_UNAVAILABLE(kdUiputfile, "uiputfile")
 KD_UNAVAILABLE(kdUigetdir, "uigetdir")
-KD_UNAVAILABLE(kdGetframe, "getframe")
 KD_UNAVAILABLE(kdMovie, "movie")
 KD_UNAVAILABLE(kdUisetcolor, "uisetcolor")
 KD_UNAVAILABLE(kdUisetfont, "uisetfont")

@@ -1,6 +1,8 @@
 /* drawing_pending.cpp — stand-ins until the figure and axes records land. */
 #include "figure/drawing_pending.h"
 
+#include "ws.h"
+
 int get_figure_Renderer(GObject *) { return 0; }
 int get_figure_RendererMode(GObject *) { return 1; }
 void set_figure_RendererMode(GObject *, int) {}
@@ -116,3 +118,48 @@ const double *get_light_position(GObject *) {
 ColorPtr get_light_color(GObject *) { return nullptr; }
 int get_light_style(GObject *) { return 0; }
 bool selection_handles_draw(GObject *, bool) { return false; }
+GObject *get_figure_CurrentAxis(GObject *) { return nullptr; }
+double get_figure_ButtonDownObjectHandle(GObject *) { return -1; }
+void set_figure_ButtonDownObjectHandle(GObject *, double) {}
+void set_figure_CurrentModifier(GObject *, uint16_t) {}
+void set_figure_CurrentKey(GObject *, uint32_t) {}
+void set_figure_CurrentCharacter(GObject *, uint16_t) {}
+uint16_t get_figure_CurrentCharacter(GObject *) { return 0; }
+bool get_figure_PendingLeadByte(GObject *) { return false; }
+void set_figure_PendingLeadByte(GObject *, bool) {}
+MCallback get_figure_KeyPressFcn(GObject *) { return nullptr; }
+MCallback get_figure_HelpFcn(GObject *) { return nullptr; }
+MCallback get_figure_WindowButtonDownFcn(GObject *) { return nullptr; }
+MCallback get_figure_WindowButtonUpFcn(GObject *) { return nullptr; }
+MCallback get_figure_WindowButtonMotionFcn(GObject *) { return nullptr; }
+MCallback get_figure_ResizeFcn(GObject *) { return nullptr; }
+MCallback get_figure_CloseRequestFcn(GObject *) { return nullptr; }
+void set_figure_CurrentPoint_pixels(GObject *, Point) {}
+void set_figure_SelectionType(GObject *, int) {}
+int get_figure_SelectionType(GObject *) { return 1; }
+void set_figure_CurrentObjectPtr(GObject *, GObject *) {}
+GObject *get_figure_CurrentObjectPtr(GObject *) { return nullptr; }
+void set_figure_CurrentAxes(GObject *, GObject *) {}
+bool get_figure_WindowPlaced(GObject *) { return false; }
+Rect gf_LastWindowRect(GObject *) { return Rect{0, 0, 0, 0}; }
+void sf_LastWindowRect(GObject *, Rect) {}
+Rect gf_LastOuterRect(GObject *) { return Rect{0, 0, 0, 0}; }
+void sf_LastOuterRect(GObject *, Rect) {}
+void figure_StorePositionFromWindow(GObject *, const Rect *, bool) {}
+EventPtr win_LastButtonDownEvent(WindowPtr) { return nullptr; }
+void win_SetLastButtonDownEvent(WindowPtr, EventPtr copy) { wm_free_event(copy); }
+void win_SetEditEvent1(WindowPtr, EventPtr) {}
+void win_SetEditEvent2(WindowPtr, EventPtr) {}
+bool win_InPositionUpdate(WindowPtr) { return false; }
+void win_SetInPositionUpdate(WindowPtr, bool) {}
+bool win_InResizeFcn(WindowPtr) { return false; }
+void win_SetInResizeFcn(WindowPtr, bool) {}
+bool win_InCloseRequestFcn(WindowPtr) { return false; }
+void win_SetInCloseRequestFcn(WindowPtr, bool) {}
+void wm_GetWindowRect(WindowPtr w, Rect *out) {
+    if (!ws_GetWindowScreenRect(w, out)) *out = Rect{0, 0, 0, 0};
+}
+void wm_GetWindowOuterRect(WindowPtr w, Rect *out) { wm_GetWindowRect(w, out); }
+MCallback get_uicontextmenu_Callback(GObject *) { return nullptr; }
+void ws_ShowContextMenu(WindowPtr, GObject *, Point) {}
+void recompute_axis_render_data(GObject *) {}

@@ -105,3 +105,52 @@ int get_light_style(GObject *light);
 /* the selection handles: extent added to the clip when asked, drawn, and
  * the object's bounds widened by them; true when drawn */
 bool selection_handles_draw(GObject *object, bool addClip);
+GObject *get_figure_CurrentAxis(GObject *figure);
+
+/* the figure record's event fields */
+double get_figure_ButtonDownObjectHandle(GObject *figure);
+void set_figure_ButtonDownObjectHandle(GObject *figure, double handle);
+void set_figure_CurrentModifier(GObject *figure, uint16_t modifiers);
+void set_figure_CurrentKey(GObject *figure, uint32_t keycode);
+void set_figure_CurrentCharacter(GObject *figure, uint16_t character);
+uint16_t get_figure_CurrentCharacter(GObject *figure);
+bool get_figure_PendingLeadByte(GObject *figure);
+void set_figure_PendingLeadByte(GObject *figure, bool on);
+MCallback get_figure_KeyPressFcn(GObject *figure);
+MCallback get_figure_HelpFcn(GObject *figure);
+MCallback get_figure_WindowButtonDownFcn(GObject *figure);
+MCallback get_figure_WindowButtonUpFcn(GObject *figure);
+MCallback get_figure_WindowButtonMotionFcn(GObject *figure);
+MCallback get_figure_ResizeFcn(GObject *figure);
+MCallback get_figure_CloseRequestFcn(GObject *figure);
+void set_figure_CurrentPoint_pixels(GObject *figure, Point p);
+void set_figure_SelectionType(GObject *figure, int type);
+int get_figure_SelectionType(GObject *figure);
+void set_figure_CurrentObjectPtr(GObject *figure, GObject *object);
+GObject *get_figure_CurrentObjectPtr(GObject *figure);
+void set_figure_CurrentAxes(GObject *figure, GObject *axes);
+bool get_figure_WindowPlaced(GObject *figure);
+Rect gf_LastWindowRect(GObject *figure);
+void sf_LastWindowRect(GObject *figure, Rect r);
+Rect gf_LastOuterRect(GObject *figure);
+void sf_LastOuterRect(GObject *figure, Rect r);
+/* Position (or OuterPosition) from the window's rectangle, with the
+ * object-model events around the store. */
+void figure_StorePositionFromWindow(GObject *figure, const Rect *window, bool outer);
+/* the window's class data */
+EventPtr win_LastButtonDownEvent(WindowPtr w);
+void win_SetLastButtonDownEvent(WindowPtr w, EventPtr copy);
+void win_SetEditEvent1(WindowPtr w, EventPtr e);
+void win_SetEditEvent2(WindowPtr w, EventPtr e);
+bool win_InPositionUpdate(WindowPtr w);
+void win_SetInPositionUpdate(WindowPtr w, bool on);
+bool win_InResizeFcn(WindowPtr w);
+void win_SetInResizeFcn(WindowPtr w, bool on);
+bool win_InCloseRequestFcn(WindowPtr w);
+void win_SetInCloseRequestFcn(WindowPtr w, bool on);
+void wm_GetWindowRect(WindowPtr w, Rect *out);
+void wm_GetWindowOuterRect(WindowPtr w, Rect *out);
+/* menus and the axes layout */
+MCallback get_uicontextmenu_Callback(GObject *menu);
+void ws_ShowContextMenu(WindowPtr w, GObject *menu, Point where);
+void recompute_axis_render_data(GObject *axes);

@@ -40,8 +40,3 @@ GObject *win_to_figure(WindowPtr w) {
 bool figure_IsFORMAFigure(GObject *figure) { return zodHasInstanceProperty(figure, "__FORMAFigure"); }
 
 void destroySelectionHandleSet(SelectionHandleSet *) {}
-
-bool figure_CloseRequest(WindowPtr w) {
-    /* Without a figure window no close request can run. */
-    return win_to_figure(w) != nullptr;
-}
