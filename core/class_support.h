@@ -15,6 +15,8 @@ struct GraphicsClass {
     void (*setupMethods)(ClassMethods *);  /* the slots the class implements */
     ClassMethods *methods;                 /* made on the first object */
     ClassPropertyTable *table = nullptr;   /* built on the first object */
+    /* Fills the zeroed private record before the initial values apply. */
+    void (*initPrivate)(GObject *o, void *record) = nullptr;
 };
 
 /* A new object of the class through goNewObject. */

@@ -14,13 +14,6 @@ void figure_InitRendererChoices() { g_openGLAvailable = RenderEngineLoadOpenGLQu
 
 bool figure_IsOpenGLAvailable() { return g_openGLAvailable; }
 
-static void report_loaded(int nlhs, vxArray *plhs[]) {
-    if (nlhs > 0) plhs[0] = vxCreateDoubleScalar(isOpenGLEngineLoaded() ? 1.0 : 0.0);
-}
-
-void kdRenderEngineGetInfo(int nlhs, vxArray *plhs[]) { report_loaded(nlhs, plhs); }
-void kdRenderEngineGetData(int nlhs, vxArray *plhs[]) { report_loaded(nlhs, plhs); }
-
 int kdSetOpenGLMode(int mode) {
     g_openGLMode = mode;
     if (mode == 1) g_openGLAdviceGiven = false;

@@ -74,3 +74,23 @@ size_t ws_PendingEventCount();
  * number run; raises a host error when the bound is reached. */
 int ws_ProcessPendingEvents(int max);
 constexpr int kWSEventBound = 100000;
+
+/* ------------------------------------------------ accessors of window events */
+
+/* What a figure window installs as its event accessors; a null event
+ * answers 0, (0, 0), false or null. */
+int get_event_type(const WMEvent *e);
+Point get_event_point(const WMEvent *e);
+int get_event_char(const WMEvent *e);
+double get_event_time(const WMEvent *e);
+bool get_event_shift_key(const WMEvent *e);
+int get_event_select_type(const WMEvent *e);
+unsigned get_event_modifier_keys(const WMEvent *e);
+int get_event_keycode(const WMEvent *e);
+WMEvent *copy_event(const WMEvent *e);
+
+/* -------------------------------------------------------- in-place editing */
+
+/* The text edit under way in the window follows its text's properties
+ * (none is ever under way in the stand-in). */
+void ws_UpdateTextEditProperties(WindowPtr w);

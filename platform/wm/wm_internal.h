@@ -14,6 +14,7 @@ struct WMWindowDrawing {
     int height = 0;
     std::vector<uint32_t> pixels;
     ColortablePtr colortable = nullptr;
+    bool ownsColortable = true; /* false once the owner installs its own */
     bool hasClip = false;
     WMRegion clip{};
     bool dithermap = false;
@@ -36,6 +37,24 @@ struct WMWindowDrawing {
     double markerSize = 6;
     MarkerColour markerFill, markerFrame;
 };
+
+struct WMNativeWindow;
+
+struct WMWindow {
+    int objectClass = 0;
+    void *classData = nullptr;
+    bool visible = false;
+    WMFontCache *fontCache = nullptr;
+    int drawMode = 0;
+    WMWindowDrawing *drawing = nullptr; /* bitmap, colours and font, on first use */
+    WMNativeWindow *native = nullptr;   /* the native part, between create_common_window and wm_DestroyWindow */
+    WMMethods *methods = nullptr;       /* owned by whoever installed it */
+};
+
+/* Frees the native part with the record; gives a shown window its place on
+ * the screen. */
+void wmFreeNative(WindowPtr w);
+void wmPlaceShown(WindowPtr w);
 
 /* The face of a fontconfig name (a family, or a family with weight and
  * slant), loaded once for the process; null when no font file matches. */

@@ -157,3 +157,17 @@ int ws_ProcessPendingEvents(int max) {
                          "Event processing stopped after %d events: events keep posting events", ran);
     return ran;
 }
+
+/* ============================================== accessors of window events */
+
+int get_event_type(const WMEvent *e) { return e ? e->type : 0; }
+Point get_event_point(const WMEvent *e) { return e ? e->point : Point{0, 0}; }
+int get_event_char(const WMEvent *e) { return e ? e->character : 0; }
+double get_event_time(const WMEvent *e) { return e ? e->time : 0.0; }
+bool get_event_shift_key(const WMEvent *e) { return e && (e->modifiers & 2u); }
+int get_event_select_type(const WMEvent *e) { return e ? e->selectType : 0; }
+unsigned get_event_modifier_keys(const WMEvent *e) { return e ? e->modifiers : 0u; }
+int get_event_keycode(const WMEvent *e) { return e ? e->keycode : -1; }
+WMEvent *copy_event(const WMEvent *e) { return wm_copy_event(e); }
+
+void ws_UpdateTextEditProperties(WindowPtr) {}

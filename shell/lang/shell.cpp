@@ -202,11 +202,15 @@ int Shell::runFile(const std::string &path, const std::vector<std::string> &args
         std::filesystem::path full = std::filesystem::absolute(path, ec);
         interp_->setScriptFolder(ec ? std::string() : full.parent_path().string());
         interp_->runScript(parseProgram(text.str(), path));
+        inProcessPendingEvents();
     });
 }
 
 int Shell::runCode(const std::string &code, const std::string &label) {
-    return guarded(*interp_, [&] { interp_->runScript(parseProgram(code, label)); });
+    return guarded(*interp_, [&] {
+        interp_->runScript(parseProgram(code, label));
+        inProcessPendingEvents();
+    });
 }
 
 int Shell::runStream(std::FILE *in, const std::string &label) {
