@@ -192,8 +192,7 @@ void animatedKids(GObject *object, GObject *axesContext, int mode) {
         animatedKids(child, isAxes ? child : axesContext, mode);
         if (isAxes) {
             delete region;
-            sf_ClipRegion(figure, pending);
-            delete pending;
+            sf_ClipRegion(figure, pending); /* the figure takes it over */
         }
     });
 }

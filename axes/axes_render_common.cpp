@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "axes/axes_render.h"
+#include "axes/tick_labels.h"
 #include "core/gobject_access.h"
 #include "core/value_records.h"
 #include "axes/axes_services.h"
@@ -55,6 +56,11 @@ uint32_t ard_compute_back_faces(AxisRenderData *ard) {
 }
 
 /* =================================================================== labels */
+
+bool axes_room_for_ticks(GObject *axes, AxisRenderData *ard, int axis, const int32_t *tickPixels, int n) {
+    WindowPtr w = gf_window(get_parent_figure(axes));
+    return axis_has_room_for_ticks(wm_PixelWidthPerIn(w), tickPixels, n, GetARDBoxCorners(ard), axis);
+}
 
 const char *axes_tick_label_text(GObject *axes, AxisRenderData *ard, int axis, int k, bool zbuffer) {
     const NStrings *labels = GetARDTickLabels(ard, axis);

@@ -147,7 +147,7 @@ void axes_draw_ticks(const PaintContext &c, int i) {
     const int n = GetARDNumTicksInRange(c.ard)[i];
     const int32_t *T = GetARDTickPixels(c.ard)[i];
     const int32_t *M = GetARDMinorTickPixels(c.ard)[i];
-    if (n == 0 || !T || !axis_has_room_for_ticks(c.ard, i, T, n)) return;
+    if (n == 0 || !T || !axes_room_for_ticks(c.axes, c.ard, i, T, n)) return;
     const bool log = get_axis_scale(c.axes, i) == 1;
     const char *base = log ? axes_log_base(c.ard, i) : nullptr;
     ColorPtr colour = axisColour(c, i);

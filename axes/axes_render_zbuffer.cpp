@@ -102,7 +102,7 @@ void axes_draw_axes_engine(GObject *axes, AxisRenderData *ard, RenderBuffer *dev
         const int n = inRange[i];
         const int32_t *T = tickPixels[i];
         const int32_t *M = minorPixels[i];
-        if (n == 0 || !T || !axis_has_room_for_ticks(ard, i, T, n)) continue;
+        if (n == 0 || !T || !axes_room_for_ticks(axes, ard, i, T, n)) continue;
         const double depth = behind ? kFarDepth : 0.0;
         auto vertex = [depth](const int32_t *pt, double v[3]) {
             v[0] = pt[0];

@@ -8,6 +8,9 @@ void register_axes_class();
 GObject *axes_default_parent(GObject *arg);
 /* A child's data, parent or visibility changed: lay the axes out again. */
 void axis_child_changed(GObject *o);
+/* Clears the layout's valid word: the axes lay themselves out again on
+ * next use. */
+void recompute_axis_render_data(GObject *axes);
 /* Whether the named property (a whole name) is under manual control: its
  * Mode is manual, or it has none.  XTick, YTick, ZTick follow their
  * TickMode; XTickLabel(s) and twins their TickLabelMode; XLim, YLim, ZLim,

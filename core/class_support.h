@@ -18,6 +18,8 @@ struct GraphicsClass {
     /* Fills the zeroed private record before the factory values go in;
      * null when zeros will do. */
     void (*initPrivate)(GObject *) = nullptr;
+    /* The same, handed the record itself. */
+    void (*initRecord)(GObject *o, void *record) = nullptr;
 };
 
 /* A new object of the class through goNewObject. */

@@ -18,6 +18,7 @@
 #include "core/property.h"
 #include "core/redraw.h"
 #include "core/value_records.h"
+#include "figure/figure_services.h"
 #include "ut.h"
 #include "vx.h"
 
@@ -351,4 +352,13 @@ void sgo_NormalMode(GObject *o, int mode) {
     clear_auxnormals(o);
     GO_InvalObject(o);
     GO_SetDirty(o, 1);
+}
+
+void sgo_selectionhandles(GObject *o, SelectionHandleSet *s) {
+    SelectionHandleSet *old = o->selectionHandles;
+    o->selectionHandles = s;
+    if (old && old != s) {
+        destroySelectionHandleSet(old);
+        utFree(old);
+    }
 }

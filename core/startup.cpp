@@ -143,6 +143,7 @@ int kdInitialize() {
 
     GObject *root = new_root_object();
     zoiActivate(ggo_zoi(root));
+    displayMgrAttachDisplay(hoGetHandle(root));
 
     kdInitJavaHooks();
     return 0;
@@ -201,6 +202,7 @@ bool kdShutdownQuery() {
 void kdTerminate() {
     g_terminating = true;
     if (GObject *root = get_root_object()) zodDestroyObject(root);
+    figure_ReleaseProcessState();
     root_DestroyFontCache();
     uiDestroyDeviceFontCache(uiSetDeviceFontCache(nullptr));
 }

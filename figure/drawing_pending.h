@@ -9,18 +9,6 @@
 struct RenderEngineInstance;
 
 /* the figure record and its window */
-int get_figure_Renderer(GObject *figure);
-int get_figure_RendererMode(GObject *figure);
-void set_figure_RendererMode(GObject *figure, int mode);
-void set_figure_RendererData(GObject *figure, int value);
-int get_figure_DoubleBuffer(GObject *figure);
-RenderEngineInstance *gf_RenderEngine(GObject *figure);
-void sf_RenderEngineData(GObject *figure, RenderEngineInstance *instance);
-int gf_RenderEngineState(GObject *figure);
-void sf_RenderEngineState(GObject *figure, int state);
-void sf_nActiveLights(GObject *figure, int n);
-void sf_nTrueColorDescendants(GObject *figure, int n);
-bool gf_TrueColorMovie(GObject *figure);
 /* The Renderer enumeration row's unavailable status. */
 void figure_SetRendererAvailable(int engine, bool available);
 
@@ -29,18 +17,8 @@ int get_axis_scale(GObject *axes, int axis);
 void set_axis_numlights(GObject *axes, int n);
 
 /* the figure's display record */
-ColorPtr gf_BackgroundColorPtr(GObject *figure);
-Rect gf_PixelPosition(GObject *figure);
-ColorPtr gf_BlackColorPtr(GObject *figure);
-ColorPtr gf_WhiteColorPtr(GObject *figure);
-ColorPtr gf_CrosshairColorPtr(GObject *figure);
-void sf_CrosshairColorPtr(GObject *figure, ColorPtr colour);
-ColorPtr gf_CrosshairXorColorPtr(GObject *figure);
 /* Stores the colour (owned by the record from now on); returns the one
  * it replaces, which the caller destroys. */
-ColorPtr sf_CrosshairXorColorPtr(GObject *figure, ColorPtr colour);
-const Point *gf_last_pointer_pos(GObject *figure);
-void sf_last_pointer_pos(GObject *figure, Point p);
 
 /* the axes */
 ColorPtr get_axis_color(GObject *axes); /* null for none */
@@ -69,7 +47,6 @@ void SetARDFaceMask(AxisRenderData *ard, uint32_t mask);
 int GetARDSortMode(AxisRenderData *ard);
 void SetARDSortMode(AxisRenderData *ard, int mode);
 bool getARDonAxis(GObject *axes, int i, int x, int y);
-bool axis_has_room_for_ticks(AxisRenderData *ard, int i, const int32_t *tickPixels, int n);
 int update_axis_render_data(GObject *axes);
 int get_axis_layer(GObject *axes); /* 0 top, 1 bottom */
 int get_axis_box(GObject *axes);
@@ -105,52 +82,11 @@ int get_light_style(GObject *light);
 /* the selection handles: extent added to the clip when asked, drawn, and
  * the object's bounds widened by them; true when drawn */
 bool selection_handles_draw(GObject *object, bool addClip);
-GObject *get_figure_CurrentAxis(GObject *figure);
 
 /* the figure record's event fields */
-double get_figure_ButtonDownObjectHandle(GObject *figure);
-void set_figure_ButtonDownObjectHandle(GObject *figure, double handle);
-void set_figure_CurrentModifier(GObject *figure, uint16_t modifiers);
-void set_figure_CurrentKey(GObject *figure, uint32_t keycode);
-void set_figure_CurrentCharacter(GObject *figure, uint16_t character);
-uint16_t get_figure_CurrentCharacter(GObject *figure);
-bool get_figure_PendingLeadByte(GObject *figure);
-void set_figure_PendingLeadByte(GObject *figure, bool on);
-MCallback get_figure_KeyPressFcn(GObject *figure);
-MCallback get_figure_HelpFcn(GObject *figure);
-MCallback get_figure_WindowButtonDownFcn(GObject *figure);
-MCallback get_figure_WindowButtonUpFcn(GObject *figure);
-MCallback get_figure_WindowButtonMotionFcn(GObject *figure);
-MCallback get_figure_ResizeFcn(GObject *figure);
-MCallback get_figure_CloseRequestFcn(GObject *figure);
-void set_figure_CurrentPoint_pixels(GObject *figure, Point p);
-void set_figure_SelectionType(GObject *figure, int type);
-int get_figure_SelectionType(GObject *figure);
-void set_figure_CurrentObjectPtr(GObject *figure, GObject *object);
-GObject *get_figure_CurrentObjectPtr(GObject *figure);
-void set_figure_CurrentAxes(GObject *figure, GObject *axes);
-bool get_figure_WindowPlaced(GObject *figure);
-Rect gf_LastWindowRect(GObject *figure);
-void sf_LastWindowRect(GObject *figure, Rect r);
-Rect gf_LastOuterRect(GObject *figure);
-void sf_LastOuterRect(GObject *figure, Rect r);
 /* Position (or OuterPosition) from the window's rectangle, with the
  * object-model events around the store. */
-void figure_StorePositionFromWindow(GObject *figure, const Rect *window, bool outer);
 /* the window's class data */
-EventPtr win_LastButtonDownEvent(WindowPtr w);
-void win_SetLastButtonDownEvent(WindowPtr w, EventPtr copy);
-void win_SetEditEvent1(WindowPtr w, EventPtr e);
-void win_SetEditEvent2(WindowPtr w, EventPtr e);
-bool win_InPositionUpdate(WindowPtr w);
-void win_SetInPositionUpdate(WindowPtr w, bool on);
-bool win_InResizeFcn(WindowPtr w);
-void win_SetInResizeFcn(WindowPtr w, bool on);
-bool win_InCloseRequestFcn(WindowPtr w);
-void win_SetInCloseRequestFcn(WindowPtr w, bool on);
-void wm_GetWindowRect(WindowPtr w, Rect *out);
-void wm_GetWindowOuterRect(WindowPtr w, Rect *out);
 /* menus and the axes layout */
 MCallback get_uicontextmenu_Callback(GObject *menu);
 void ws_ShowContextMenu(WindowPtr w, GObject *menu, Point where);
-void recompute_axis_render_data(GObject *axes);

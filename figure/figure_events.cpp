@@ -16,6 +16,8 @@
 #include <cstdlib>
 
 #include "axes/animated_drawing.h"
+#include "axes/axes_services.h"
+#include "figure/figure_render_services.h"
 #include "bridge/zo_bridge.h"
 #include "core/callbacks.h"
 #include "core/gobject_access.h"
@@ -23,9 +25,12 @@
 #include "core/objects.h"
 #include "core/redraw.h"
 #include "core/root.h"
+#include "core/units.h"
 #include "figure/child_walk.h"
 #include "figure/drawing_pending.h"
 #include "figure/figure_drawing.h"
+#include "figure/figure_internal.h"
+#include "figure/figure_record.h"
 #include "figure/figure_services.h"
 #include "figure/renderer_choice.h"
 #include "render/render_engines.h"
@@ -40,20 +45,20 @@ namespace {
 struct KeyPayload {
     uint8_t character;
     uint16_t modifiers;
-    uint32_t keycode;
+    int32_t keycode;
 };
 
 struct ButtonPayload {
     Point point; /* screen */
     int32_t selectType;
-    EventPtr event;
-    EventPtr second;
+    WMEvent *event;
+    WMEvent *second;
 };
 
 struct ButtonUpPayload {
     Point point;
-    EventPtr buttonDown;
-    EventPtr event;
+    WMEvent *buttonDown;
+    WMEvent *event;
 };
 
 struct MotionPayload {
@@ -61,7 +66,7 @@ struct MotionPayload {
 };
 
 struct ObjectButtonPayload {
-    EventPtr event;
+    WMEvent *event;
     double figure;
 };
 
@@ -87,38 +92,41 @@ Point localPoint(WindowPtr w, Point p) {
 
 }  // namespace
 
-GObject *figure_ButtonDownObject(GObject *figure) { return liveObject(get_figure_ButtonDownObjectHandle(figure)); }
+GObject *figure_ButtonDownObject(GObject *figure) {
+    FigureData *d = figure_data(figure);
+    return d ? liveObject(d->ButtonDownObject) : nullptr;
+}
 void set_figure_ButtonDownObject(GObject *figure, GObject *object) {
-    set_figure_ButtonDownObjectHandle(figure, handleOf(object));
+    if (FigureData *d = figure_data(figure)) d->ButtonDownObject = handleOf(object);
 }
 
 /* =============================================================== key press */
 
 void figure_KeyState(GObject *figure, void *payload) {
     const auto *p = static_cast<const KeyPayload *>(payload);
-    set_figure_CurrentModifier(figure, p->modifiers);
-    set_figure_CurrentKey(figure, p->keycode);
+    FigureData *d = figure_data(figure);
+    if (!d) return;
+    d->CurrentModifier = p->modifiers;
+    d->CurrentKey = p->keycode;
     if (utIsMultiByteLead(p->character)) {
-        set_figure_CurrentCharacter(figure, static_cast<uint16_t>(p->character << 8));
-        set_figure_PendingLeadByte(figure, true);
+        d->CurrentCharacter = static_cast<uint16_t>(p->character << 8);
+        d->PendingLeadByte = 1;
         return;
     }
-    if (get_figure_PendingLeadByte(figure))
-        set_figure_CurrentCharacter(figure, static_cast<uint16_t>(get_figure_CurrentCharacter(figure) | p->character));
-    else
-        set_figure_CurrentCharacter(figure, p->character);
-    set_figure_PendingLeadByte(figure, false);
+    d->CurrentCharacter = d->PendingLeadByte ? static_cast<uint16_t>(d->CurrentCharacter | p->character)
+                                             : p->character;
+    d->PendingLeadByte = 0;
 }
 
-void figure_KeyPress(WindowPtr w, EventPtr e) {
+void figure_KeyPress(WindowPtr w, WMEvent *e) {
     GObject *figure = win_to_figure(w);
     if (!figure) return;
     const double handle = handleOf(figure);
     auto *payload = newPayload<KeyPayload>();
-    payload->character = get_event_char(e);
-    payload->modifiers = get_event_modifier_keys(e);
+    payload->character = static_cast<uint8_t>(get_event_char(e));
+    payload->modifiers = static_cast<uint16_t>(get_event_modifier_keys(e));
     payload->keycode = get_event_keycode(e);
-    const uint32_t keycode = payload->keycode;
+    const int32_t keycode = payload->keycode;
     if (utIsMultiByteLead(payload->character)) {
         figure_KeyState(figure, payload);
         utFree(payload);
@@ -164,10 +172,10 @@ void objectButtonDownFree(GObject *, void *payload) {
 
 }  // namespace
 
-void *figure_ButtonPayload(EventPtr e) {
+void *figure_ButtonPayload(WMEvent *e) {
     auto *p = newPayload<ButtonPayload>();
     p->point = get_event_point(e);
-    p->selectType = wm_get_event_select_type(e);
+    p->selectType = get_event_select_type(e);
     p->event = wm_copy_event(e);
     p->second = nullptr;
     return p;
@@ -186,7 +194,7 @@ void figure_UpdateCurrentState(GObject *figure, void *payload) {
     set_figure_CurrentObjectPtr(figure, hit);
     if (hit) {
         GObject *axes = hoGetClass(hit) == AXES_object ? hit : get_parent_axes(hit);
-        if (axes) set_figure_CurrentAxes(figure, axes);
+        if (axes) set_figure_CurrentAxes_object(figure, axes);
     }
     if (w) {
         win_SetEditEvent1(w, p->event);
@@ -194,7 +202,7 @@ void figure_UpdateCurrentState(GObject *figure, void *payload) {
     }
 }
 
-void object_ButtonDown(GObject *object, EventPtr e) {
+void object_ButtonDown(GObject *object, WMEvent *e) {
     GObject *figure = get_parent_figure(object);
     auto *p = newPayload<ObjectButtonPayload>();
     p->event = wm_copy_event(e);
@@ -203,7 +211,7 @@ void object_ButtonDown(GObject *object, EventPtr e) {
                            objectButtonDownFree);
 }
 
-void figure_ButtonDown(WindowPtr w, EventPtr e) {
+void figure_ButtonDown(WindowPtr w, WMEvent *e) {
     GObject *figure = win_to_figure(w);
     if (!figure) return;
     const double handle = handleOf(figure);
@@ -225,13 +233,13 @@ void figure_MotionState(GObject *figure, void *payload) {
     set_figure_CurrentPoint_pixels(figure, localPoint(gf_window(figure), p->point));
 }
 
-void *figure_MotionPayload(EventPtr e) {
+void *figure_MotionPayload(WMEvent *e) {
     auto *p = newPayload<MotionPayload>();
     p->point = get_event_point(e);
     return p;
 }
 
-void figure_ButtonMotion(WindowPtr w, EventPtr e) {
+void figure_ButtonMotion(WindowPtr w, WMEvent *e) {
     GObject *figure = win_to_figure(w);
     if (!figure) return;
     const Point local = localPoint(w, get_event_point(e));
@@ -270,7 +278,7 @@ void figure_ButtonUpFree(GObject *object, void *payload) {
     }
 }
 
-void figure_ButtonUp(WindowPtr w, EventPtr e) {
+void figure_ButtonUp(WindowPtr w, WMEvent *e) {
     GObject *figure = win_to_figure(w);
     if (!figure) return;
     const double handle = handleOf(figure);
@@ -375,24 +383,47 @@ void recompute_subtree_axes_impl(GObject *o) {
 
 void recompute_subtree_axes(GObject *o) { recompute_subtree_axes_impl(o); }
 
+namespace {
+
+/* Position (or OuterPosition) from the window's screen rectangle, between
+ * the property's object-model events, unless the figure goes meanwhile. */
+void storePositionFromWindow(GObject *figure, const Rect *window, bool outer) {
+    const char *name = outer ? "OuterPosition" : "Position";
+    const double handle = handleOf(figure);
+    KDInterface *zoi = ggo_zoi(figure);
+    ZOPropInfo *prop = zoi ? zoiGetPropertyByName(zoi, name) : nullptr;
+    if (!prop || zoiIsDestroyed(zoi)) return;
+    zoiSendPropertyPreSetEvent(zoi, prop, nullptr, ZODatabaseClient::getInternalClient());
+    if (!liveFigure(handle) || zoiIsDestroyed(zoi)) return;
+    FigureData *d = figure_data(figure);
+    vormelRect *r = outer ? &d->OuterPosition : &d->Position;
+    const Rect *screen = get_root_ScreenRect(get_root_object());
+    set_vormelRect_from_Rect(r, screen, window);
+    update_vormelRect(r, screen);
+    zoiSendPropertyPostSetEvent(zoi, prop, nullptr, ZODatabaseClient::getInternalClient());
+}
+
+}  // namespace
+
 void figure_Resize(WindowPtr w) {
     GObject *figure = win_to_figure(w);
-    if (!figure || zodIsObjectBeingDeleted(figure) || !get_figure_WindowPlaced(figure)) return;
+    FigureData *d = figure ? figure_data(figure) : nullptr;
+    if (!d || zodIsObjectBeingDeleted(figure) || !d->WindowPlaced) return;
     const double handle = handleOf(figure);
-    const Rect lastWindow = gf_LastWindowRect(figure), lastOuter = gf_LastOuterRect(figure);
+    const Rect lastWindow = d->LastWindowRect, lastOuter = d->LastOuterRect;
     ResizeInterrupts interrupts;
     set_current_Window(w);
     Rect window, outer;
     wm_GetWindowRect(w, &window);
     wm_GetWindowOuterRect(w, &outer);
-    sf_LastWindowRect(figure, window);
-    sf_LastOuterRect(figure, outer);
+    d->LastWindowRect = window;
+    d->LastOuterRect = outer;
     const bool windowChanged = !sameRect(window, lastWindow), outerChanged = !sameRect(outer, lastOuter);
     if ((windowChanged || outerChanged) && ggo_zoi(figure)) {
         const bool wasUpdating = win_InPositionUpdate(w);
         win_SetInPositionUpdate(w, true);
-        if (windowChanged) figure_StorePositionFromWindow(figure, &window, false);
-        if (outerChanged && liveFigure(handle)) figure_StorePositionFromWindow(figure, &outer, true);
+        if (windowChanged) storePositionFromWindow(figure, &window, false);
+        if (outerChanged && liveFigure(handle)) storePositionFromWindow(figure, &outer, true);
         win_SetInPositionUpdate(w, wasUpdating);
     }
     const bool sizeChanged = window.right - window.left != lastWindow.right - lastWindow.left ||
@@ -458,7 +489,7 @@ void figure_Expose(WindowPtr w) {
     if (!wm_IsExposePending(w)) {
         const int renderer = get_figure_Renderer(figure);
         if (renderer == kRendererPainters || renderer == kRendererZbuffer) {
-            wm_InstallWindowColormap(w);
+            wm_InstallWindowColormap(w, figure_get_ColortablePtr(figure));
             renderAnimatedKids(figure, 0, nullptr);
         }
     } else if (gf_RenderEngineState(figure) == 1) {
@@ -468,14 +499,4 @@ void figure_Expose(WindowPtr w) {
         RenderEngineRender(gf_RenderEngine(figure), figure);
     }
     if ((figure = liveFigure(handle))) goValidateDescendents(figure);
-}
-
-void figure_InstallEventHandlers(WindowPtr w) {
-    swm_ExposeFcn(w, figure_Expose);
-    swm_ResizeFcn(w, figure_Resize);
-    swm_KeydownFcn(w, figure_KeyPress);
-    swm_ButtondownFcn(w, figure_ButtonDown);
-    swm_ButtonmotionFcn(w, figure_ButtonMotion);
-    swm_ButtonupFcn(w, figure_ButtonUp);
-    swm_CloseWindow(w, figure_CloseRequest);
 }

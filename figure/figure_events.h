@@ -7,28 +7,24 @@
 
 void figure_Expose(WindowPtr w);
 void figure_Resize(WindowPtr w);
-void figure_KeyPress(WindowPtr w, EventPtr e);
-void figure_ButtonDown(WindowPtr w, EventPtr e);
-void figure_ButtonMotion(WindowPtr w, EventPtr e);
-void figure_ButtonUp(WindowPtr w, EventPtr e);
+void figure_KeyPress(WindowPtr w, WMEvent *e);
+void figure_ButtonDown(WindowPtr w, WMEvent *e);
+void figure_ButtonMotion(WindowPtr w, WMEvent *e);
+void figure_ButtonUp(WindowPtr w, WMEvent *e);
 /* figure_CloseRequest: figure_services.h */
 
-/* Installs the seven handlers on a figure window, in the window
- * manager's order. */
-void figure_InstallEventHandlers(WindowPtr w);
-
 void figure_KeyState(GObject *figure, void *payload);
-void *figure_ButtonPayload(EventPtr e);
+void *figure_ButtonPayload(WMEvent *e);
 void figure_UpdateCurrentState(GObject *figure, void *payload);
 void figure_ButtonDownFree(GObject *figure, void *payload);
 void figure_ButtonUpState(GObject *object, void *payload);
 void figure_ButtonUpFree(GObject *object, void *payload);
-void *figure_MotionPayload(EventPtr e);
+void *figure_MotionPayload(WMEvent *e);
 void figure_MotionState(GObject *figure, void *payload);
 
 /* The object under the window point (window pixels), or null. */
 GObject *figure_HitTest(Point point, GObject *object);
-void object_ButtonDown(GObject *object, EventPtr e);
+void object_ButtonDown(GObject *object, WMEvent *e);
 GObject *figure_ButtonDownObject(GObject *figure);
 void set_figure_ButtonDownObject(GObject *figure, GObject *object);
 /* Clears the layout of every axes among the object's descendants. */

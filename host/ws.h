@@ -163,3 +163,17 @@ bool ws_GetTextEdit(WindowPtr w, const char **string, Rect *bounds);
  * string) or cancel (null). */
 void ws_PostTextEditKeys(WindowPtr w, const char *keys);
 void ws_PostTextEditEnd(WindowPtr w, bool commit);
+/* ------------------------------------------------ accessors of window events */
+
+/* What a figure window installs as its event accessors; a null event
+ * answers 0, (0, 0), false or null. */
+int get_event_type(const WMEvent *e);
+Point get_event_point(const WMEvent *e);
+int get_event_char(const WMEvent *e);
+double get_event_time(const WMEvent *e);
+bool get_event_shift_key(const WMEvent *e);
+int get_event_select_type(const WMEvent *e);
+unsigned get_event_modifier_keys(const WMEvent *e);
+int get_event_keycode(const WMEvent *e);
+WMEvent *copy_event(const WMEvent *e);
+

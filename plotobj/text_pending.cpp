@@ -41,6 +41,3 @@ void gs_pixel_to_data_points(const double *x, const double *y, const double *z, 
 bool axis_is_horizontal_2d(GObject *, int i) { return i == 0; }
 bool axis_is_vertical_2d(GObject *, int i) { return i == 1; }
 
-const void *gf_EditEvent1(GObject *) { return nullptr; }
-const void *gf_EditEvent2(GObject *) { return nullptr; }
-void sf_PendingEditObject(double, double) {}

@@ -9,22 +9,13 @@
 #include "wm_internal.h"
 #include "ws.h"
 
-void wm_SetBGColorPtr(WindowPtr w, ColorPtr colour) {
-    WMWindowDrawing *d = wmDrawing(w);
-    if (!d || !colour) return;
-    std::copy(colour->rgb, colour->rgb + 3, d->background);
-}
-
-void wm_GetBGColor(WindowPtr w, double rgb[3]) {
-    WMWindowDrawing *d = wmDrawing(w);
-    for (int c = 0; c < 3; ++c) rgb[c] = d ? d->background[c] : 1.0;
-}
-
 void wm_EraseRect(WindowPtr w, const Rect *rect) {
     WMWindowDrawing *d = wmDrawing(w);
     if (!d || !rect) return;
     wmLogCall("wm_EraseRect %d,%d,%d,%d", rect->top, rect->left, rect->bottom, rect->right);
-    const uint32_t p = wmPackColour(d->background);
+    double background[3] = {1, 1, 1};
+    wm_GetBGColor(w, background);
+    const uint32_t p = wmPackColour(background);
     const int top = std::max(0, rect->top), bottom = std::min(d->height, rect->bottom);
     const int left = std::max(0, rect->left), right = std::min(d->width, rect->right);
     for (int y = top; y < bottom; ++y) {
@@ -40,7 +31,6 @@ void wm_EraseRect(WindowPtr w, const Rect *rect) {
 
 void wm_SetOffscreenDrawing(WindowPtr, int) {}
 void wm_BlitOffscreenBuffer(WindowPtr) {}
-void wm_InstallWindowColormap(WindowPtr) {}
 
 namespace {
 bool emptyRect(const Rect &r) { return r.top >= r.bottom || r.left >= r.right; }

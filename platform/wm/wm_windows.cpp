@@ -7,17 +7,6 @@
 #include "wm.h"
 #include "wm_internal.h"
 
-struct WMWindow {
-    int objectClass = 0;
-    void *classData = nullptr;
-    bool visible = false;
-    WMFontCache *fontCache = nullptr;
-    int drawMode = 0;
-    bool hasDrawModeColor = false;
-    WMColor drawModeColor{};
-    WMWindowDrawing *drawing = nullptr; /* bitmap, colours and font, on first use */
-};
-
 struct WMFontCache {
     int realised = 0;
 };
@@ -54,8 +43,10 @@ WMWindowDrawing *wmDrawing(WindowPtr w) {
 
 void wr_Destroy(WindowPtr w) {
     if (w == g_current) g_current = nullptr;
-    if (w) wmFreeDrawing(w->drawing);
-    if (w) wmWindowDied(w);
+    if (!w) return;
+    wmFreeNative(w);
+    wmFreeDrawing(w->drawing);
+    wmWindowDied(w);
     delete w;
 }
 
@@ -66,10 +57,14 @@ void *gwr_winClsData(WindowPtr w) { return w ? w->classData : nullptr; }
 void set_current_Window(WindowPtr w) { g_current = w; }
 WindowPtr get_current_Window() { return g_current; }
 void wm_ShowWindow(WindowPtr w) {
-    if (w) w->visible = true;
+    if (!w) return;
+    w->visible = true;
+    wmPlaceShown(w);
 }
 void wm_HideWindow(WindowPtr w) {
-    if (w) w->visible = false;
+    if (!w) return;
+    w->visible = false;
+    if (w->native) ws_RemoveWindow(w);
 }
 bool wm_IsWindowVisible(WindowPtr w) { return w && w->visible; }
 int wm_GetScreenDepth(WindowPtr) { return ws_ScreenSettings().depth; }

@@ -594,7 +594,8 @@ Values Interpreter::evalIndexed(const Expr &e, int nargout) {
  *   3. a command registered by the library;
  *   4. a built-in;
  *   5. a function file <name>.m in the folder of the script file being
- *      run, then in each folder of KDSH_PATH (colon-separated), in order.
+ *      run, then in each folder of KDSH_PATH (colon-separated), in order;
+ *   6. a graphics host function (newplot, closereq, gcf, ...).
  * Anything else is an undefined function or variable. */
 Interpreter::Callee Interpreter::resolve(const std::string &name) {
     Callee c;
@@ -616,7 +617,10 @@ Interpreter::Callee Interpreter::resolve(const std::string &name) {
         c.kind = Callee::Builtin;
     } else {
         std::string path = findFunctionFile(name);
-        if (path.empty()) return c;
+        if (path.empty()) {
+            if ((c.builtin = findGraphicsBuiltin(name))) c.kind = Callee::Builtin;
+            return c;
+        }
         FunctionFilePtr file = loadFunctionFile(name, path);
         c.kind = Callee::UserFunction;
         c.function = LocalFunction{file->program, file->program->functions.front().get(), file};
@@ -687,7 +691,7 @@ FunctionFilePtr Interpreter::loadFunctionFile(const std::string &name, const std
 bool Interpreter::isCallable(const std::string &name) const {
     if (frame().file && frame().file->locals.count(name)) return true;
     return functions_.count(name) || inFindCommand(name.c_str()) || findBuiltin(name) ||
-           !findFunctionFile(name).empty();
+           !findFunctionFile(name).empty() || findGraphicsBuiltin(name);
 }
 
 Values Interpreter::callNamed(const std::string &name, const Values &args, int nargout) {

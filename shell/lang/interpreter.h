@@ -49,6 +49,9 @@ struct BuiltinEntry {
 
 /* The table of built-ins (builtins_*.cpp), looked up by name. */
 const BuiltinEntry *findBuiltin(const std::string &name);
+/* The graphics host functions (builtins_graphics.cpp): looked up after
+ * function files, so that a file of the same name replaces one. */
+const BuiltinEntry *findGraphicsBuiltin(const std::string &name);
 
 /* A function file as parsed: its first function is the entry, and all its
  * functions are local functions seen from its own code. */
