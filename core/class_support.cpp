@@ -58,6 +58,7 @@ void goFinishClassObject(GObject *o, GraphicsClass &cls) {
         sgo_methods(o, m);
         sgo_proptable(o, cls.list.records);
         sgo_nprops(o, cls.list.count);
+        if (cls.initPrivate) cls.initPrivate(o);
         goInstallPropertyTable(o, table);
     } catch (...) {
         goAbandonObject(o);
