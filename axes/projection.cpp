@@ -387,33 +387,36 @@ int axes_colormap_length(GObject *axes) {
     return w ? wm_ColortableRows(wm_GetWindowColortable(w)) : 0;
 }
 
-std::vector<double> gs_scale_cdata_to_colormap(const double *data, int m, int n, GObject *axes, bool scaled) {
+std::vector<double> cdata_to_colormap_positions(const double *data, int m, int n, int L, double cmin, double cmax,
+                                                bool scaled) {
     const size_t total = static_cast<size_t>(m > 0 ? m : 0) * static_cast<size_t>(n > 0 ? n : 0);
     std::vector<double> result(total, kInvalidPixel);
-    const int L = axes_colormap_length(axes);
-    if (L <= 0 || total == 0) return result;
+    if (L <= 0) return result;
     const double top = (1.0 - utGetEps()) * L;
-    double cmin = 0, f = 1;
-    if (scaled) {
-        AxisRenderData *ard = get_axis_ard(axes);
-        update_axis_render_data(axes);
-        const double *c = GetArdRenderLimits(ard) + 2 * kLimC;
-        cmin = c[0];
-        f = L / (c[1] - c[0]);
-    }
+    const double f = scaled ? L / (cmax - cmin) : 1.0;
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < m; ++i) {
             const double v = data[i + static_cast<size_t>(j) * m];
-            double r;
-            if (std::isnan(v)) {
-                r = kInvalidPixel;
-            } else {
+            double r = kInvalidPixel;
+            if (!std::isnan(v)) {
                 r = std::isinf(v) ? v : (scaled ? (v - cmin) * f : v - 1.0);
                 r = r > top ? top : (r < 0 ? 0 : r);
             }
             result[static_cast<size_t>(i) * n + j] = r;
         }
     return result;
+}
+
+std::vector<double> gs_scale_cdata_to_colormap(const double *data, int m, int n, GObject *axes, bool scaled) {
+    const int L = axes_colormap_length(axes);
+    double cmin = 0, cmax = 1;
+    if (scaled && L > 0) {
+        update_axis_render_data(axes);
+        const double *c = GetArdRenderLimits(get_axis_ard(axes)) + 2 * kLimC;
+        cmin = c[0];
+        cmax = c[1];
+    }
+    return cdata_to_colormap_positions(data, m, n, L, cmin, cmax, scaled);
 }
 
 /* ============================================================ view angles */
