@@ -426,8 +426,14 @@ void view_angles_from_matrix(const double *m, double angles[2]) {
     double a[9], tau[3];
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r) a[r + 3 * c] = m[r + 4 * c];
-    if (vlDgeqrf(3, 3, a, 3, tau) != 0 || vlDorgqr(3, 3, 3, a, 3, tau) != 0) return;
-    const double q20 = a[2], q21 = a[2 + 3], q22 = a[2 + 6];
+    if (vlDgeqrf(3, 3, a, 3, tau) != 0) return;
+    /* The angles read Q's third row as minus the view direction, which
+     * holds when R's diagonal is negative: each column of Q whose diagonal
+     * entry of R came out positive is turned over (A = (Q D)(D R)). */
+    double sign[3];
+    for (int k = 0; k < 3; ++k) sign[k] = a[k + 3 * k] > 0 ? -1.0 : 1.0;
+    if (vlDorgqr(3, 3, 3, a, 3, tau) != 0) return;
+    const double q20 = a[2] * sign[0], q21 = a[2 + 3] * sign[1], q22 = a[2 + 6] * sign[2];
     angles[0] = (q20 == 0 && q21 == 0) ? 0.0 : utFdlibm_atan2(q20, -q21) * 180.0 / utGetPI();
     angles[1] = utFdlibm_asin(q22) * 180.0 / utGetPI();
 }
@@ -439,6 +445,7 @@ void compute_axis_currentpoint(double x[2], double y[2], double z[2], GObject *a
     double *out[3] = {x, y, z};
     for (double *o : out) o[0] = o[1] = kNaN;
     if (!ard) return;
+    update_axis_render_data(axes);
     const double *R = GetArdRenderLimits(ard);
     double B[3][2];
     bool logAxis[3];
