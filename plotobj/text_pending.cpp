@@ -2,7 +2,7 @@
  * services that the texts call, until those branches are merged. */
 #include <cmath>
 
-#include "axes/axes_paint_services.h"
+#include "axes/axes_services.h"
 #include "axes/axes_services.h"
 #include "core/gobject_access.h"
 #include "figure/figure_services.h"
@@ -14,8 +14,6 @@ const Rect &pending_box(GObject *axes) { return *reinterpret_cast<const Rect *>(
 
 }  // namespace
 
-int get_axis_dimension(GObject *) { return 2; }
-int get_axis_dir(GObject *, int) { return 0; }
 const double *get_axis_render_limits(GObject *) {
     static const double limits[10] = {0, 1, 0, 1, 0, 1, 0, 1, 0, 1};
     return limits;
@@ -38,8 +36,6 @@ void gs_pixel_to_data_points(const double *x, const double *y, const double *z, 
         out[3 * i + 2] = z ? z[i] : 0.0;
     }
 }
-bool axis_is_horizontal_2d(GObject *, int i) { return i == 0; }
-bool axis_is_vertical_2d(GObject *, int i) { return i == 1; }
 
 const void *gf_EditEvent1(GObject *) { return nullptr; }
 const void *gf_EditEvent2(GObject *) { return nullptr; }
