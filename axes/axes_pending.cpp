@@ -33,11 +33,6 @@ int check_Colormap(const vxArray *value) {
     return 0;
 }
 
-/* ticks: tick selection, placement and labels */
-void ard_ComputeAutoLimits(AxisRenderData *) {}
-void ard_ComputeTicks(AxisRenderData *) {}
-void layout_axis_ticks(AxisRenderData *) {}
-
 /* text: the label cache's setters of text properties */
 void ard_label_set_visible(GObject *, GObject *, int, int) {}
 void ard_label_set_color(GObject *, GObject *, int, ColorPtr) {}

@@ -108,3 +108,15 @@ const double *get_axis_inverserendertransform(GObject *axes); /* lays out */
 int get_axis_draw_layout_frame(GObject *axes); /* lays out */
 int get_axis_draw_test_pattern(GObject *axes); /* lays out */
 int get_axis_paint_bounds(GObject *axes);      /* lays out */
+
+/* What the texts ask of their axes: the dimension, an axis' Dir (0 normal, 1 reverse), the five
+ * render-limit pairs, data points to window pixels and depth (three
+ * doubles each; -32768 in x and y for a point that cannot be shown) and
+ * back, and which axis runs across or down the screen in 2-D. */
+int get_axis_dimension(GObject *axes);
+int get_axis_dir(GObject *axes, int i);
+const double *get_axis_render_limits(GObject *axes);
+void gs_data3_to_pixel_array(const double *x, const double *y, const double *z, GObject *axes, double *out, int n);
+void gs_pixel_to_data_points(const double *x, const double *y, const double *z, GObject *axes, double *out, int n);
+bool axis_is_horizontal_2d(GObject *axes, int i);
+bool axis_is_vertical_2d(GObject *axes, int i);

@@ -48,3 +48,9 @@ WindowPtr gf_window(GObject *figure);
 GObject *win_to_figure(WindowPtr w);
 bool figure_IsFORMAFigure(GObject *figure);
 bool figure_CloseRequest(WindowPtr w);
+
+/* What the texts ask of their figure: the two window events that began an edit, and asking the next update pass
+ * to start a text's edit. */
+const void *gf_EditEvent1(GObject *figure);
+const void *gf_EditEvent2(GObject *figure);
+void sf_PendingEditObject(double figure, double object);

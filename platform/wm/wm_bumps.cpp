@@ -91,9 +91,9 @@ BumpPtr wm_DrawStringIntoBitmap(WindowPtr w, const char *text, int rotation) {
     };
     std::vector<Piece> pieces;
     FT_Vector pen{0, 0};
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p;) {
         FT_Set_Transform(face, &m, &pen);
-        if (FT_Load_Char(face, *p, FT_LOAD_RENDER) != 0) continue;
+        if (FT_Load_Char(face, wmNextChar(p), FT_LOAD_RENDER) != 0) continue;
         FT_GlyphSlot g = face->glyph;
         Piece piece{g->bitmap_left, g->bitmap_top, static_cast<int>(g->bitmap.width),
                     static_cast<int>(g->bitmap.rows), {}};

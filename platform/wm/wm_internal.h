@@ -19,6 +19,10 @@ struct WMWindowDrawing {
     bool dithermap = false;
     std::string fontFamily = "DejaVu Sans";
     double fontPoints = 10.0;
+    /* strings: alignment (0 left .. 2 right; 0 top .. 4 bottom), rotation */
+    int textHorizontal = 0;
+    int textVertical = 3;
+    int textRotation = 0;
     /* the painter's pen */
     struct MarkerColour {
         int kind = 0; /* 0 none, 1 colour, 2 palette index */
@@ -41,6 +45,17 @@ struct WMWindowDrawing {
  * slant), loaded once for the process; null when no font file matches. */
 typedef struct FT_FaceRec_ *FT_Face;
 FT_Face wmFontFace(const std::string &name);
+/* The face of a fontconfig name sized to the pixels (the em), falling back
+ * to DejaVu Sans; null when none can be had or the size is unusable. */
+FT_Face wmSizedFace(const std::string &name, double pixels);
+/* The window's face sized for its font, or null. */
+FT_Face wmWindowFace(WindowPtr w);
+/* The fontconfig name (family, weight, slant) of a font description. */
+std::string wmFontPattern(FontPtr f);
+
+/* The next character of a UTF-8 string, advancing p; a byte that starts no
+ * valid sequence stands for itself. */
+uint32_t wmNextChar(const unsigned char *&p);
 
 /* The window's drawing state (made on first use); null for a null window. */
 WMWindowDrawing *wmDrawing(WindowPtr w);

@@ -13,6 +13,8 @@ struct WMWindow {
     bool visible = false;
     WMFontCache *fontCache = nullptr;
     int drawMode = 0;
+    bool hasDrawModeColor = false;
+    WMColor drawModeColor{};
     WMWindowDrawing *drawing = nullptr; /* bitmap, colours and font, on first use */
 };
 
@@ -77,7 +79,19 @@ void wm_SetFontCache(WindowPtr w, WMFontCache *cache) {
     if (w) w->fontCache = cache;
 }
 
-void wm_SetDrawMode(WindowPtr w, int mode, ColorPtr) {
-    if (w) w->drawMode = mode;
+void wm_SetDrawMode(WindowPtr w, int mode, ColorPtr background) {
+    if (!w) return;
+    w->drawMode = mode;
+    w->hasDrawModeColor = background != nullptr;
+    if (background) w->drawModeColor = *background;
 }
 int wm_GetDrawMode(WindowPtr w) { return w ? w->drawMode : 0; }
+ColorPtr wm_GetDrawModeColor(WindowPtr w) { return w && w->hasDrawModeColor ? &w->drawModeColor : nullptr; }
+
+void guiOffsetRect(Rect *r, int dx, int dy) {
+    if (!r) return;
+    r->left += dx;
+    r->right += dx;
+    r->top += dy;
+    r->bottom += dy;
+}

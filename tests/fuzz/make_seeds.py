@@ -108,7 +108,7 @@ for name, data in cases.items():
 # the arguments.  Handles are picked by their place in the tree: 0 root,
 # 1 figure, 2 axes, 3 line, ... (fuzz_support.h, makeTree).
 cmd = os.path.join(HERE, "corpus", "fuzz_commands")
-SET, GET, RESET, DELETE, ISHANDLE, FINDOBJ, COPYOBJ, SETAPPDATA, RMAPPDATA, WAITFOR, CREATE, H2S, S2H = range(13)
+SET, GET, RESET, DELETE, ISHANDLE, FINDOBJ, COPYOBJ, SETAPPDATA, RMAPPDATA, WAITFOR, CREATE, H2S, S2H, CONTOURC = range(14)
 CLASSES_OF_CREATE = ["", "root", "figure", "axes", "line", "text", "patch", "surface", "image", "light",
                      "rectangle", "uicontrol", "uimenu", "uicontextmenu", "uitoolbar", "uipushtool",
                      "uitoggletool", "fig", "li"]
@@ -181,6 +181,13 @@ seeds = {
     "struct2handle_root": restore(0, 0),
     # the first element's children replaced by a number
     "struct2handle_changed": restore(1, 0, change=bytes([1, 0, 3, 1]) + matrix([1])),
+    "contourc_levels": call(CONTOURC, 1, value(matrix([0, 0, 0, 0, 1, 0, 0, 0, 0], rows=3)), value(matrix([0.5, 0.5]))),
+    "contourc_default": call(CONTOURC, 1, value(matrix([1, 3, 2, 4], rows=2)), value(free_text("any"))),
+    "contourc_count": call(CONTOURC, 1, value(matrix([1, 3, 2, 4], rows=2)), value(matrix([2.5]))),
+    "contourc_xy": call(CONTOURC, 1, value(matrix([1, 2, 3])), value(matrix([10, 20])),
+                        value(matrix([1, 4, 2, 5, 3, 6], rows=2)), value(matrix([3]))),
+    "contourc_nan": call(CONTOURC, 1, value(matrix([1, 1, float("nan"), 0, 1, 1, 0, 0, 0], rows=3)),
+                         value(matrix([0.5, 0.5]))),
 }
 for k, data in seeds.items():
     write(cmd, k, data)
