@@ -59,7 +59,9 @@ struct Projector {
             else if (v < 0 && limits[2 * k + 1] < 0) w = -std::log10(-v);
             else return false;
         }
-        *n = w / scale[k] - offset[k];
+        /* A unit scale (every axis but an overflowing one) divides by
+         * nothing: the same value without the division. */
+        *n = (scale[k] == 1.0 ? w : w / scale[k]) - offset[k];
         return true;
     }
 
@@ -251,8 +253,8 @@ int gs_project_clip_points(const double *x, const double *y, const double *z, GO
         }
         if (!previousValid) {
             if (!clip || inside(current)) feed(current, k);
-        } else if (!clip) {
-            feed(current, k);
+        } else if (!clip || (inside(previous) && inside(current))) {
+            feed(current, k); /* nothing to clip */
         } else {
             PixelRecord s = previous, e = current;
             int32_t sWord = previousWord, eWord = k;
