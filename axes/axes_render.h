@@ -31,6 +31,9 @@ extern const BoxEdge kBoxEdges[12];
 /* The painter's path: four edges parallel to each axis (corner pairs). */
 extern const int kAxisBoxEdges[3][8];
 
+/* The eight box corners as (x, y, depth) triples. */
+const double (*ard_corners(AxisRenderData *ard))[3];
+
 /* Recomputes and stores the mask of the faces that turn away. */
 uint32_t ard_compute_back_faces(AxisRenderData *ard);
 /* The mask of the faces turning away, from the eight corners (x, y, depth). */

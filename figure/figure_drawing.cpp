@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "axes/axes_services.h"
 #include "bridge/proxies.h"
 #include "core/gobject_access.h"
 #include "core/kd_property_api.h"

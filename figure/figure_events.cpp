@@ -27,6 +27,7 @@
 #include "core/root.h"
 #include "core/units.h"
 #include "figure/child_walk.h"
+#include "axes/render_data.h"
 #include "figure/drawing_pending.h"
 #include "figure/figure_drawing.h"
 #include "figure/figure_internal.h"

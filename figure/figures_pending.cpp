@@ -11,9 +11,6 @@
 #include "figure/figure_services.h"
 #include "render/render_engines.h"
 
-/* axes: the layout */
-void recompute_axis_render_data(GObject *) {}
-
 /* interaction: selection handles */
 void destroySelectionHandleSet(SelectionHandleSet *) {}
 

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "axes/axes_paint_services.h"
+#include "axes/axes_services.h"
 #include "core/command_handlers.h"
 #include "core/gobject_access.h"
 #include "core/objects.h"
@@ -74,7 +74,7 @@ Rect captureRect(const Capture &c, int nrhs, const vxArray *prhs[]) {
         const Rect p = gf_PixelPosition(c.figure);
         base = {0, 0, p.bottom - p.top, p.right - p.left};
     } else {
-        base = *reinterpret_cast<const Rect *>(get_axis_smallbounds(c.target));
+        base = *get_axis_smallbounds(c.target);
     }
     Rect r = base;
     if (nrhs > 1) {

@@ -503,8 +503,6 @@ void wm_TilbTib(WindowPtr w, const Rect *rect, int32_t *indices, ColortablePtr c
 /* Whether the window shows true colour (the screen depth is above 8). */
 bool wm_IsWindowTrueColor(WindowPtr w);
 
-/* The height of the window's font: ascent plus descent, whole pixels. */
-int wm_StringHeight(WindowPtr w, const char *text);
 
 /* ==============================================================
  * Text: the window's text alignment and rotation, string metrics and
@@ -534,6 +532,8 @@ int wm_GetTextRotation(WindowPtr w);
 void wm_GetTextExtent(WindowPtr w, const char *text, Rect *out);
 int wm_StringDescent(WindowPtr w); /* pixels under the baseline */
 int wm_StringAscent(WindowPtr w);  /* pixels over it */
+/* The height of a string over the baseline: the font's ascent. */
+int wm_StringHeight(WindowPtr w, const char *text);
 /* Draws the string in the foreground colour at the pen position with the
  * text alignment and rotation, cut to the window and its clip region. */
 void wm_DrawString(WindowPtr w, const char *text);

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "axes/axes_paint_services.h"
+#include "axes/axes_services.h"
 #include "axes/axes_services.h"
 #include "bridge/zo_bridge.h"
 #include "core/class_support.h"
