@@ -28,6 +28,7 @@
 #include "figure/figure_messages.h"
 #include "figure/figure_record.h"
 #include "figure/figure_services.h"
+#include "figure/renderer_choice.h"
 #include "interp.h"
 #include "render/render_engines.h"
 #include "ut.h"
@@ -464,6 +465,8 @@ public:
         try {
             goSetInt(figure_, "Visible", 0);
             goSetInt(figure_, "Renderer", kRendererOpenGL);
+            /* a typed set sends no object-model event: the handler runs here */
+            figure_SetRenderer(figure_, kRendererOpenGL);
         } catch (...) {
             release();
             throw;
