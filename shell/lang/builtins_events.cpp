@@ -158,8 +158,7 @@ void bi_ws_resize(BuiltinCall &c) {
     const int left = static_cast<int>(std::floor(v[0])) - 1;
     const int bottom = ws_ScreenHeight() - static_cast<int>(std::floor(v[1])) + 1;
     Rect r{bottom - static_cast<int>(v[3]), left, bottom, left + static_cast<int>(v[2])};
-    ws_PlaceWindow(w, &r);
-    wm_SetDrawableSize(w, r.right - r.left, r.bottom - r.top);
+    wm_SetWindowRect(w, &r);
     WMEvent e{};
     e.type = kWMEventResize;
     post(w, e);
