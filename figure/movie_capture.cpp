@@ -23,6 +23,7 @@
 #include "figure/figure_services.h"
 #include "figure/movie_frames.h"
 #include "sv.h"
+#include "ut.h"
 #include "ws.h"
 
 /* ================================================ the target and its rect */
@@ -79,9 +80,10 @@ Rect captureRect(const Capture &c, int nrhs, const vxArray *prhs[]) {
     Rect r = base;
     if (nrhs > 1) {
         RealRect *q = Matrix_to_RealRect(prhs[1]);
-        const double w = q->c, h = q->d;
-        if (!(w >= 1 && h >= 1)) drawError(DrawMsg::GetframeRectTooSmall);
-        pixelPosition_to_Rect(q->a, q->b, w, h, &r, &base);
+        const RealRect given = *q;
+        utFree(q);
+        if (!(given.c >= 1 && given.d >= 1)) drawError(DrawMsg::GetframeRectTooSmall);
+        pixelPosition_to_Rect(given.a, given.b, given.c, given.d, &r, &base);
     }
     const Rect p = gf_PixelPosition(c.figure);
     const Rect screen{-p.top, -p.left, ws_ScreenHeight() - p.top, ws_ScreenWidth() - p.left};
