@@ -303,6 +303,11 @@ void gsPlotFcn(int nlhs, vxArray *plhs[], int number, int nrhs, const vxArray *p
     if (nData == 0 && cmd->lowLevel) vxCheckNumArgs(nlhs, 1, 0, 0, 0);
     else vxCheckNumArgs(nlhs, 1, nData, cmd->minData, cmd->maxData);
 
+    /* line(x, y, z) is 3-D. */
+    CommandInfo info = *cmd;
+    if (number == kCmdLine && nData == 3) info.threeD = true;
+    cmd = &info;
+
     OwnedArrays owned;
     std::vector<Arg> args;
     args.reserve(static_cast<size_t>(nData) + 2);
