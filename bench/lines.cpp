@@ -18,6 +18,7 @@
 #include "render_bench_common.h"
 #include "ut.h"
 #include "vx.h"
+#include "bridge/zo_bridge.h"
 #include "zo.h"
 
 namespace {
@@ -76,7 +77,7 @@ void BM_LinePolyline(benchmark::State &state) {
         line_ZbufferRender(s.line, &p.result, d.rb);
         benchmark::DoNotOptimize(d.rb->colourBuffer);
     }
-    state.counters["ms/redraw"] = benchmark::Counter(state.iterations() * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    rbench::rates(state, 0, double(kWidth) * kHeight);
 }
 BENCHMARK(BM_LinePolyline)
     ->ArgNames({"points", "width", "dashed"})
@@ -98,7 +99,7 @@ void BM_LineCircleMarkers(benchmark::State &state) {
         line_ZbufferRender(s.line, &p.result, d.rb);
         benchmark::DoNotOptimize(d.rb->colourBuffer);
     }
-    state.counters["ms/redraw"] = benchmark::Counter(state.iterations() * 1e-3, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    rbench::rates(state, 0, double(kWidth) * kHeight);
 }
 BENCHMARK(BM_LineCircleMarkers)->ArgName("markers")->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -106,14 +106,16 @@ GObject *get_figure_CurrentAxis(GObject *figure) {
     return axes;
 }
 
-GObject *newplot_axes() {
+GObject *lines_CurrentFigure() {
     GObject *root = get_root_object();
     GObject *figure = get_root_CurrentFigureDontCreate(root);
     if (!figure) {
         figure = asGObject(new_figure_object());
         goApplyCreateArgs(&figure, 1, 0, nullptr, parentIs, root);
     }
-    return get_figure_CurrentAxis(figure);
+    return figure;
 }
+
+GObject *newplot_axes() { return get_figure_CurrentAxis(lines_CurrentFigure()); }
 
 void call_newplot(GObject *) {}

@@ -39,3 +39,5 @@ ColorPtr figure_GetColor(GObject *figure);
 void call_newplot(GObject *axes);
 GObject *newplot_axes();
 GObject *get_figure_CurrentAxis(GObject *figure);
+/* get_root_CurrentFigure once the figure command exists. */
+GObject *lines_CurrentFigure();

@@ -206,13 +206,7 @@ NReals columnOf(const Arg &a, int k, int rows, std::vector<double> &scratch) {
 /* The default parent: the current axes for line, newplot's for the rest. */
 GObject *plotDefaultParent(bool lowLevel) {
     if (!lowLevel) return newplot_axes();
-    GObject *root = get_root_object();
-    GObject *figure = get_root_CurrentFigureDontCreate(root);
-    if (!figure) {
-        GObject *fallback = newplot_axes(); /* makes the figure and its axes */
-        return fallback;
-    }
-    return get_figure_CurrentAxis(figure);
+    return get_figure_CurrentAxis(lines_CurrentFigure());
 }
 
 
