@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "axes/axes_paint_services.h"
+#include "axes/axes_render.h"
 #include "core/gobject_access.h"
 #include "core/objects.h"
 #include "core/value_conversion.h"
@@ -97,10 +98,12 @@ TransformResult *line_Transform(GObject *o, void *slot, void *descriptors) {
     Rect bounds;
     RealRect_to_Rect(&bounds, extent[0], extent[1], extent[2], extent[3]);
     sgo_bounds(o, &bounds);
-    if (descriptors) {
-        auto *prims = static_cast<PaintPrimitive *>(descriptors);
+    if (auto *sink = static_cast<TransformPrimitiveSink *>(descriptors); sink && sink->records) {
         const int objectSlot = static_cast<int>(reinterpret_cast<intptr_t>(slot));
-        for (int i = 0; i < n; ++i) prims[i] = PaintPrimitive{objectSlot, points[3 * i], i};
+        const int room = std::max(0, sink->capacity - sink->used);
+        const int written = std::min(n, room);
+        for (int i = 0; i < written; ++i) sink->records[sink->used + i] = PaintPrimitive{objectSlot, points[3 * i], i};
+        sink->used += written;
     }
     sgo_nprims(o, n);
     auto *result = static_cast<TransformResult *>(utCalloc(1, sizeof(TransformResult)));
