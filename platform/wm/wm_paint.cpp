@@ -584,17 +584,24 @@ void wm_DrawMarker(WindowPtr w, int x, int y) {
             line(0, -r, 0, r);
         }
         if (hasFrame && d->marker != 0) {
-            const double q = d->marker == 2 ? r * M_SQRT1_2 : r;
+            /* The diagonals reach r / sqrt(2) each way, as in the z-buffer. */
+            const double q = std::trunc(r * M_SQRT1_2);
             line(-q, -q, q, q);
             line(-q, q, q, -q);
         }
         break;
-    case 3: { /* . a small disc in the frame colour */
-        const double rr = std::max(1.0, r / 3);
-        if (hasFrame)
-            for (int dy = -int(rr); dy <= int(rr); ++dy)
-                for (int dx = -int(rr); dx <= int(rr); ++dx)
-                    if (dx * dx + dy * dy <= rr * rr) cv.plot(x + dx, y + dy, frame);
+    case 3: { /* . one pixel up to 6 pixels, above that a small disc, in the frame colour */
+        if (!hasFrame) break;
+        if (d->markerSize <= 6.0) {
+            cv.plot(x, y, frame);
+            break;
+        }
+        int k = static_cast<int>(d->markerSize / 6.0);
+        if (k == 1) k = 2;
+        const double rr = k - 0.5;
+        for (int dy = -k; dy <= k; ++dy)
+            for (int dx = -k; dx <= k; ++dx)
+                if (dx * dx + dy * dy <= rr * rr) cv.plot(x + dx, y + dy, frame);
         break;
     }
     default: {
