@@ -334,7 +334,7 @@ void gsPlotFcn(int nlhs, vxArray *plhs[], int number, int nrhs, const vxArray *p
     std::vector<int> groupColumns;
     while (index < args.size()) groupColumns.push_back(plotCountObjects(args, index, cmd->threeD, complexY));
 
-    static PropertyReference *parentRef = nullptr; /* kept for the life of the library */
+    PropertyReference *parentRef = nullptr; /* the class's, cached by the core */
     ParsedPairs parsed;
     GObject *axes = nullptr;
     vxArray *parentValue = nullptr;
@@ -369,10 +369,7 @@ void gsPlotFcn(int nlhs, vxArray *plhs[], int number, int nrhs, const vxArray *p
             GObject *o = asGObject(new_line_object());
             made.add(o);
             if (made.objects.size() == 1) {
-                if (!parentRef) {
-                    if (hoLookupProperty(o, "parent", &parentRef)) hoKeepPropRef(parentRef);
-                    else parentRef = nullptr;
-                }
+                parentRef = goGetParentPropRef(o);
                 parsed.count = goParsePropValueArgs(&o, 1, pairArgs, nPairArgs, &parsed.refs, &parsed.values);
                 for (int p = 0; p < parsed.count; ++p) {
                     if (parentRef && parsed.refs[p] && parsed.refs[p]->record == parentRef->record) {
