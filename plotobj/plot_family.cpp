@@ -391,8 +391,10 @@ void gsPlotFcn(int nlhs, vxArray *plhs[], int number, int nrhs, const vxArray *p
                 } else {
                     axes = Matrix_to_GObject(parentValue);
                     if (hoGetClass(axes) != AXES_object) {
-                        prop_Error(plotMessage(PlotMsg::BadValueFor).text, utGetClassName(LINE_object), "Parent");
-                        plotError(PlotMsg::NewplotNoAxes);
+                        const char *lead = plotMessage(PlotMsg::BadValueFor).text;
+                        prop_Error(lead, utGetClassName(LINE_object), "Parent");
+                        /* reported even while property errors are held back */
+                        vxErrMsgTxt("%s %s property: '%s'", lead, utGetClassName(LINE_object), "Parent");
                     }
                     if (!cmd->lowLevel) {
                         const double handle = hoGetHandle(axes);
