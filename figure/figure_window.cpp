@@ -483,21 +483,35 @@ ColortablePtr colortable_of(GObject *o) {
     return w ? win_ColortablePtr(w) : nullptr;
 }
 
+/* The colour a property's value holds: the value itself for a colour
+ * property, the explicit colour of an EnumColor (null for its words). */
+ColorPtr colour_in(GObject *child, const char *name, void *value) {
+    PropertyReference *ref = nullptr;
+    bool enumColor = false;
+    if (hoLookupProperty(child, name, &ref) && ref && ref->record) enumColor = ref->record->type == kTypeEnumColor;
+    if (ref) hoReleasePropRef(ref);
+    if (!enumColor) return static_cast<ColorPtr>(value);
+    auto *e = static_cast<EnumColor *>(value);
+    return e && e->mode == -1 ? e->color : nullptr;
+}
+
 void allocate_colours(GObject *child, ColortablePtr ct, std::initializer_list<const char *> names) {
     for (const char *name : names) {
         if (!goHasProperty(child, name)) continue;
-        auto *c = static_cast<ColorPtr>(goGetPointer(child, name));
+        void *value = goGetPointer(child, name);
+        ColorPtr c = colour_in(child, name, value);
         if (c && !wm_ColorGotten(c)) wm_AllocateFixedColors(ct, &c, 1);
-        goReleasePointer(child, name, c);
+        goReleasePointer(child, name, value);
     }
 }
 
 void release_colours(GObject *child, ColortablePtr ct, std::initializer_list<const char *> names) {
     for (const char *name : names) {
         if (!goHasProperty(child, name)) continue;
-        auto *c = static_cast<ColorPtr>(goGetPointer(child, name));
+        void *value = goGetPointer(child, name);
+        ColorPtr c = colour_in(child, name, value);
         if (c) wm_DeallocateFixedColors(ct, &c, 1);
-        goReleasePointer(child, name, c);
+        goReleasePointer(child, name, value);
     }
 }
 

@@ -23,6 +23,26 @@ constexpr CoreMessage kMessages[] = {
     /* ContourLevelsNotFinite */ {"", "Contour levels must be finite"},
     /* ContourNot2D */ {"", "Contour data must have 2 dimensions"},
     /* ContourNoFiniteValues */ {"", "Input matrix contains no finite values - unable to calculate contours"},
+    /* LineLengths2D */ {"", "line XData length (%d) and YData length (%d) must be equal"},
+    /* LineLengths3D */ {"", "line XData length (%d), YData length (%d),\nand ZData length (%d) must be equal"},
+    /* UnknownFunctionNumber */
+    {"", "Internal error in gsPlotFcn (should be an assertion):\nUnknown function number in gsPlotFcn"},
+    /* MoreThan2Dims */ {"", "Data may not have more than 2 dimensions"},
+    /* ColorLinetypeArg */ {"", "Error in color/linetype argument"},
+    /* CMustBeMxN */ {"", "C must be [MxN] or [MxNx3]"},
+    /* VectorsSameLength */ {"", "Vectors must be the same length"},
+    /* LengthOfCVector */ {"", "Length of C vector must match number of columns of X Y [Z] data"},
+    /* LengthOfC */ {"", "Length of C must match number of vertices per patch"},
+    /* SizeOfC */ {"", "Size of C must match sizes of X Y [Z]"},
+    /* ImaginaryIgnored2D */ {"", "Imaginary parts of complex X and/or Y arguments ignored"},
+    /* ImaginaryIgnored3D */ {"", "Imaginary parts of complex X, Y, and/or Z arguments ignored"},
+    /* NewplotNoAxes */ {"", "newplot did not return axis handle"},
+    /* ParentDestroyed */ {"", "Parent axes destroyed during %s creation"},
+    /* BadValueFor */ {"", "Bad value for"},
+    /* The host's own argument checks (its numbered errors 2, 9 and 13). */
+    /* NotEnoughInputs */ {"", "Not enough input arguments."},
+    /* CharacterData */ {"", "Data must be numeric, not character arrays."},
+    /* SizesMustAgree */ {"", "Vectors must be the same lengths."},
 };
 static_assert(sizeof(kMessages) / sizeof(kMessages[0]) == static_cast<size_t>(PlotMsg::Count),
               "one message per PlotMsg");

@@ -23,6 +23,26 @@ enum class PlotMsg : int {
     ContourLevelsNotFinite,
     ContourNot2D,
     ContourNoFiniteValues,
+    /* line */
+    LineLengths2D,
+    LineLengths3D,
+    /* plot commands */
+    UnknownFunctionNumber,
+    MoreThan2Dims,
+    ColorLinetypeArg,
+    CMustBeMxN,
+    VectorsSameLength,
+    LengthOfCVector,
+    LengthOfC,
+    SizeOfC,
+    ImaginaryIgnored2D,
+    ImaginaryIgnored3D,
+    NewplotNoAxes,
+    ParentDestroyed,
+    BadValueFor,
+    NotEnoughInputs,
+    CharacterData,
+    SizesMustAgree,
     Count
 };
 

@@ -4,6 +4,9 @@
 
 #include "core/gobject.h"
 
+struct NReals;
+struct EnumColor;
+
 HObject *new_text_object();
 HObject *new_line_object();
 HObject *new_patch_object();
@@ -68,3 +71,27 @@ void text_ComputeBounds(GObject *text, const char *string, Rect *out);
 void LatexGetTextExtent(GObject *text, Rect *out);
 void LatexGetTextRotatedBoundingRectangle(GObject *text, double xs[4], double ys[4], int margin);
 int PrepareLatexStringForDrawing(GObject *text, const double anchor[3], StringPackage **out);
+
+/* ---------------------------------------------------------------- lines */
+
+/* Fields of a line's record, read in place. */
+NReals *get_line_XData(GObject *line);
+NReals *get_line_YData(GObject *line);
+NReals *get_line_ZData(GObject *line);
+ColorPtr get_line_Color(GObject *line);
+EnumColor *get_line_MarkerEdgeColor(GObject *line);
+EnumColor *get_line_MarkerFaceColor(GObject *line);
+int get_line_PixelMargin(GObject *line);
+double get_line_LineWidth(GObject *line);
+double get_line_MarkerSize(GObject *line);
+/* Codes, through the property records. */
+int get_line_LineStyle(GObject *line);
+int get_line_Marker(GObject *line);
+/* Sets through the property records, as a user's set: Mode handling,
+ * object-model events and the line's listeners run. */
+void set_line_XData(GObject *line, const NReals *data);
+void set_line_YData(GObject *line, const NReals *data);
+void set_line_ZData(GObject *line, const NReals *data);
+void set_line_Color(GObject *line, ColorPtr colour);
+void set_line_LineStyle(GObject *line, int style);
+void set_line_Marker(GObject *line, int marker);
