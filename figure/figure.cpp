@@ -458,7 +458,8 @@ public:
     OpenGLProbe() {
         vxArray *out[1] = {nullptr};
         kdFigure(1, out, 0, nullptr);
-        figure_ = out[0] ? zodVxArrayToObject(out[0]) : nullptr;
+        /* a double while DoubleHandles is on, else a handle object */
+        if (out[0]) figure_ = vxIsDouble(out[0]) ? handle2gobject(vxGetScalar(out[0])) : zodVxArrayToObject(out[0]);
         if (out[0]) vxDestroyArray(out[0]);
         if (!figure_) return;
         handle_ = hoGetHandle(figure_);

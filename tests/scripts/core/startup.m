@@ -23,8 +23,9 @@ for k = 1:size(switches, 1)
     assert(feature(switches{k, 1}) == switches{k, 2}, ['startup-2 ' switches{k, 1}]);
 end
 
-% startup-3: the OpenGL queries answer whether the plug-in is loaded.
-for name = {'GetOpenGLInfo', 'GetOpenGLData'}
-    v = feature(name{1});
-    assert(isequal(v, 0) || isequal(v, 1), ['startup-3 ' name{1}]);
-end
+% startup-3: the OpenGL queries answer whether the plug-in is loaded; with
+% it loaded, the data query answers the engine's own data.
+v = feature('GetOpenGLInfo');
+assert(isequal(v, 0) || isequal(v, 1), 'startup-3 GetOpenGLInfo');
+v = feature('GetOpenGLData');
+assert(isequal(v, 0) || isstruct(v), 'startup-3 GetOpenGLData');
