@@ -3,12 +3,13 @@
  * the window's pixels are read back, as getframe reads them.  The
  * yardstick of drawing speed.
  *
- * Scenes: an empty axes in each engine at 560 x 420 and 1920 x 1080; the
- * plot-object scenes join as their commands land (a scene whose command is
- * not there yet is skipped with a message).
+ * Scenes: an empty axes in each engine at 560 x 420 and 1920 x 1080; lines
+ * of 10^5 and 10^6 points (width 1 and 3, solid and dashed) and 10^4
+ * circle markers.  Surfaces and images join as their commands land.
  */
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -51,19 +52,37 @@ vxArray *row(std::initializer_list<double> values) {
     return a;
 }
 
-GObject *makeFigure(int width, int height, const char *renderer) {
+/* A line of n points through a sine, with its style, width and marker. */
+struct LineScene {
+    int points;
+    double width;
+    const char *style;
+    const char *marker;
+};
+
+vxArray *wave(int n, bool ys) {
+    vxArray *a = vxCreateDoubleMatrix(1, static_cast<size_t>(n), vxREAL);
+    double *p = vxGetPr(a);
+    for (int k = 0; k < n; ++k) p[k] = ys ? std::sin(k * 0.001) : k;
+    return a;
+}
+
+GObject *makeFigure(int width, int height, const char *renderer, const LineScene *scene) {
     vxArray *h = call("figure", {str("Position"), row({1, 1, static_cast<double>(width), static_cast<double>(height)}),
                                  str("Renderer"), str(renderer)});
     GObject *figure = h ? handle2gobject(vxGetScalar(h)) : nullptr;
     call("axes", {str("Box"), str("on")});
+    if (scene)
+        call("line", {wave(scene->points, false), wave(scene->points, true), str("LineWidth"), num(scene->width),
+                      str("LineStyle"), str(scene->style), str("Marker"), str(scene->marker)});
     ws_ProcessPendingEvents(-1);
     return figure;
 }
 
-void redraw(benchmark::State &state, int width, int height, const char *renderer) {
+void redraw(benchmark::State &state, int width, int height, const char *renderer, const LineScene *scene = nullptr) {
     ensureLibrary();
     vxTemporaryScope scope;
-    GObject *figure = makeFigure(width, height, renderer);
+    GObject *figure = makeFigure(width, height, renderer, scene);
     WindowPtr w = figure ? gf_window(figure) : nullptr;
     if (!w) {
         state.SkipWithError("no figure window");
@@ -86,6 +105,27 @@ void BM_EmptyAxesZbuffer(benchmark::State &s) { redraw(s, 560, 420, "zbuffer"); 
 void BM_EmptyAxesPainters1080p(benchmark::State &s) { redraw(s, 1920, 1080, "painters"); }
 void BM_EmptyAxesZbuffer1080p(benchmark::State &s) { redraw(s, 1920, 1080, "zbuffer"); }
 
+const LineScene kLine1e5{100000, 1, "-", "none"};
+const LineScene kLine1e6{1000000, 1, "-", "none"};
+const LineScene kLine1e6Wide{1000000, 3, "-", "none"};
+const LineScene kLine1e6Dashed{1000000, 1, "--", "none"};
+const LineScene kMarkers1e4{10000, 1, "none", "o"};
+
+void BM_Line1e5Zbuffer(benchmark::State &s) { redraw(s, 560, 420, "zbuffer", &kLine1e5); }
+void BM_Line1e6Zbuffer(benchmark::State &s) { redraw(s, 560, 420, "zbuffer", &kLine1e6); }
+void BM_Line1e6WideZbuffer(benchmark::State &s) { redraw(s, 560, 420, "zbuffer", &kLine1e6Wide); }
+void BM_Line1e6DashedZbuffer(benchmark::State &s) { redraw(s, 560, 420, "zbuffer", &kLine1e6Dashed); }
+void BM_Line1e6Painters(benchmark::State &s) { redraw(s, 560, 420, "painters", &kLine1e6); }
+void BM_Markers1e4Zbuffer(benchmark::State &s) { redraw(s, 560, 420, "zbuffer", &kMarkers1e4); }
+void BM_Markers1e4Painters(benchmark::State &s) { redraw(s, 560, 420, "painters", &kMarkers1e4); }
+
+BENCHMARK(BM_Line1e5Zbuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Line1e6Zbuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Line1e6WideZbuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Line1e6DashedZbuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Line1e6Painters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Markers1e4Zbuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Markers1e4Painters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyAxesPainters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyAxesZbuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyAxesPainters1080p)->Unit(benchmark::kMillisecond);
