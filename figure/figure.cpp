@@ -40,6 +40,13 @@ namespace {
 
 bool goAlwaysInRect(GObject *, const Rect *) { return true; }
 
+/* Menus, controls and toolbars live in the window system, not in the
+ * figure's drawing. */
+bool is_window_system_class(int32_t c) {
+    return c == UIMENU_object || c == UICONTEXTMENU_object || c == UICONTROL_object || c == UITOOLBAR_object ||
+           c == UIPUSHTOOL_object || c == UITOGGLETOOL_object;
+}
+
 /* The figure draws its children: their Transform, from the last to the
  * first, after the drawable area is noted for the crosshair. */
 TransformResult *figure_Transform(GObject *figure, void *, void *) {
@@ -47,7 +54,8 @@ TransformResult *figure_Transform(GObject *figure, void *, void *) {
     ZOInterface *head = ggo_children(figure);
     for (ZOInterface *link = head ? zoiGetPreviousSibling(head) : nullptr; link && link != head;
          link = zoiGetPreviousSibling(link))
-        if (auto *child = static_cast<GObject *>(zoiGetObject(link))) goFreeTransformResult(goCallTransform(child, nullptr, nullptr));
+        if (auto *child = static_cast<GObject *>(zoiGetObject(link)); child && !is_window_system_class(hoGetClass(child)))
+            goFreeTransformResult(goCallTransform(child, nullptr, nullptr));
     return nullptr;
 }
 
@@ -217,17 +225,21 @@ void rebind_to_number(GObject *figure, int number) {
     gf_UpdateWindowTitle(figure);
 }
 
-GObject *make_new_figure(const FigureRequest &req, int npairs, const vxArray **pairs) {
+/* The handle is taken before CreateFcn, which may delete the figure. */
+GObject *make_new_figure(const FigureRequest &req, int npairs, const vxArray **pairs, double *handle) {
     GObject *figure = asGObject(new_figure_object());
+    double current = hoGetHandle(figure);
     try {
         GObject *objects[1] = {figure};
         goApplyCreateArgs(objects, 1, npairs, pairs, figure_DefaultParent, nullptr);
         if (req.integerHandle) rebind_to_number(figure, req.number);
+        current = hoGetHandle(figure);
         GO_InvalObject(figure);
         if (WindowPtr w = gf_window(figure)) win_SetInResizeFcn(w, 1);
+        *handle = hoGetHandle(figure);
         goCallCreateFcn(figure);
     } catch (...) {
-        if (handle2gobject(hoGetHandle(figure)) == figure || !ggo_BeingDeleted(figure)) zodDestroyObject(figure);
+        if (handle2gobject(current) == figure && !ggo_BeingDeleted(figure)) zodDestroyObject(figure);
         throw;
     }
     return figure;
@@ -247,14 +259,18 @@ KD_GATEWAY(kdFigure) {
 
     GObject *figure = req.target;
     const bool isNew = figure == nullptr;
-    if (req.target) set_root_CurrentFigure(get_root_object(), req.target);
-    else figure = make_new_figure(req, npairArgs, prhs + leading);
-
-    const double handle = hoGetHandle(figure);
-    if (nlhs > 0 && plhs) plhs[0] = zodObjectToVxArray(figure);
+    double handle = -1;
+    if (req.target) {
+        set_root_CurrentFigure(get_root_object(), req.target);
+        handle = hoGetHandle(figure);
+    } else {
+        figure = make_new_figure(req, npairArgs, prhs + leading, &handle);
+    }
 
     /* CreateFcn may have deleted it. */
-    if (handle2gobject(handle) == figure && !ggo_BeingDeleted(figure)) {
+    const bool alive = handle2gobject(handle) == figure && !ggo_BeingDeleted(figure);
+    if (nlhs > 0 && plhs) plhs[0] = alive ? zodObjectToVxArray(figure) : vxCreateDoubleScalar(handle);
+    if (alive) {
         WindowPtr w = gf_window(figure);
         if (ggo_visible(figure) && !figure_IsFORMAFigure(figure)) {
             wm_ShowWindow(w);
@@ -456,7 +472,10 @@ public:
     OpenGLProbe() {
         vxArray *out[1] = {nullptr};
         kdFigure(1, out, 0, nullptr);
-        figure_ = out[0] ? zodVxArrayToObject(out[0]) : nullptr;
+        if (out[0] && vxIsDouble(out[0]) && vxGetNumberOfElements(out[0]) == 1)
+            figure_ = handle2gobject(vxGetPr(out[0])[0]);
+        else if (out[0])
+            figure_ = zodVxArrayToObject(out[0]);
         if (out[0]) vxDestroyArray(out[0]);
         if (!figure_) return;
         handle_ = hoGetHandle(figure_);

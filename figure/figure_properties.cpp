@@ -480,8 +480,9 @@ void set_CurrentPoint(GObject *o, ValueCell v, const PropertyRecord *) {
  * passes), every intensity in [0, 1]; a new full double copy. */
 vxArray *checked_colormap(const vxArray *value) {
     if (!value || !(vxIsDouble(value) || vxIsSingle(value)) || vxIsComplex(value)) figError(FigureMsg::ColormapType);
-    const bool noRows = vxGetNumberOfElements(value) == 0 && vxGetM(value) == 0;
-    if (vxGetNumberOfDimensions(value) != 2 || (vxGetN(value) != 3 && !noRows)) figError(FigureMsg::ColormapShape);
+    /* 0-by-0 and any M-by-3, 0-by-3 among them. */
+    const bool none = vxGetM(value) == 0 && vxGetN(value) == 0;
+    if (vxGetNumberOfDimensions(value) != 2 || (vxGetN(value) != 3 && !none)) figError(FigureMsg::ColormapShape);
     vxArray *full = vxMustBeFullDouble(value);
     const double *p = vxGetPr(full);
     const size_t n = vxGetNumberOfElements(full);

@@ -580,6 +580,10 @@ void axes_DisplayChildRemoved(ZOInterface *childZoi, void *record, void *, void 
 
 }  // namespace
 
+namespace {
+void axes_DisplayDestroyed(ZOInterface *axesZoi, void *, void *, void *) { axes_FreeDisplay(axesZoi); }
+}  // namespace
+
 void axes_CreateDisplay(ZOInterface *axesZoi) {
     GObject *axes = object_of(axesZoi);
     if (!axes) return;
@@ -589,6 +593,7 @@ void axes_CreateDisplay(ZOInterface *axesZoi) {
         displayMgrBind(hoGetHandle(axes), rec);
         rec->ChildAddedListener = zodAddChildAddedListener(axesZoi, axes_DisplayChildAdded, rec);
         rec->ChildRemovedListener = zodAddChildRemovedListener(axesZoi, axes_DisplayChildRemoved, rec);
+        rec->DestroyedListener = zodAddDestroyedListener(axesZoi, axes_DisplayDestroyed, rec);
     }
     each_child(axes, axes_DisplayChildAdded, rec);
 }
@@ -617,6 +622,7 @@ void axes_FreeDisplay(ZOInterface *axesZoi) {
         displayMgrUnbind(h);
         zodDeleteListener(rec->ChildAddedListener);
         zodDeleteListener(rec->ChildRemovedListener);
+        zodDeleteListener(rec->DestroyedListener);
         utFree(rec);
     }
 }

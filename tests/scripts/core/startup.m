@@ -24,8 +24,10 @@ for k = 1:size(switches, 1)
     assert(feature(switches{k, 1}) == switches{k, 2}, ['startup-2 ' switches{k, 1}]);
 end
 
-% startup-3: the OpenGL queries answer whether the plug-in is loaded.
-for name = {'GetOpenGLInfo', 'GetOpenGLData'}
-    v = feature(name{1});
-    assert(isequal(v, 0) || isequal(v, 1), ['startup-3 ' name{1}]);
-end
+% startup-3: the OpenGL queries answer whether the plug-in is loaded, and
+% with it the engine's data; neither leaves a figure behind.
+v = feature('GetOpenGLInfo');
+assert(isequal(v, 0) || isequal(v, 1), 'startup-3 GetOpenGLInfo');
+v = feature('GetOpenGLData');
+assert(isequal(v, 0) || isstruct(v), 'startup-3 GetOpenGLData');
+assert(isempty(get(0, 'Children')), 'startup-3 no figure left');
