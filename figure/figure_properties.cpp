@@ -133,9 +133,14 @@ T *blockOf(const T &v) {
 }
 
 NReals *new_NReals(int count) {
-    auto *r = static_cast<NReals *>(utCalloc(1, sizeof(NReals)));
+    auto *values = count ? static_cast<double *>(utCalloc(static_cast<size_t>(count), sizeof(double))) : nullptr;
+    auto *r = static_cast<NReals *>(utTryCalloc(1, sizeof(NReals)));
+    if (!r) {
+        utFree(values);
+        vxErrMsg(vxERR_OUT_OF_MEMORY);
+    }
     r->count = count;
-    r->values = count ? static_cast<double *>(utCalloc(static_cast<size_t>(count), sizeof(double))) : nullptr;
+    r->values = values;
     return r;
 }
 
