@@ -689,8 +689,11 @@ void builtin_parts(double figureHandle, bool on, bool toolbar) {
 }  // namespace
 
 vxArray *figwin_LoadFigFile(const char *name) {
-    std::string path = std::string(svDataFolder()) + "/" + name;
-    vflFile *file = vflOpen(path.c_str(), "r");
+    return figwin_ReadFigFile((std::string(svDataFolder()) + "/" + name).c_str());
+}
+
+vxArray *figwin_ReadFigFile(const char *path) {
+    vflFile *file = vflOpen(path, "r");
     if (!file) return nullptr;
     const char *varName = nullptr;
     vxArray *v = vflGetNextVariable(file, &varName);
