@@ -108,7 +108,7 @@ for name, data in cases.items():
 # the arguments.  Handles are picked by their place in the tree: 0 root,
 # 1 figure, 2 axes, 3 line, ... (fuzz_support.h, makeTree).
 cmd = os.path.join(HERE, "corpus", "fuzz_commands")
-SET, GET, RESET, DELETE, ISHANDLE, FINDOBJ, COPYOBJ, SETAPPDATA, RMAPPDATA, WAITFOR, CREATE, H2S, S2H = range(13)
+SET, GET, RESET, DELETE, ISHANDLE, FINDOBJ, COPYOBJ, SETAPPDATA, RMAPPDATA, WAITFOR, CREATE, H2S, S2H, FIGURE = range(14)
 CLASSES_OF_CREATE = ["", "root", "figure", "axes", "line", "text", "patch", "surface", "image", "light",
                      "rectangle", "uicontrol", "uimenu", "uicontextmenu", "uitoolbar", "uipushtool",
                      "uitoggletool", "fig", "li"]
@@ -181,6 +181,11 @@ seeds = {
     "struct2handle_root": restore(0, 0),
     # the first element's children replaced by a number
     "struct2handle_changed": restore(1, 0, change=bytes([1, 0, 3, 1]) + matrix([1])),
+    "figure_new": call(FIGURE, 1) + call(FIGURE, 1, value(text_array("Tag")), value(text_array("on"))),
+    "figure_select": call(FIGURE, 0, handle(1)) + call(FIGURE, 1, value(matrix([7]))),
+    "figure_refused": call(FIGURE, 1, value(matrix([-3]))) + call(FIGURE, 1, value(matrix([2.5])))
+    + call(FIGURE, 1, handle(1), value(text_array("Tag")), value(text_array("on"))),
+    "figure_out_of_memory": failing(FIGURE, 1, 30),
 }
 for k, data in seeds.items():
     write(cmd, k, data)
