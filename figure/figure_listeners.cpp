@@ -696,7 +696,13 @@ vxArray *figwin_ReadFigFile(const char *path) {
     vflFile *file = vflOpen(path, "r");
     if (!file) return nullptr;
     const char *varName = nullptr;
-    vxArray *v = vflGetNextVariable(file, &varName);
+    vxArray *v = nullptr;
+    try {
+        v = vflGetNextVariable(file, &varName);
+    } catch (...) {
+        vflClose(file);
+        throw;
+    }
     vflClose(file);
     if (!is_object_structure(v)) {
         if (v) vxDestroyArray(v);

@@ -420,6 +420,9 @@ ValueCell get_OuterPosition(GObject *o, const PropertyRecord *) {
     return pointer_cell(r);
 }
 
+/* Through the record, as a set by name would go (with its listeners). */
+void set_active_position(GObject *o, int32_t v);
+
 /* A new pixel size lays the axes out again; moving the window is the
  * Position listener's work. */
 void set_Position(GObject *o, ValueCell v, const PropertyRecord *) {
@@ -428,7 +431,7 @@ void set_Position(GObject *o, ValueCell v, const PropertyRecord *) {
     FigureData *d = fd(o);
     const Rect before = gf_PixelPositionFast(o);
     set_vormelRect_values(&d->Position, r->a, r->b, r->c, r->d);
-    goSetInt(o, "ActivePositionProperty", 0);
+    set_active_position(o, 0);
     const Rect after = gf_PixelPositionFast(o);
     WindowPtr w = gf_window(o);
     if (w && gwr_winSysData(w) &&
@@ -447,7 +450,7 @@ void set_OuterPosition(GObject *o, ValueCell v, const PropertyRecord *) {
     const auto *r = static_cast<const RealRect *>(v.p);
     if (!r) return;
     set_vormelRect_values(&fd(o)->OuterPosition, r->a, r->b, r->c, r->d);
-    goSetInt(o, "ActivePositionProperty", 1);
+    set_active_position(o, 1);
 }
 
 ValueCell get_Units(GObject *o, const PropertyRecord *) { return int_cell(get_vormelRect_units(&fd(o)->Position)); }
@@ -853,6 +856,10 @@ void build_records() {
     g_list = {kFigPropCount, g_recordPointers};
 }
 
+}  // namespace
+
+namespace {
+void set_active_position(GObject *o, int32_t v) { prop_SetInt(&g_records[kFigActivePositionProperty], o, v); }
 }  // namespace
 
 ClassPropertyList *figure_PropertyList() {

@@ -46,7 +46,11 @@ GObject *object_of(ZOInterface *zoi) { return zoi ? zodInterfaceToObject(zoi) : 
 
 }  // namespace
 
-void displayMgrBind(double handle, void *record) { bind_handle_in_table(displays(), handle, record); }
+/* Raises out of memory when the table cannot take the record. */
+void displayMgrBind(double handle, void *record) {
+    bind_handle_in_table(displays(), handle, record);
+    if (displayMgrLookup(handle) != record) vxErrMsg(vxERR_OUT_OF_MEMORY);
+}
 void *displayMgrLookup(double handle) { return g_displays ? handle2pointer_in_table(g_displays, handle) : nullptr; }
 void displayMgrUnbind(double handle) {
     if (g_displays) destroy_handle_in_table(g_displays, handle);
@@ -375,10 +379,11 @@ void figure_CreateDisplay(ZOInterface *figureZoi) {
     auto *d = static_cast<DisplayRecord *>(displayMgrLookup(handle));
     if (!d) {
         d = static_cast<DisplayRecord *>(utCalloc(1, sizeof(DisplayRecord)));
-        displayMgrBind(handle, d);
-        if (displayMgrLookup(handle) != d) { /* the table could not grow */
+        try {
+            displayMgrBind(handle, d);
+        } catch (...) {
             utFree(d);
-            vxErrMsg(vxERR_OUT_OF_MEMORY);
+            throw;
         }
         d->PendingEditObject = -1;
         d->LastPointerPos = Point{-1, -1};
@@ -630,10 +635,11 @@ void axes_MakeDisplay(ZOInterface *axesZoi, GObject *axes) {
     auto *rec = static_cast<AxesDisplayRecord *>(displayMgrLookup(hoGetHandle(axes)));
     if (!rec) {
         rec = static_cast<AxesDisplayRecord *>(utCalloc(1, sizeof(AxesDisplayRecord)));
-        displayMgrBind(hoGetHandle(axes), rec);
-        if (displayMgrLookup(hoGetHandle(axes)) != rec) { /* the table could not grow */
+        try {
+            displayMgrBind(hoGetHandle(axes), rec);
+        } catch (...) {
             utFree(rec);
-            vxErrMsg(vxERR_OUT_OF_MEMORY);
+            throw;
         }
         rec->ChildAddedListener = zodAddChildAddedListener(axesZoi, axes_DisplayChildAdded, rec);
         rec->ChildRemovedListener = zodAddChildRemovedListener(axesZoi, axes_DisplayChildRemoved, rec);

@@ -119,3 +119,28 @@ types = get(get(g, 'Children'), 'Type');
 assert(any(strcmp(types, 'uimenu')) && ~any(strcmp(types, 'uitoolbar')), 'prop-5 menus only');
 set(0, 'ShowHiddenHandles', 'off');
 delete(g);
+
+% prop-6: listings.  get lists the public properties, set the settable
+% ones with their choices; the hidden ones show once HideUndocumented is off.
+f = figure;
+g = get(f);
+check('prop-6 get count', numel(fieldnames(g)), 61);
+assert(~isfield(g, 'CurrentKey') && ~isfield(g, 'ToolBar') && isfield(g, 'PaperType'), 'prop-6 hidden');
+check('prop-6 IntegerHandle', g.IntegerHandle, 'on');
+check('prop-6 Renderer', g.Renderer, 'painters');
+check('prop-6 SelectionType', g.SelectionType, 'normal');
+check('prop-6 CurrentAxes', g.CurrentAxes, []);
+check('prop-6 CurrentCharacter', g.CurrentCharacter, '');
+lastwarn('');
+s = set(f);
+check('prop-6 Renderer choices', s.Renderer, {'painters'; 'zbuffer'; 'OpenGL'});
+check('prop-6 NextPlot choices', s.NextPlot, {'add'; 'replace'; 'replacechildren'});
+check('prop-6 PaperType first', s.PaperType(1:2), {'usletter'; 'uslegal'});
+assert(~isfield(s, 'FixedColors') && isfield(s, 'CurrentPoint'), 'prop-6 read-only left out');
+set(0, 'HideUndocumented', 'off');
+g = get(f);
+check('prop-6 CurrentKey', g.CurrentKey, '');
+check('prop-6 ToolBar', g.ToolBar, 'auto');
+check('prop-6 ActivePositionProperty', g.ActivePositionProperty, 'position');
+set(0, 'HideUndocumented', 'on');
+delete(f);
