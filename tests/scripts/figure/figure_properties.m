@@ -144,3 +144,24 @@ check('prop-6 ToolBar', g.ToolBar, 'auto');
 check('prop-6 ActivePositionProperty', g.ActivePositionProperty, 'position');
 set(0, 'HideUndocumented', 'on');
 delete(f);
+
+% prop-7: Position and OuterPosition choose the active one and move the
+% window; Units converts them.
+set(0, 'HideUndocumented', 'off');
+f = figure('Position', [101 201 300 200]);
+w = ws_window(f);
+check('prop-7 window rect', w.Rect, [100 624 400 824]);
+check('prop-7 active', get(f, 'ActivePositionProperty'), 'position');
+set(f, 'OuterPosition', [51 51 400 300]);
+check('prop-7 outer active', get(f, 'ActivePositionProperty'), 'outerposition');
+w = ws_window(f);
+check('prop-7 outer rect', w.OuterRect, [50 674 450 974]);
+set(f, 'Position', [101 201 300 200]);
+check('prop-7 active again', get(f, 'ActivePositionProperty'), 'position');
+set(f, 'Units', 'normalized');
+p = get(f, 'Position');
+assert(abs(p(3) - 300 / 1280) < 1e-12 && abs(p(4) - 200 / 1024) < 1e-12, 'prop-7 normalized');
+set(f, 'Units', 'pixels');
+check('prop-7 back to pixels', get(f, 'Position'), [101 201 300 200]);
+set(0, 'HideUndocumented', 'on');
+delete(f);
