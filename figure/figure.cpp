@@ -41,6 +41,13 @@ namespace {
 
 bool goAlwaysInRect(GObject *, const Rect *) { return true; }
 
+/* Menus, controls and toolbars live in the window system, not in the
+ * figure's drawing. */
+bool is_window_system_class(int32_t c) {
+    return c == UIMENU_object || c == UICONTEXTMENU_object || c == UICONTROL_object || c == UITOOLBAR_object ||
+           c == UIPUSHTOOL_object || c == UITOGGLETOOL_object;
+}
+
 /* The figure draws its children: their Transform, from the last to the
  * first, after the drawable area is noted for the crosshair. */
 TransformResult *figure_Transform(GObject *figure, void *, void *) {
@@ -48,8 +55,8 @@ TransformResult *figure_Transform(GObject *figure, void *, void *) {
     ZOInterface *head = ggo_children(figure);
     for (ZOInterface *link = head ? zoiGetPreviousSibling(head) : nullptr; link && link != head;
          link = zoiGetPreviousSibling(link))
-        if (auto *child = static_cast<GObject *>(zoiGetObject(link)); child && hoGetClass(child) == AXES_object)
-            goFreeTransformResult(goCallTransform(child, nullptr, nullptr)); /* menus and controls are native */
+        if (auto *child = static_cast<GObject *>(zoiGetObject(link)); child && !is_window_system_class(hoGetClass(child)))
+            goFreeTransformResult(goCallTransform(child, nullptr, nullptr));
     return nullptr;
 }
 
@@ -219,17 +226,21 @@ void rebind_to_number(GObject *figure, int number) {
     gf_UpdateWindowTitle(figure);
 }
 
-GObject *make_new_figure(const FigureRequest &req, int npairs, const vxArray **pairs) {
+/* The handle is taken before CreateFcn, which may delete the figure. */
+GObject *make_new_figure(const FigureRequest &req, int npairs, const vxArray **pairs, double *handle) {
     GObject *figure = asGObject(new_figure_object());
+    double current = hoGetHandle(figure);
     try {
         GObject *objects[1] = {figure};
         goApplyCreateArgs(objects, 1, npairs, pairs, figure_DefaultParent, nullptr);
         if (req.integerHandle) rebind_to_number(figure, req.number);
+        current = hoGetHandle(figure);
         GO_InvalObject(figure);
         if (WindowPtr w = gf_window(figure)) win_SetInResizeFcn(w, 1);
+        *handle = hoGetHandle(figure);
         goCallCreateFcn(figure);
     } catch (...) {
-        if (handle2gobject(hoGetHandle(figure)) == figure || !ggo_BeingDeleted(figure)) zodDestroyObject(figure);
+        if (handle2gobject(current) == figure && !ggo_BeingDeleted(figure)) zodDestroyObject(figure);
         throw;
     }
     return figure;
@@ -249,14 +260,18 @@ KD_GATEWAY(kdFigure) {
 
     GObject *figure = req.target;
     const bool isNew = figure == nullptr;
-    if (req.target) set_root_CurrentFigure(get_root_object(), req.target);
-    else figure = make_new_figure(req, npairArgs, prhs + leading);
-
-    const double handle = hoGetHandle(figure);
-    if (nlhs > 0 && plhs) plhs[0] = zodObjectToVxArray(figure);
+    double handle = -1;
+    if (req.target) {
+        set_root_CurrentFigure(get_root_object(), req.target);
+        handle = hoGetHandle(figure);
+    } else {
+        figure = make_new_figure(req, npairArgs, prhs + leading, &handle);
+    }
 
     /* CreateFcn may have deleted it. */
-    if (handle2gobject(handle) == figure && !ggo_BeingDeleted(figure)) {
+    const bool alive = handle2gobject(handle) == figure && !ggo_BeingDeleted(figure);
+    if (nlhs > 0 && plhs) plhs[0] = alive ? zodObjectToVxArray(figure) : vxCreateDoubleScalar(handle);
+    if (alive) {
         WindowPtr w = gf_window(figure);
         if (ggo_visible(figure) && !figure_IsFORMAFigure(figure)) {
             wm_ShowWindow(w);

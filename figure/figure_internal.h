@@ -72,6 +72,8 @@ void tool_RefreshCData(GObject *tool);
  * built-in objects are made from; null otherwise (no file, unreadable,
  * another kind of value).  Read from the installed data folder. */
 vxArray *figwin_LoadFigFile(const char *name);
+/* The same for a file by its path. */
+vxArray *figwin_ReadFigFile(const char *path);
 /* For tests: forget the variables read so far. */
 void figwin_ForgetFigFiles();
 WindowPtr figure_CreateWindow(GObject *figure);

@@ -102,11 +102,18 @@ void figwin_InitPropertyMap() {
         "Color", "Children", "Name", "NumberTitle", "ShareColors", "IntegerHandle"};
     int indices[kMapCount];
     for (int i = 0; i < kMapCount; ++i) indices[i] = i;
+    /* Made whole or not at all: a later figure tries again. */
     PropertyMap *map = newPropertyMap("figure");
+    if (!map) vxErrMsg(vxERR_OUT_OF_MEMORY);
     addPropertiesToPropertyMap(map, kMapCount, kNames, indices);
+    UpdateListener *listener = map->indexCount == kMapCount ? newUpdateListener(update_pass_listener) : nullptr;
+    if (!listener || addUpdateListener(listener) != 0) {
+        utFree(listener);
+        freePropertyMap(map);
+        vxErrMsg(vxERR_OUT_OF_MEMORY);
+    }
     g_map = map;
-    g_updateListener = newUpdateListener(update_pass_listener);
-    addUpdateListener(g_updateListener);
+    g_updateListener = listener;
     inSetProcessEventsFcn(process_events);
 }
 
@@ -512,7 +519,15 @@ void each_child(GObject *o, Handler fn, void *record) {
 
 }  // namespace
 
-void figwin_ChildAdded(ZOInterface *childZoi, void *record, void *, void *) {
+namespace {
+void child_added(ZOInterface *childZoi, void *record);
+}  // namespace
+
+void figwin_ChildAdded(ZOInterface *childZoi, void *record, void *, void *) { child_added(childZoi, record); }
+
+namespace {
+
+void child_added(ZOInterface *childZoi, void *record) {
     GObject *child = childZoi ? zodInterfaceToObject(childZoi) : nullptr;
     if (!child) return;
     auto *d = static_cast<DisplayRecord *>(record);
@@ -536,6 +551,8 @@ void figwin_ChildAdded(ZOInterface *childZoi, void *record, void *, void *) {
         each_child(child, figwin_ChildAdded, record);
     }
 }
+
+}  // namespace
 
 void figwin_ChildRemoved(ZOInterface *childZoi, void *record, void *, void *) {
     GObject *child = childZoi ? zodInterfaceToObject(childZoi) : nullptr;
@@ -672,11 +689,20 @@ void builtin_parts(double figureHandle, bool on, bool toolbar) {
 }  // namespace
 
 vxArray *figwin_LoadFigFile(const char *name) {
-    std::string path = std::string(svDataFolder()) + "/" + name;
-    vflFile *file = vflOpen(path.c_str(), "r");
+    return figwin_ReadFigFile((std::string(svDataFolder()) + "/" + name).c_str());
+}
+
+vxArray *figwin_ReadFigFile(const char *path) {
+    vflFile *file = vflOpen(path, "r");
     if (!file) return nullptr;
     const char *varName = nullptr;
-    vxArray *v = vflGetNextVariable(file, &varName);
+    vxArray *v = nullptr;
+    try {
+        v = vflGetNextVariable(file, &varName);
+    } catch (...) {
+        vflClose(file);
+        throw;
+    }
     vflClose(file);
     if (!is_object_structure(v)) {
         if (v) vxDestroyArray(v);

@@ -133,9 +133,14 @@ T *blockOf(const T &v) {
 }
 
 NReals *new_NReals(int count) {
-    auto *r = static_cast<NReals *>(utCalloc(1, sizeof(NReals)));
+    auto *values = count ? static_cast<double *>(utCalloc(static_cast<size_t>(count), sizeof(double))) : nullptr;
+    auto *r = static_cast<NReals *>(utTryCalloc(1, sizeof(NReals)));
+    if (!r) {
+        utFree(values);
+        vxErrMsg(vxERR_OUT_OF_MEMORY);
+    }
     r->count = count;
-    r->values = count ? static_cast<double *>(utCalloc(static_cast<size_t>(count), sizeof(double))) : nullptr;
+    r->values = values;
     return r;
 }
 
@@ -415,6 +420,9 @@ ValueCell get_OuterPosition(GObject *o, const PropertyRecord *) {
     return pointer_cell(r);
 }
 
+/* Through the record, as a set by name would go (with its listeners). */
+void set_active_position(GObject *o, int32_t v);
+
 /* A new pixel size lays the axes out again; moving the window is the
  * Position listener's work. */
 void set_Position(GObject *o, ValueCell v, const PropertyRecord *) {
@@ -423,7 +431,7 @@ void set_Position(GObject *o, ValueCell v, const PropertyRecord *) {
     FigureData *d = fd(o);
     const Rect before = gf_PixelPositionFast(o);
     set_vormelRect_values(&d->Position, r->a, r->b, r->c, r->d);
-    goSetInt(o, "ActivePositionProperty", 0);
+    set_active_position(o, 0);
     const Rect after = gf_PixelPositionFast(o);
     WindowPtr w = gf_window(o);
     if (w && gwr_winSysData(w) &&
@@ -442,7 +450,7 @@ void set_OuterPosition(GObject *o, ValueCell v, const PropertyRecord *) {
     const auto *r = static_cast<const RealRect *>(v.p);
     if (!r) return;
     set_vormelRect_values(&fd(o)->OuterPosition, r->a, r->b, r->c, r->d);
-    goSetInt(o, "ActivePositionProperty", 1);
+    set_active_position(o, 1);
 }
 
 ValueCell get_Units(GObject *o, const PropertyRecord *) { return int_cell(get_vormelRect_units(&fd(o)->Position)); }
@@ -480,8 +488,9 @@ void set_CurrentPoint(GObject *o, ValueCell v, const PropertyRecord *) {
  * passes), every intensity in [0, 1]; a new full double copy. */
 vxArray *checked_colormap(const vxArray *value) {
     if (!value || !(vxIsDouble(value) || vxIsSingle(value)) || vxIsComplex(value)) figError(FigureMsg::ColormapType);
-    const bool noRows = vxGetNumberOfElements(value) == 0 && vxGetM(value) == 0;
-    if (vxGetNumberOfDimensions(value) != 2 || (vxGetN(value) != 3 && !noRows)) figError(FigureMsg::ColormapShape);
+    /* 0-by-0 and any M-by-3, 0-by-3 among them. */
+    const bool none = vxGetM(value) == 0 && vxGetN(value) == 0;
+    if (vxGetNumberOfDimensions(value) != 2 || (vxGetN(value) != 3 && !none)) figError(FigureMsg::ColormapShape);
     vxArray *full = vxMustBeFullDouble(value);
     const double *p = vxGetPr(full);
     const size_t n = vxGetNumberOfElements(full);
@@ -847,6 +856,10 @@ void build_records() {
     g_list = {kFigPropCount, g_recordPointers};
 }
 
+}  // namespace
+
+namespace {
+void set_active_position(GObject *o, int32_t v) { prop_SetInt(&g_records[kFigActivePositionProperty], o, v); }
 }  // namespace
 
 ClassPropertyList *figure_PropertyList() {

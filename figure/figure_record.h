@@ -110,9 +110,12 @@ struct DisplayRecord {
     KDListener *PreDestroyListener, *ChildAddedListener, *ChildRemovedListener;
 };
 
-/* An axes' display: its two child listeners. */
+/* An axes' display: its two child listeners, and the listener that lets
+ * the display go with an axes deleted outright (its figure's child-removed
+ * listener never hears of a destroyed child). */
 struct AxesDisplayRecord {
     KDChildListener *ChildAddedListener, *ChildRemovedListener;
+    KDListener *DestroyedListener;
 };
 
 /* ================================================ the window's class data */

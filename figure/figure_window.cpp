@@ -46,7 +46,11 @@ GObject *object_of(ZOInterface *zoi) { return zoi ? zodInterfaceToObject(zoi) : 
 
 }  // namespace
 
-void displayMgrBind(double handle, void *record) { bind_handle_in_table(displays(), handle, record); }
+/* Raises out of memory when the table cannot take the record. */
+void displayMgrBind(double handle, void *record) {
+    bind_handle_in_table(displays(), handle, record);
+    if (displayMgrLookup(handle) != record) vxErrMsg(vxERR_OUT_OF_MEMORY);
+}
 void *displayMgrLookup(double handle) { return g_displays ? handle2pointer_in_table(g_displays, handle) : nullptr; }
 void displayMgrUnbind(double handle) {
     if (g_displays) destroy_handle_in_table(g_displays, handle);
@@ -61,9 +65,19 @@ void displayMgrRebindHandle(double oldHandle, double newHandle) {
 
 namespace {
 
+/* A display that cannot be made whole (memory runs out) is taken away
+ * again before the error goes on. */
 void displayMgr_RootChildAdded(ZOInterface *child, void *, void *, void *) {
     GObject *o = object_of(child);
-    if (o && hoGetClass(o) == FIGURE_object) figure_CreateDisplay(child);
+    if (!o || hoGetClass(o) != FIGURE_object) return;
+    try {
+        figure_CreateDisplay(child);
+    } catch (...) {
+        gf_DestroyWindow(o);
+        gf_FreeDisplayRecord(o);
+        if (KDInterface *zoi = ggo_zoi(o)) zodSetAttachment(zoi, nullptr);
+        throw;
+    }
 }
 
 }  // namespace
@@ -299,7 +313,12 @@ namespace {
 FigureWinClsData *figwin_NewClsData(GObject *figure) {
     auto *c = static_cast<FigureWinClsData *>(utCalloc(1, sizeof(FigureWinClsData)));
     c->Figure = figure;
-    c->Colortable = wm_CreateColortable();
+    try {
+        c->Colortable = wm_CreateColortable();
+    } catch (...) {
+        utFree(c);
+        throw;
+    }
     wm_SetColortableFixedColors(c->Colortable, nullptr, 0); /* the display allocates its own */
     c->EngineState = -1;
     return c;
@@ -324,9 +343,18 @@ void figwin_InstallEventMethods(WindowPtr w) {
     swm_CloseWindow(m, figure_CloseRequest);
 }
 
+/* The class data comes first: once the window exists it holds it, and
+ * the figure's record holds the window. */
 WindowPtr figwin_Create(GObject *figure, FigureWinClsData *cls) {
-    WindowPtr w = wr_Create();
     if (!cls) cls = figwin_NewClsData(figure);
+    WindowPtr w = nullptr;
+    try {
+        w = wr_Create();
+    } catch (...) {
+        wm_DestroyColortable(cls->Colortable);
+        utFree(cls);
+        throw;
+    }
     sf_window(figure, w);
     swr_ObjectClass(w, 3);
     swr_winClsData(w, cls);
@@ -351,7 +379,12 @@ void figure_CreateDisplay(ZOInterface *figureZoi) {
     auto *d = static_cast<DisplayRecord *>(displayMgrLookup(handle));
     if (!d) {
         d = static_cast<DisplayRecord *>(utCalloc(1, sizeof(DisplayRecord)));
-        displayMgrBind(handle, d);
+        try {
+            displayMgrBind(handle, d);
+        } catch (...) {
+            utFree(d);
+            throw;
+        }
         d->PendingEditObject = -1;
         d->LastPointerPos = Point{-1, -1};
         d->Black = make_ColorPtr(0, 0, 0);
@@ -594,18 +627,42 @@ void axes_DisplayChildRemoved(ZOInterface *childZoi, void *record, void *, void 
 
 }  // namespace
 
+namespace {
+void axes_DisplayDestroyed(ZOInterface *axesZoi, void *, void *, void *) { axes_FreeDisplay(axesZoi); }
+void axes_MakeDisplay(ZOInterface *axesZoi, GObject *axes);
+}  // namespace
+
 void axes_CreateDisplay(ZOInterface *axesZoi) {
     GObject *axes = object_of(axesZoi);
     if (!axes) return;
+    try {
+        axes_MakeDisplay(axesZoi, axes);
+    } catch (...) {
+        axes_FreeDisplay(axesZoi);
+        throw;
+    }
+}
+
+namespace {
+
+void axes_MakeDisplay(ZOInterface *axesZoi, GObject *axes) {
     auto *rec = static_cast<AxesDisplayRecord *>(displayMgrLookup(hoGetHandle(axes)));
     if (!rec) {
         rec = static_cast<AxesDisplayRecord *>(utCalloc(1, sizeof(AxesDisplayRecord)));
-        displayMgrBind(hoGetHandle(axes), rec);
+        try {
+            displayMgrBind(hoGetHandle(axes), rec);
+        } catch (...) {
+            utFree(rec);
+            throw;
+        }
         rec->ChildAddedListener = zodAddChildAddedListener(axesZoi, axes_DisplayChildAdded, rec);
         rec->ChildRemovedListener = zodAddChildRemovedListener(axesZoi, axes_DisplayChildRemoved, rec);
+        rec->DestroyedListener = zodAddDestroyedListener(axesZoi, axes_DisplayDestroyed, rec);
     }
     each_child(axes, axes_DisplayChildAdded, rec);
 }
+
+}  // namespace
 
 void axes_FreeDisplay(ZOInterface *axesZoi) {
     GObject *axes = object_of(axesZoi);
@@ -631,6 +688,7 @@ void axes_FreeDisplay(ZOInterface *axesZoi) {
         displayMgrUnbind(h);
         zodDeleteListener(rec->ChildAddedListener);
         zodDeleteListener(rec->ChildRemovedListener);
+        zodDeleteListener(rec->DestroyedListener);
         utFree(rec);
     }
 }

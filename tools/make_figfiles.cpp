@@ -20,12 +20,14 @@ struct Item {
     std::vector<Item> children;
 };
 
-/* The objects are hidden from Children and findobj, as built-in parts are. */
+/* Built-in parts are hidden from Children and findobj, and are not saved
+ * with their figure. */
 vxArray *properties(const char *tag) {
-    const char *names[] = {"Tag", "HandleVisibility"};
-    vxArray *p = vxCreateStructMatrix(1, 1, 2, names);
+    const char *names[] = {"Tag", "HandleVisibility", "Serializable"};
+    vxArray *p = vxCreateStructMatrix(1, 1, 3, names);
     vxSetField(p, 0, "Tag", vxCreateString(tag));
     vxSetField(p, 0, "HandleVisibility", vxCreateString("off"));
+    vxSetField(p, 0, "Serializable", vxCreateString("off"));
     return p;
 }
 

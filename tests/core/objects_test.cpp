@@ -38,7 +38,8 @@ TEST_F(Started, NewObjectStartsWithTheGenericValues) {
         EXPECT_TRUE(vxIsStruct(ggo_ApplicationData(o)));
         EXPECT_EQ(vxGetNumberOfFields(ggo_ApplicationData(o)), 0);
         double h = hoGetHandle(o);
-        EXPECT_NE(h, std::floor(h)) << "objects are born with fractional handles";
+        if (cls == FIGURE_object) EXPECT_EQ(h, std::floor(h)) << "figures take integer handles";
+        else EXPECT_NE(h, std::floor(h)) << "objects are born with fractional handles";
         EXPECT_EQ(handle2pointer(h), asHObject(o));
         EXPECT_EQ(ggo_zoi(o)->getDatabaseClass(), kdClassFor(cls));
         HO_Delete(o);

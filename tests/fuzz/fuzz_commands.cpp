@@ -44,6 +44,7 @@ const Command kCommands[] = {
     /* the plot family */
     {"line", kdLine},         {"plot", kdPlot},         {"plot3", kdPlot3},     {"loglog", kdLoglog},
     {"semilogx", kdSemilogx}, {"semilogy", kdSemilogy},
+    {"figure", kdFigure},
 };
 constexpr size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
 

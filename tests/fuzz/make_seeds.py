@@ -110,6 +110,7 @@ for name, data in cases.items():
 cmd = os.path.join(HERE, "corpus", "fuzz_commands")
 SET, GET, RESET, DELETE, ISHANDLE, FINDOBJ, COPYOBJ, SETAPPDATA, RMAPPDATA, WAITFOR, CREATE, H2S, S2H, CONTOURC, AXES = range(15)
 LINE, PLOT, PLOT3, LOGLOG, SEMILOGX, SEMILOGY = range(15, 21)
+FIGURE = 21
 CLASSES_OF_CREATE = ["", "root", "figure", "axes", "line", "text", "patch", "surface", "image", "light",
                      "rectangle", "uicontrol", "uimenu", "uicontextmenu", "uitoolbar", "uipushtool",
                      "uitoggletool", "fig", "li"]
@@ -209,6 +210,11 @@ seeds = {
     "plot_createfcn_deletes": call(PLOT, 1, matrix([1, 2, 3, 4], rows=2), value(text_array("CreateFcn")),
                                    value(text_array("delete(get(0, 'Children'))"))),
     "plot_out_of_memory": failing(PLOT, 1, 30, matrix([1, 2, 3, 4], rows=2), value(text_array("b:"))),
+    "figure_new": call(FIGURE, 1) + call(FIGURE, 1, value(text_array("Tag")), value(text_array("on"))),
+    "figure_select": call(FIGURE, 0, handle(1)) + call(FIGURE, 1, value(matrix([7]))),
+    "figure_refused": call(FIGURE, 1, value(matrix([-3]))) + call(FIGURE, 1, value(matrix([2.5])))
+    + call(FIGURE, 1, handle(1), value(text_array("Tag")), value(text_array("on"))),
+    "figure_out_of_memory": failing(FIGURE, 1, 30),
 }
 for k, data in seeds.items():
     write(cmd, k, data)
