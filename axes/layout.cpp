@@ -10,6 +10,8 @@
 #include <cstring>
 
 #include "axes/axes_messages.h"
+#include "axes/axes_pending.h"
+#include "axes/axes_properties.h"
 #include "axes/axes_record.h"
 #include "axes/axes_services.h"
 #include "axes/projection.h"
@@ -141,6 +143,15 @@ private:
     bool previous_;
 };
 
+/* The fixed colours the layout makes sure of, unless already held. */
+void allocate_layout_colors(GObject *axes) {
+    AxesData *d = axes_data(axes);
+    if (d->axisColor[0] && !wm_ColorGotten(d->axisColor[0])) axes_allocate_fixed_colors(axes, d->axisColor, kAxisCount);
+    if (d->color && !wm_ColorGotten(d->color)) axes_allocate_fixed_colors(axes, &d->color, 1);
+    if (d->colorOrder && d->colorOrder->count > 0 && !wm_ColorGotten(d->colorOrder->colors[0]))
+        axes_allocate_fixed_colors(axes, d->colorOrder->colors, d->colorOrder->count);
+}
+
 }  // namespace
 
 int axes_layout_depth() { return g_layoutDepth; }
@@ -184,6 +195,7 @@ TransformResult *update_axis_render_data(GObject *axes, void *, void *) {
         interruptWasEnabled = scope.wasEnabled();
         if (!GetARDValid(ard) && !goIsApplyingInitialValues(axes)) {
             ard->renderable = 1;
+            allocate_layout_colors(axes);
             compute_axis_position_rect(ard);
             compute_axis_data_limits(ard);
             enforce_min_axis_range(ard);
