@@ -23,6 +23,10 @@ void wm_AllocateFixedColors(ColortablePtr, ColorPtr *, int) {}
 void wm_DeallocateFixedColors(ColortablePtr, ColorPtr *, int) {}
 bool wm_ColorGotten(ColorPtr) { return false; }
 
+/* axes fonts: nothing to swap until the fonts are the axes' own */
+void set_axis_layout_fonts(GObject *) {}
+void restore_axis_layout_fonts(GObject *) {}
+
 /* figure: the colormap check of the figure's Colormap */
 int check_Colormap(const vxArray *value) {
     if (!value || !(vxIsDouble(value) || vxIsSingle(value)) || vxIsComplex(value))

@@ -15,3 +15,7 @@ ColortablePtr win_ColortablePtr(WindowPtr w);
 void wm_AllocateFixedColors(ColortablePtr ct, ColorPtr *colours, int n);
 void wm_DeallocateFixedColors(ColortablePtr ct, ColorPtr *colours, int n);
 bool wm_ColorGotten(ColorPtr c);
+
+/* axes fonts: the layout works on copies of the two fonts. */
+void set_axis_layout_fonts(GObject *axes);
+void restore_axis_layout_fonts(GObject *axes);

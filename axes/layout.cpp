@@ -12,6 +12,7 @@
 #include "axes/axes_messages.h"
 #include "axes/axes_pending.h"
 #include "axes/axes_properties.h"
+#include "axes/tick_layout.h"
 #include "axes/axes_record.h"
 #include "axes/axes_services.h"
 #include "axes/projection.h"
@@ -172,8 +173,12 @@ void warn_if_expose_pending(GObject *axes, const char *text) {
     if (w && sv.exposePending && sv.exposePending(w)) vxWarningMsgTxt("%s", text);
 }
 
-void set_axis_font_reference(GObject *, const Rect *) {
-    /* The fonts' height reference comes with the axes fonts. */
+void set_axis_font_reference(GObject *axes, const Rect *rect) {
+    GObject *fig = get_parent_figure(axes);
+    WindowPtr w = fig ? gf_window(fig) : nullptr;
+    const int height = rect->bottom - rect->top;
+    if (FontPtr f = get_axis_font(axes)) set_font_height_reference(f, height, w);
+    if (FontPtr f = get_axis_exp_font(axes)) set_font_height_reference(f, height, w);
 }
 
 void compute_axis_position_rect(AxisRenderData *ard) {
@@ -196,6 +201,11 @@ TransformResult *update_axis_render_data(GObject *axes, void *, void *) {
         if (!GetARDValid(ard) && !goIsApplyingInitialValues(axes)) {
             ard->renderable = 1;
             allocate_layout_colors(axes);
+            set_axis_layout_fonts(axes);
+            struct RestoreFonts {
+                GObject *axes;
+                ~RestoreFonts() { restore_axis_layout_fonts(axes); }
+            } restoreFonts{axes};
             compute_axis_position_rect(ard);
             compute_axis_data_limits(ard);
             enforce_min_axis_range(ard);
