@@ -176,7 +176,9 @@ void warn_if_expose_pending(GObject *axes, const char *text) {
 void set_axis_font_reference(GObject *axes, const Rect *rect) {
     GObject *fig = get_parent_figure(axes);
     WindowPtr w = fig ? gf_window(fig) : nullptr;
-    const int height = rect->bottom - rect->top;
+    /* A box that cannot be drawn may span the whole int range. */
+    const long long span = static_cast<long long>(rect->bottom) - rect->top;
+    const int height = span > 2147483647LL ? 2147483647 : (span < 0 ? 0 : static_cast<int>(span));
     if (FontPtr f = get_axis_font(axes)) set_font_height_reference(f, height, w);
     if (FontPtr f = get_axis_exp_font(axes)) set_font_height_reference(f, height, w);
 }
