@@ -9,6 +9,7 @@
 #include "axes/axes_services.h"
 #include "axes/projection.h"
 #include "axes/render_data.h"
+#include "axes_fixture.h"
 #include "core/kd_fixture.h"
 #include "core/kd_property_api.h"
 #include "core/property_access.h"
@@ -116,7 +117,7 @@ protected:
     GObject *fig = nullptr, *ax = nullptr;
     void SetUp() override {
         kdtest::Started::SetUp();
-        fig = kdtest::makeChild(FIGURE_object, root);
+        fig = axestest::makeFigure(root);
         ax = kdtest::makeChild(AXES_object, fig);
     }
     void set(const char *name, std::vector<double> v) {
@@ -267,6 +268,20 @@ TEST_F(Projection, EachGetOfCurrentPointIsItsOwnArray) {
     EXPECT_EQ(vxGetM(v), 2u);
     EXPECT_EQ(vxGetN(v), 3u);
     vxDestroyArray(v);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Decimator, PixelsFarOffTheWindowDoNotOverflow) {
+    Decimation dec(true);
+    dec.feed(1e12, -1e12, 0);
+    dec.feed(-3e9, 5, 1);
+    dec.feed(3e9, 5, 2);
+    dec.feed(10, 10, 3);
+    dec.done();
+    EXPECT_EQ(dec.out.points.size(), 4u);
 }
 
 }  // namespace
