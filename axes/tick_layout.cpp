@@ -36,6 +36,9 @@ namespace {
 
 /* ======================================================== the axes as the steps read it */
 
+/* The resolution the layout assumes for a figure without a window. */
+constexpr double kDefaultPixelsPerInch = 72.0;
+
 GObject *ard_owner(AxisRenderData *ard) { return ard->owner; }
 int get_axis_tickdir_plain(GObject *axes) { return axes_data(axes)->tickDir; }
 bool get_axis_x_on_top(GObject *axes) { return axes_data(axes)->xAxisLocation == 0; }
@@ -78,19 +81,23 @@ NReals *new_reals(const std::vector<double> &values) {
 }
 
 /* A font as measured in the figure window, text aligned left on the base
- * line as the placement expects. */
+ * line as the placement expects.  Without a window nothing has a size:
+ * the labels are still made, all at their anchors. */
 class WindowFont : public LabelFont {
 public:
     WindowFont(WindowPtr w, FontPtr f) : w_(w), f_(f) {}
     int width(const char *s) const override {
+        if (!w_) return 0;
         select();
         return wm_StringWidth(w_, s);
     }
     int height() const override {
+        if (!w_) return 0;
         select();
         return wm_StringHeight(w_, "0");
     }
     int descent() const {
+        if (!w_) return 0;
         select();
         return wm_StringDescent(w_);
     }
@@ -146,12 +153,9 @@ void ard_TickCountBounds(AxisRenderData *ard, int axis, int *minCount, int *maxC
     if (pixelWidth) *pixelWidth = dx;
     if (pixelHeight) *pixelHeight = dy;
 
-    double w = 0, h = 0;
-    if (WindowPtr win = axes_window(axes)) {
-        const WindowFont font(win, get_axis_font(axes));
-        h = font.height() + 2.0 * font.descent();
-        w = 6.0 * font.width("0");
-    }
+    const WindowFont font(axes_window(axes), get_axis_font(axes));
+    const double h = font.height() + 2.0 * font.descent();
+    const double w = 6.0 * font.width("0");
     const double *limits = GetArdRenderLimits(ard) + 2 * axis;
     const TickCountBounds b = tick_count_bounds(dx, dy, w, h, is_log(axes, axis), limits[0] < 0 && limits[1] > 0);
     *minCount = b.minCount;
@@ -249,7 +253,7 @@ void ard_ComputeMinorTicks(AxisRenderData *ard, int axis, const double *t, int n
     WindowPtr win = axes_window(axes);
     const TickMarkFrame f = tick_mark_frame(view, I, axis, get_axis_ticklength_current(axes),
                                             get_axis_tickdir_plain(axes) == 0,
-                                            win ? wm_PixelWidthPerIn(win) : 72.0, rel, largest);
+                                            win ? wm_PixelWidthPerIn(win) : kDefaultPixelsPerInch, rel, largest);
     compute_minor_tick_marks(f, positions.data(), int(positions.size()), out);
 }
 
@@ -340,7 +344,7 @@ void layout_axis_ticks(AxisRenderData *ard) {
     for (int k = 0; k < 3; ++k) std::memcpy(getARDMainAxesIntercepts(ard, k), I[k], sizeof I[k]);
     double rel[3];
     const double largest = axis_relative_pixel_lengths(axes, rel);
-    const double ppi = win ? wm_PixelWidthPerIn(win) : 72.0;
+    const double ppi = win ? wm_PixelWidthPerIn(win) : kDefaultPixelsPerInch;
     const bool out = get_axis_tickdir_plain(axes) == 0;
 
     for (int i = 0; i < 3; ++i) {
@@ -390,7 +394,7 @@ void layout_axis_ticks(AxisRenderData *ard) {
     grow_rect(&bounds, cornersRect);
     bounds.bottom += 1;
     bounds.right += 1;
-    if (win) bounds.bottom += WindowFont(win, get_axis_font(axes)).descent();
+    bounds.bottom += WindowFont(win, get_axis_font(axes)).descent();
     ard->bounds = bounds;
     sgo_bounds(axes, &bounds);
 
@@ -402,10 +406,11 @@ void layout_axis_ticks(AxisRenderData *ard) {
 void make_tick_labels(AxisRenderData *ard, int i, const double *values, int n, int32_t *pixels) {
     GObject *axes = ard_owner(ard);
     WindowPtr win = axes_window(axes);
-    if (n <= 0 || !win) return;
+    if (n <= 0) return;
     const double lo = GetArdRenderLimits(ard)[2 * i], hi = GetArdRenderLimits(ard)[2 * i + 1];
     const bool negative = lo < 0 && hi <= 0;
-    if (!axis_has_room_for_ticks(wm_PixelWidthPerIn(win), pixels, n, Corners(ard).c, i)) return;
+    const double ppi = win ? wm_PixelWidthPerIn(win) : kDefaultPixelsPerInch;
+    if (!axis_has_room_for_ticks(ppi, pixels, n, Corners(ard).c, i)) return;
 
     const bool log = is_log(axes, i);
     const bool autoLabels = get_axis_ticklabelmode(axes, i) == 1;
@@ -473,8 +478,7 @@ void place_exponent_label(AxisRenderData *ard, int i, const Rect &extent, Rect *
     if (e == 0) return;
     GObject *axes = ard_owner(ard);
     WindowPtr win = axes_window(axes);
-    if (!win) return;
-    const double ppi = wm_PixelWidthPerIn(win);
+    const double ppi = win ? wm_PixelWidthPerIn(win) : kDefaultPixelsPerInch;
     char exponent[16];
     std::snprintf(exponent, sizeof exponent, "%d", e);
 
