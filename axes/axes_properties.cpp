@@ -588,8 +588,12 @@ PropertyRecord axesRecord_LineWidth = [] {
 }();
 PropertyRecord axesRecord_NextPlot = prop_Record("NextPlot", get_NextPlot, set_NextPlot, kAxesFlagsUsual, kVisPublic,
                                                  kTypeEnum, &g_nextPlot, 2);
+namespace {
+EnumStrsItem g_noneItems[] = {{"none", 0, utENUM_SHOWN, nullptr, nullptr}};
+EnumStrs g_none = {1, g_noneItems};
+}  // namespace
 PropertyRecord axesRecord_Color = prop_WithConverters(
-    prop_Record("Color", get_Color, set_Color, kAxesFlagsUsual, kVisPublic, kTypeColorOrNone),
+    prop_Record("Color", get_Color, set_Color, kAxesFlagsUsual, kVisPublic, kTypeColorOrNone, &g_none),
     get_ColorOrNone_as_Matrix, conv_AxesColor);
 PropertyRecord axesRecord_AmbientLightColor =
     with_init(prop_WithConverters(prop_Record("AmbientLightColor", get_AmbientLightColor, set_AmbientLightColor,

@@ -59,7 +59,9 @@ struct Projector {
             else if (v < 0 && limits[2 * k + 1] < 0) w = -std::log10(-v);
             else return false;
         }
-        *n = w / scale[k] - offset[k];
+        /* A unit scale (every axis but an overflowing one) divides by
+         * nothing: the same value without the division. */
+        *n = (scale[k] == 1.0 ? w : w / scale[k]) - offset[k];
         return true;
     }
 
@@ -251,8 +253,8 @@ int gs_project_clip_points(const double *x, const double *y, const double *z, GO
         }
         if (!previousValid) {
             if (!clip || inside(current)) feed(current, k);
-        } else if (!clip) {
-            feed(current, k);
+        } else if (!clip || (inside(previous) && inside(current))) {
+            feed(current, k); /* nothing to clip */
         } else {
             PixelRecord s = previous, e = current;
             int32_t sWord = previousWord, eWord = k;
@@ -387,33 +389,36 @@ int axes_colormap_length(GObject *axes) {
     return w ? wm_ColortableRows(wm_GetWindowColortable(w)) : 0;
 }
 
-std::vector<double> gs_scale_cdata_to_colormap(const double *data, int m, int n, GObject *axes, bool scaled) {
+std::vector<double> cdata_to_colormap_positions(const double *data, int m, int n, int L, double cmin, double cmax,
+                                                bool scaled) {
     const size_t total = static_cast<size_t>(m > 0 ? m : 0) * static_cast<size_t>(n > 0 ? n : 0);
     std::vector<double> result(total, kInvalidPixel);
-    const int L = axes_colormap_length(axes);
-    if (L <= 0 || total == 0) return result;
+    if (L <= 0) return result;
     const double top = (1.0 - utGetEps()) * L;
-    double cmin = 0, f = 1;
-    if (scaled) {
-        AxisRenderData *ard = get_axis_ard(axes);
-        update_axis_render_data(axes);
-        const double *c = GetArdRenderLimits(ard) + 2 * kLimC;
-        cmin = c[0];
-        f = L / (c[1] - c[0]);
-    }
+    const double f = scaled ? L / (cmax - cmin) : 1.0;
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < m; ++i) {
             const double v = data[i + static_cast<size_t>(j) * m];
-            double r;
-            if (std::isnan(v)) {
-                r = kInvalidPixel;
-            } else {
+            double r = kInvalidPixel;
+            if (!std::isnan(v)) {
                 r = std::isinf(v) ? v : (scaled ? (v - cmin) * f : v - 1.0);
                 r = r > top ? top : (r < 0 ? 0 : r);
             }
             result[static_cast<size_t>(i) * n + j] = r;
         }
     return result;
+}
+
+std::vector<double> gs_scale_cdata_to_colormap(const double *data, int m, int n, GObject *axes, bool scaled) {
+    const int L = axes_colormap_length(axes);
+    double cmin = 0, cmax = 1;
+    if (scaled && L > 0) {
+        update_axis_render_data(axes);
+        const double *c = GetArdRenderLimits(get_axis_ard(axes)) + 2 * kLimC;
+        cmin = c[0];
+        cmax = c[1];
+    }
+    return cdata_to_colormap_positions(data, m, n, L, cmin, cmax, scaled);
 }
 
 /* ============================================================ view angles */
@@ -423,8 +428,14 @@ void view_angles_from_matrix(const double *m, double angles[2]) {
     double a[9], tau[3];
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r) a[r + 3 * c] = m[r + 4 * c];
-    if (vlDgeqrf(3, 3, a, 3, tau) != 0 || vlDorgqr(3, 3, 3, a, 3, tau) != 0) return;
-    const double q20 = a[2], q21 = a[2 + 3], q22 = a[2 + 6];
+    if (vlDgeqrf(3, 3, a, 3, tau) != 0) return;
+    /* The angles read Q's third row as minus the view direction, which
+     * holds when R's diagonal is negative: each column of Q whose diagonal
+     * entry of R came out positive is turned over (A = (Q D)(D R)). */
+    double sign[3];
+    for (int k = 0; k < 3; ++k) sign[k] = a[k + 3 * k] > 0 ? -1.0 : 1.0;
+    if (vlDorgqr(3, 3, 3, a, 3, tau) != 0) return;
+    const double q20 = a[2] * sign[0], q21 = a[2 + 3] * sign[1], q22 = a[2 + 6] * sign[2];
     angles[0] = (q20 == 0 && q21 == 0) ? 0.0 : utFdlibm_atan2(q20, -q21) * 180.0 / utGetPI();
     angles[1] = utFdlibm_asin(q22) * 180.0 / utGetPI();
 }
@@ -436,6 +447,7 @@ void compute_axis_currentpoint(double x[2], double y[2], double z[2], GObject *a
     double *out[3] = {x, y, z};
     for (double *o : out) o[0] = o[1] = kNaN;
     if (!ard) return;
+    update_axis_render_data(axes);
     const double *R = GetArdRenderLimits(ard);
     double B[3][2];
     bool logAxis[3];

@@ -84,6 +84,9 @@ int gs_pixel_to_data_points(GObject *axes, double px, double py, double depth, d
 /* m-by-n colour data (column by column) to colormap positions, row by row
  * of the input: element (i, j) at i n + j.  -32768 for no colour. */
 std::vector<double> gs_scale_cdata_to_colormap(const double *data, int m, int n, GObject *axes, bool scaled);
+/* The same for a colormap of L rows and colour limits [cmin, cmax]. */
+std::vector<double> cdata_to_colormap_positions(const double *data, int m, int n, int L, double cmin, double cmax,
+                                                bool scaled);
 /* The length of the colormap of the axes' figure. */
 int axes_colormap_length(GObject *axes);
 

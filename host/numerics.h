@@ -14,11 +14,10 @@ int vlMatrixInv(double *a, int n);
 
 /* QR factorisation of the m-by-n matrix a by Householder reflections: R in
  * the upper triangle, the reflectors below it with their scalars in tau
- * (min(m, n) of them).  Every step reflects, a column whose part below the
- * diagonal is already zero included, so that each diagonal entry of R is
- * the negative of the sign of the entry it came from times the column's
- * norm; an orthogonal a therefore yields a Q whose columns carry a
- * predictable sign. */
+ * (min(m, n) of them).  A step reflects its column onto minus the sign of
+ * its diagonal entry times the column's norm; a column with nothing below
+ * the diagonal is left as it is (tau 0).  Callers that need a fixed sign
+ * of R's diagonal fold it into Q themselves. */
 int vlDgeqrf(int m, int n, double *a, int lda, double *tau);
 
 /* Forms the m-by-n matrix Q with orthonormal columns from the first k

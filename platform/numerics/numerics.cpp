@@ -1,11 +1,4 @@
-/* numerics.cpp — the numerics stand-in over the system's LAPACK.
- *
- * The reference routines leave a column whose part below the diagonal is
- * zero unreflected (tau 0, the diagonal keeps its sign).  The host's
- * library reflects every column, so that step is completed here: the row
- * of R is negated and the reflector becomes e_k with tau 2, which is the
- * same factorisation with the other sign.
- */
+/* numerics.cpp — the numerics stand-in over the system's LAPACK. */
 #include "numerics.h"
 
 #include <cmath>
@@ -41,15 +34,6 @@ int vlDgeqrf(int m, int n, double *a, int lda, double *tau) {
     std::vector<double> work(lwork);
     dgeqrf_(&m, &n, a, &lda, tau, work.data(), &lwork, &info);
     if (info != 0) return info;
-    const int k = m < n ? m : n;
-    for (int j = 0; j < k; ++j) {
-        if (tau[j] != 0.0 || a[j + j * lda] == 0.0) continue;
-        bool tailZero = true;
-        for (int i = j + 1; i < m; ++i) tailZero = tailZero && a[i + j * lda] == 0.0;
-        if (!tailZero) continue; /* a genuine identity step cannot happen otherwise */
-        tau[j] = 2.0;
-        for (int c = j; c < n; ++c) a[j + c * lda] = -a[j + c * lda];
-    }
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "axes/render_data.h"
 #include "core/kd_fixture.h"
 #include "core/kd_property_api.h"
+#include "sv.h"
 
 namespace {
 
@@ -60,6 +61,55 @@ TEST_F(Layout, TwoDimensionalFactoryAxes) {
     EXPECT_NEAR(r[2].x, 290, 1e-9);
     EXPECT_NEAR(r[2].y, 203, 1e-9);
     EXPECT_NEAR(r[0].depth, 16777215.0, 1e-3) << "the z = 0 plane is the farthest";
+}
+
+}  // namespace
+
+namespace {
+
+class LayoutEdges : public kdtest::Started {};
+
+TEST_F(LayoutEdges, WithoutAFigureNothingIsLaidOut) {
+    GObject *ax = kdtest::makeChild(AXES_object, nullptr);
+    update_axis_render_data(ax);
+    EXPECT_EQ(GetARDValid(get_axis_ard(ax)), 0);
+    zodDestroyObject(ax);
+}
+
+TEST_F(LayoutEdges, CorrectMathKeepsTheProjectedBox) {
+    GObject *fig = kdtest::makeChild(FIGURE_object, root);
+    GObject *ax = kdtest::makeChild(AXES_object, fig);
+    const int previous = svSetFeature("CorrectMath", 1);
+    const Rect box = *get_axis_smallbounds(ax);
+    svSetFeature("CorrectMath", previous);
+    EXPECT_EQ(box.bottom, 374);
+    EXPECT_EQ(box.right, 507);
+}
+
+TEST_F(LayoutEdges, TheClipRegionGoesWithTheAxesWhereverItIs) {
+    /* Laid out in a figure, then taken out of it before it is destroyed:
+     * its clip region is freed all the same (the leak checker sees it). */
+    GObject *fig = kdtest::makeChild(FIGURE_object, root);
+    GObject *ax = kdtest::makeChild(AXES_object, fig);
+    update_axis_render_data(ax);
+    ASSERT_NE(GetARDClipRegion(get_axis_ard(ax)), nullptr);
+    zoiSetParent(ggo_zoi(ax), nullptr);
+    zodDestroyObject(ax);
+}
+
+TEST_F(LayoutEdges, AnUnrenderableViewStopsAfterTheFirstPass) {
+    GObject *fig = kdtest::makeChild(FIGURE_object, root);
+    GObject *ax = kdtest::makeChild(AXES_object, fig);
+    vxArray *same = vxCreateDoubleMatrix(1, 3, vxREAL);
+    for (int k = 0; k < 3; ++k) vxGetPr(same)[k] = 0.5;
+    GO_Set(ax, "CameraPosition", same);
+    GO_Set(ax, "CameraTarget", same);
+    vxDestroyArray(same);
+    update_axis_render_data(ax);
+    AxisRenderData *ard = get_axis_ard(ax);
+    EXPECT_EQ(GetARDValid(ard), 1);
+    EXPECT_FALSE(GetARDRenderable(ard));
+    EXPECT_EQ(GetARDClipRegion(ard), nullptr) << "no clip region, ticks or labels";
 }
 
 }  // namespace
