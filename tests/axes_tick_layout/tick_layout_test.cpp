@@ -1,9 +1,10 @@
 /* The tick steps of an axes' layout, through the properties users set and
  * read: automatic limits and ticks, manual ticks in range, decade ticks,
  * tick labels with their power of ten, tick marks on screen and minor
- * ticks.  The figure has no window, so the labels' room does not depend
- * on fonts: every count bound allows eleven ticks. */
+ * ticks.  Where a count depends on the labels' room on screen, manual
+ * limits or ticks keep the cases from depending on fonts. */
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -67,12 +68,25 @@ void expect_values(const Values &got, const Values &want, const char *what) {
     for (size_t k = 0; k < got.size(); ++k) EXPECT_DOUBLE_EQ(got[k], want[k]) << what << " #" << k;
 }
 
-TEST_F(TickLayout, FactoryAxesHaveElevenTicksAndTheirLabels) {
-    expect_values(values("XTick"), {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1}, "XTick");
-    EXPECT_EQ(labels("XTickLabel"), (Strings{"0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1"}));
-    EXPECT_EQ(GetARDNumTicksInRange(ard())[0], 11);
+/* Automatic ticks of the factory limits: from 0 to 1 in a nice step, as
+ * many as the labels' room allows, each labelled with its value. */
+TEST_F(TickLayout, FactoryAxesHaveTicksFromZeroToOneAndTheirLabels) {
+    for (const char *axis : {"XTick", "YTick", "ZTick"}) {
+        const Values t = values(axis);
+        ASSERT_GE(t.size(), 2u) << axis;
+        EXPECT_EQ(t.front(), 0) << axis;
+        EXPECT_DOUBLE_EQ(t.back(), 1) << axis;
+    }
+    const Values t = values("XTick");
+    Strings want;
+    for (double v : t) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", v);
+        want.push_back(buf);
+    }
+    EXPECT_EQ(labels("XTickLabel"), want);
+    EXPECT_EQ(GetARDNumTicksInRange(ard())[0], int(t.size()));
     EXPECT_EQ(GetARDTickLabelScaleFactorExponent(ard(), 0), 0);
-    EXPECT_EQ(values("ZTick").size(), 11u) << "Z gets ticks too, though it is seen end-on";
 }
 
 TEST_F(TickLayout, ManualLimitsKeepTheirTicksInside) {
