@@ -344,6 +344,13 @@ int get_axis_paint_bounds(GObject *axes) {
     return d ? d->paintBounds : 0;
 }
 
+const double *get_axis_render_limits(GObject *axes) {
+    AxesData *d = laid_out(axes);
+    return d ? GetArdRenderLimits(d->ard) : nullptr;
+}
+
+void set_axis_box(GObject *axes, int on) { goSetInt(axes, "Box", on ? 1 : 0); }
+
 int axis_view_dimension(double azimuth, double elevation) {
     auto multiple_of_90 = [](double a) {
         if (!std::isfinite(a)) return false;

@@ -33,10 +33,6 @@ int check_Colormap(const vxArray *value) {
     return 0;
 }
 
-/* text: the label cache's setters of text properties */
-void ard_label_set_visible(GObject *, GObject *, int, int) {}
-void ard_label_set_color(GObject *, GObject *, int, ColorPtr) {}
-
 /* text: labels, fonts, Children and Visible (factory values only) */
 namespace {
 

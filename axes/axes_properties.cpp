@@ -219,8 +219,8 @@ LineStyles *copy_LineStyles(const LineStyles *p) {
     if (!p) return nullptr;
     auto *c = static_cast<LineStyles *>(utCalloc(1, sizeof(LineStyles)));
     try {
-        c->styles = copy_NStrings(p->styles);
-        const int n = c->styles ? c->styles->count : 0;
+        c->specs = copy_NStrings(p->specs);
+        const int n = c->specs ? c->specs->count : 0;
         c->lineStyles = static_cast<int32_t *>(utCalloc(n ? n : 1, sizeof(int32_t)));
         c->markers = static_cast<int32_t *>(utCalloc(n ? n : 1, sizeof(int32_t)));
         if (n) {
@@ -235,7 +235,7 @@ LineStyles *copy_LineStyles(const LineStyles *p) {
 }
 void free_LineStyles(LineStyles *p) {
     if (!p) return;
-    free_NStrings(p->styles);
+    free_NStrings(p->specs);
     utFree(p->lineStyles);
     utFree(p->markers);
     utFree(p);
@@ -264,7 +264,7 @@ LineStyles *Matrix_to_LineStyles(const vxArray *value) {
         free_NStrings(strings);
         throw;
     }
-    ls->styles = strings;
+    ls->specs = strings;
     try {
         ls->lineStyles = static_cast<int32_t *>(utCalloc(n, sizeof(int32_t)));
         ls->markers = static_cast<int32_t *>(utCalloc(n, sizeof(int32_t)));
@@ -445,8 +445,8 @@ ValueCell get_LineStyleOrder(GObject *o, const PropertyRecord *) { return pointe
 KD_GET_CONVERTER(get_LineStyleOrder_as_Matrix) {
     (void)unused, (void)enums, (void)rec;
     const LineStyles *ls = o ? data(o)->lineStyleOrder : static_cast<const LineStyles *>(value ? value->p : nullptr);
-    if (!ls || !ls->styles) return vxCreateDoubleMatrix(0, 0, vxREAL);
-    return NStrings_to_Matrix(ls->styles);
+    if (!ls || !ls->specs) return vxCreateDoubleMatrix(0, 0, vxREAL);
+    return NStrings_to_Matrix(ls->specs);
 }
 KD_SET_CONVERTER(conv_LineStyleOrder) {
     (void)enums;
@@ -465,10 +465,10 @@ void initDefault_LineStyleOrder(PropertyRecord *rec) {
     LineStyles *ls = nullptr;
     try {
         ls = static_cast<LineStyles *>(utCalloc(1, sizeof(LineStyles)));
-        ls->styles = CreateEmptyZeroPaddedNStrings();
-        ls->styles->strings = static_cast<char **>(utCalloc(1, sizeof(char *)));
-        ls->styles->strings[0] = utStrdup("-");
-        ls->styles->count = 1;
+        ls->specs = CreateEmptyZeroPaddedNStrings();
+        ls->specs->strings = static_cast<char **>(utCalloc(1, sizeof(char *)));
+        ls->specs->strings[0] = utStrdup("-");
+        ls->specs->count = 1;
         ls->lineStyles = static_cast<int32_t *>(utCalloc(1, sizeof(int32_t)));
         ls->markers = static_cast<int32_t *>(utCalloc(1, sizeof(int32_t)));
     } catch (...) {
