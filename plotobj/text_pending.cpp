@@ -2,17 +2,9 @@
  * services that the texts call, until those branches are merged. */
 #include <cmath>
 
-#include "axes/axes_paint_services.h"
 #include "axes/axes_services.h"
 #include "core/gobject_access.h"
 #include "figure/figure_services.h"
-
-namespace {
-
-/* A 2-D axes with limits 0 to 1 over its plot box. */
-const Rect &pending_box(GObject *axes) { return *reinterpret_cast<const Rect *>(get_axis_smallbounds(axes)); }
-
-}  // namespace
 
 int get_axis_dimension(GObject *) { return 2; }
 int get_axis_dir(GObject *, int) { return 0; }
@@ -20,21 +12,11 @@ const double *get_axis_render_limits(GObject *) {
     static const double limits[10] = {0, 1, 0, 1, 0, 1, 0, 1, 0, 1};
     return limits;
 }
-void gs_data3_to_pixel_array(const double *x, const double *y, const double *z, GObject *axes, double *out, int n) {
-    const Rect &b = pending_box(axes);
+/* The inverse of the lines' stand-in projection: pixels are data. */
+void gs_pixel_to_data_points(const double *x, const double *y, const double *z, GObject *, double *out, int n) {
     for (int i = 0; i < n; ++i) {
-        const bool ok = std::isfinite(x[i]) && std::isfinite(y[i]) && (!z || std::isfinite(z[i]));
-        out[3 * i] = ok ? b.left + x[i] * (b.right - b.left) : -32768.0;
-        out[3 * i + 1] = ok ? b.bottom - y[i] * (b.bottom - b.top) : -32768.0;
-        out[3 * i + 2] = 0.0;
-    }
-}
-void gs_pixel_to_data_points(const double *x, const double *y, const double *z, GObject *axes, double *out, int n) {
-    const Rect &b = pending_box(axes);
-    const double w = b.right > b.left ? b.right - b.left : 1, h = b.bottom > b.top ? b.bottom - b.top : 1;
-    for (int i = 0; i < n; ++i) {
-        out[3 * i] = (x[i] - b.left) / w;
-        out[3 * i + 1] = (b.bottom - y[i]) / h;
+        out[3 * i] = x[i];
+        out[3 * i + 1] = y[i];
         out[3 * i + 2] = z ? z[i] : 0.0;
     }
 }
