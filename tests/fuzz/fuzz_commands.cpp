@@ -42,6 +42,8 @@ const Command kCommands[] = {
     /* the plot family */
     {"line", kdLine},         {"plot", kdPlot},         {"plot3", kdPlot3},     {"loglog", kdLoglog},
     {"semilogx", kdSemilogx}, {"semilogy", kdSemilogy},
+    /* texts */
+    {"text", kdText},
 };
 constexpr size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
 

@@ -110,6 +110,7 @@ for name, data in cases.items():
 cmd = os.path.join(HERE, "corpus", "fuzz_commands")
 SET, GET, RESET, DELETE, ISHANDLE, FINDOBJ, COPYOBJ, SETAPPDATA, RMAPPDATA, WAITFOR, CREATE, H2S, S2H = range(13)
 LINE, PLOT, PLOT3, LOGLOG, SEMILOGX, SEMILOGY = range(13, 19)
+TEXT = 19
 CLASSES_OF_CREATE = ["", "root", "figure", "axes", "line", "text", "patch", "surface", "image", "light",
                      "rectangle", "uicontrol", "uimenu", "uicontextmenu", "uitoolbar", "uipushtool",
                      "uitoggletool", "fig", "li"]
@@ -197,6 +198,19 @@ seeds = {
     "plot_createfcn_deletes": call(PLOT, 1, matrix([1, 2, 3, 4], rows=2), value(text_array("CreateFcn")),
                                    value(text_array("delete(get(0, 'Children'))"))),
     "plot_out_of_memory": failing(PLOT, 1, 30, matrix([1, 2, 3, 4], rows=2), value(text_array("b:"))),
+    "text_forms": call(TEXT, 1, matrix([1]), matrix([2]), value(free_text("a|b")), value(text_array("Parent")), handle(2))
+    + call(TEXT, 1, matrix([1, 2]), matrix([3, 4]), value(free_text("a|b")), value(text_array("Parent")), handle(2))
+    + call(TEXT, 1, matrix([1]), matrix([2]), matrix([3]), value(free_text("x^2 \\alpha")), value(free_text("sc")),
+           value(text_array("Parent")), handle(2)),
+    "text_pairs": call(TEXT, 1, value(text_array("Parent")), handle(2), value(free_text("String")),
+                       value(free_text("t")), value(free_text("Rotation")), matrix([-90])),
+    "text_set": call(TEXT, 1, matrix([0.5]), matrix([0.5]), value(free_text("s")), value(text_array("Parent")), handle(2))
+    + call(SET, 0, handle(3), value(free_text("Units")), value(free_text("pixels")))
+    + call(SET, 0, handle(3), value(free_text("Editing")), value(text_array("on"))),
+    "text_errors": call(TEXT, 1, matrix([1, 2, 3]), matrix([1, 2, 3]), value(matrix([97, 98], rows=2, cls="char")))
+    + call(TEXT, 1, matrix([1, 2]), matrix([1]), value(free_text("z"))),
+    "text_out_of_memory": failing(TEXT, 1, 25, matrix([1, 2]), matrix([3, 4]), value(free_text("a|b")),
+                                  value(text_array("Parent")), handle(2)),
 }
 for k, data in seeds.items():
     write(cmd, k, data)
