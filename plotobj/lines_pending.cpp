@@ -66,10 +66,6 @@ NColorPtr *factoryColorOrder() {
 View g_view{0, 90};
 }  // namespace
 
-ColorPtr get_axis_color(GObject *axes) {
-    const RedrawServices &s = goRedrawServices();
-    return s.axesColor ? s.axesColor(axes) : nullptr;
-}
 NColorPtr *get_axis_colorOrder(GObject *) { return factoryColorOrder(); }
 LineStyles *get_axis_linestyleorder(GObject *) {
     static int32_t style = 0, marker = 13;
@@ -90,10 +86,6 @@ const double *get_default_3d_view() {
     return view;
 }
 
-ColorPtr figure_GetColor(GObject *figure) {
-    const RedrawServices &s = goRedrawServices();
-    return s.figureColor ? s.figureColor(figure) : nullptr;
-}
 
 namespace {
 GObject *parentIs(GObject *parent) { return parent; }

@@ -35,7 +35,6 @@ void set_axis_yminortick(GObject *axes, int on);
 const double *get_default_3d_view();
 
 /* ---- figure */
-ColorPtr figure_GetColor(GObject *figure);
 void call_newplot(GObject *axes);
 GObject *newplot_axes();
 GObject *get_figure_CurrentAxis(GObject *figure);

@@ -11,6 +11,7 @@
 
 #include "core/gobject_access.h"
 #include "core/objects.h"
+#include "figure/figure_drawing.h"
 #include "figure/figure_services.h"
 #include "plotobj/line_record.h"
 #include "plotobj/lines_pending.h"
@@ -29,7 +30,10 @@ ColorPtr autoFaceColor(GObject *o) {
     ColorPtr c = axes && ggo_visible(axes) ? get_axis_color(axes) : nullptr;
     if (c) return c;
     GObject *figure = get_parent_figure(o);
-    return figure ? figure_GetColor(figure) : nullptr;
+    if (!figure) return nullptr;
+    static WMColor figureColour; /* read before the next marker asks */
+    figureColour = figure_GetColor(figure);
+    return &figureColour;
 }
 
 }  // namespace

@@ -309,6 +309,8 @@ RealPoint3 get_text_Position(GObject *text) {
     return RealPoint3{p->x, p->y, p->units == kTextUnitsData ? p->width : 0.0};
 }
 
+double get_text_Position_z(GObject *text) { return get_text_Position(text).z; }
+
 void set_text_Position(GObject *text, const RealPoint3 *p) {
     if (!p) return;
     vormelRect *pos = current_position(text);

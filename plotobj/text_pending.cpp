@@ -6,7 +6,6 @@
 #include "core/gobject_access.h"
 #include "figure/figure_services.h"
 
-int get_axis_dimension(GObject *) { return 2; }
 int get_axis_dir(GObject *, int) { return 0; }
 const double *get_axis_render_limits(GObject *) {
     static const double limits[10] = {0, 1, 0, 1, 0, 1, 0, 1, 0, 1};
