@@ -10,6 +10,7 @@ namespace {
 
 void axes_destroy(GObject *o) {
     axes_free_labels(o);
+    axes_free_fonts_and_lights(o);
     goFreePrivateRecord(o);
 }
 
@@ -19,12 +20,16 @@ void axes_methods(ClassMethods *m) {
     setZbufferRenderMethod(m, axes_ZbufferRender);
 }
 
-GraphicsClass g_axesClass{&AXES_object, {0, nullptr}, sizeof(AxesData), axes_methods, nullptr};
+GraphicsClass &axes_class() {
+    static GraphicsClass cls{&AXES_object, *axes_label_font_records(), sizeof(AxesData), axes_methods, nullptr,
+                             nullptr, axes_init_fonts};
+    return cls;
+}
 
 }  // namespace
 
 HObject *new_axes_object() {
-    GObject *o = goNewClassObject(g_axesClass);
+    GObject *o = goNewClassObject(axes_class());
     try {
         axes_init_labels(o);
     } catch (...) {
@@ -33,7 +38,7 @@ HObject *new_axes_object() {
     }
     return asHObject(o);
 }
-void register_axes_class() { goPublishClass(g_axesClass, axes_default_parent); }
+void register_axes_class() { goPublishClass(axes_class(), axes_default_parent); }
 GObject *axes_default_parent(GObject *) { return get_root_CurrentFigure(get_root_object()); }
 
 void axis_child_changed(GObject *o) {

@@ -15,7 +15,6 @@ void sf_nTrueColorDescendants(GObject *, int) {}
 bool gf_TrueColorMovie(GObject *) { return false; }
 void figure_SetRendererAvailable(int, bool) {}
 int get_axis_scale(GObject *, int) { return 0; }
-void set_axis_numlights(GObject *, int) {}
 ColorPtr gf_BackgroundColorPtr(GObject *) { return nullptr; }
 Rect gf_PixelPosition(GObject *figure) { return figure ? figure->bounds : Rect{0, 0, 0, 0}; }
 ColorPtr gf_BlackColorPtr(GObject *) { return nullptr; }
@@ -88,8 +87,6 @@ int get_axis_tickmode(GObject *, int) { return 1; }
 int get_axis_ticklabelmode(GObject *, int) { return 1; }
 int get_axis_projection(GObject *) { return 0; }
 int get_axis_contentsvisible(GObject *) { return 1; }
-FontPtr get_axis_font(GObject *) { return nullptr; }
-FontPtr get_axis_exp_font(GObject *) { return nullptr; }
 const double *get_axis_cameraposition(GObject *) {
     static const double p[3] = {0, 0, 1};
     return p;
@@ -103,10 +100,6 @@ const double *get_axis_dataaspectratio(GObject *) {
     return p;
 }
 ColorPtr get_axis_ambientlightcolor(GObject *) { return nullptr; }
-LightList *get_axis_lights(GObject *) { return nullptr; }
-LightingViewer *get_axis_lightviewer(GObject *) { return nullptr; }
-LightingMaterial *get_axis_material(GObject *) { return nullptr; }
-int get_axis_numlights(GObject *) { return 0; }
 const WMRegion *get_axis_smallboundsclip(GObject *) { return nullptr; }
 GObject *ard_owner(AxisRenderData *) { return nullptr; }
 const double *get_light_position(GObject *) {
