@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "axes/axes_properties.h"
 #include "axes/axes_record.h"
 #include "axes/axes_services.h"
-#include "axes/text_pending.h"
+#include "axes/render_data.h"
 #include "core/common_properties.h"
 #include "core/converters.h"
 #include "core/objects.h"
@@ -112,8 +113,6 @@ LightList *get_axis_lights(GObject *axes) { return &axes_data(axes)->lights; }
 LightingViewer *get_axis_lightviewer(GObject *axes) { return &axes_data(axes)->viewer; }
 LightingMaterial *get_axis_material(GObject *axes) { return &axes_data(axes)->material; }
 LitGeometry *get_axis_lightwork(GObject *axes) { return &axes_data(axes)->lightwork; }
-int get_axis_numlights(GObject *axes) { return axes_data(axes)->numLights; }
-void set_axis_numlights(GObject *axes, int n) { axes_data(axes)->numLights = std::max(n, 0); }
 
 /* ============================================================ the records */
 
@@ -239,58 +238,44 @@ PropertyRecord handle_record(const char *name, PropGetFcn get, PropSetFcn set) {
 
 #define KD_NONFUNCTIONAL(name) "VORMEL:Kodavine:NonfunctionalProperty:" name
 
-PropertyRecord g_records[] = {
-    handle_record("XLabel", get_axis_xlabel, set_axis_xlabel),
-    handle_record("YLabel", get_axis_ylabel, set_axis_ylabel),
-    handle_record("ZLabel", get_axis_zlabel, set_axis_zlabel),
-    handle_record("Title", get_axis_title, set_axis_title),
-    prop_WithConverters(prop_Record("Children", get_axis_children, set_axis_children, kPropSettable, kVisOverride,
-                                    kTypeNReals),
-                        get_childhandles_as_Matrix, set_Children_from_Matrix),
-    prop_Record("Visible", get_Visible, set_Visible, kAll, kVisOverride, kTypeEnum, &g_onOff, 1),
-    prop_Record("FontAngle", get_FontAngle, set_FontAngle, kAll, kVisPublic, kTypeEnum, &g_angle, 0),
-    string_record("FontName", get_FontName, set_FontName, kAll),
-    size_record("FontSize", get_FontSize, set_FontSize, kFontSizeFlags, 10.0),
-    nonfunctional(prop_Record("FontStrikeThrough", get_Off, set_Nothing, kNonfunctional, kVisPublic, kTypeEnum,
-                              &g_onOff, 0),
-                  KD_NONFUNCTIONAL("FontStrikeThrough")),
-    nonfunctional(prop_Record("FontUnderline", get_Off, set_Nothing, kNonfunctional, kVisPublic, kTypeEnum, &g_onOff,
-                              0),
-                  KD_NONFUNCTIONAL("FontUnderline")),
-    prop_Record("FontUnits", get_FontUnits, set_FontUnits, kAll, kVisPublic, kTypeEnum, &g_units, 3),
-    prop_Record("FontWeight", get_FontWeight, set_FontWeight, kAll, kVisPublic, kTypeEnum, &g_weight, 1),
-    nonfunctional(prop_Record("ExpFontAngle", get_ExpFontAngle, set_Nothing, kNonfunctional, kVisPublic, kTypeEnum,
-                              &g_angle, 0),
-                  KD_NONFUNCTIONAL("ExpFontAngle")),
-    nonfunctional(string_record("ExpFontName", get_ExpFontName, set_Nothing, kNonfunctional),
-                  KD_NONFUNCTIONAL("ExpFontName")),
-    nonfunctional(size_record("ExpFontSize", get_ExpFontSize, set_Nothing, kExpFontSizeFlags, 6.0),
-                  KD_NONFUNCTIONAL("ExpFontSize")),
-    nonfunctional(prop_Record("ExpFontStrikeThrough", get_Off, set_Nothing, kNonfunctional, kVisPublic, kTypeEnum,
-                              &g_onOff, 0),
-                  KD_NONFUNCTIONAL("ExpFontStrikeThrough")),
-    nonfunctional(prop_Record("ExpFontUnderline", get_Off, set_Nothing, kNonfunctional, kVisPublic, kTypeEnum,
-                              &g_onOff, 0),
-                  KD_NONFUNCTIONAL("ExpFontUnderline")),
-    nonfunctional(prop_Record("ExpFontUnits", get_ExpFontUnits, set_Nothing, kNonfunctional, kVisPublic, kTypeEnum,
-                              &g_units, 3),
-                  KD_NONFUNCTIONAL("ExpFontUnits")),
-    nonfunctional(prop_Record("ExpFontWeight", get_ExpFontWeight, set_Nothing, kNonfunctional, kVisPublic,
-                              kTypeEnum, &g_weight, 1),
-                  KD_NONFUNCTIONAL("ExpFontWeight")),
-};
-constexpr int kRecordCount = sizeof g_records / sizeof g_records[0];
-static_assert(kRecordCount == 20, "labels, Children, Visible and the thirteen font records");
-
-PropertyRecord *g_recordPointers[kRecordCount];
-ClassPropertyList g_list = {0, nullptr};
-
 }  // namespace
 
-ClassPropertyList *axes_label_font_records() {
-    if (!g_list.records) {
-        for (int i = 0; i < kRecordCount; ++i) g_recordPointers[i] = &g_records[i];
-        g_list = {kRecordCount, g_recordPointers};
-    }
-    return &g_list;
-}
+/* The axes class's table lists these records among its 112. */
+PropertyRecord axesRecord_XLabel = handle_record("XLabel", get_axis_xlabel, set_axis_xlabel);
+PropertyRecord axesRecord_YLabel = handle_record("YLabel", get_axis_ylabel, set_axis_ylabel);
+PropertyRecord axesRecord_ZLabel = handle_record("ZLabel", get_axis_zlabel, set_axis_zlabel);
+PropertyRecord axesRecord_Title = handle_record("Title", get_axis_title, set_axis_title);
+PropertyRecord axesRecord_Children = prop_WithConverters(
+    prop_Record("Children", get_axis_children, set_axis_children, kPropSettable, kVisOverride, kTypeNReals),
+    get_childhandles_as_Matrix, set_Children_from_Matrix);
+PropertyRecord axesRecord_Visible = prop_Record("Visible", get_Visible, set_Visible, kAll, kVisOverride, kTypeEnum, &g_onOff, 1);
+PropertyRecord axesRecord_FontAngle = prop_Record("FontAngle", get_FontAngle, set_FontAngle, kAll, kVisPublic, kTypeEnum, &g_angle, 0);
+PropertyRecord axesRecord_FontName = string_record("FontName", get_FontName, set_FontName, kAll);
+PropertyRecord axesRecord_FontSize = size_record("FontSize", get_FontSize, set_FontSize, kFontSizeFlags, 10.0);
+PropertyRecord axesRecord_FontStrikeThrough =
+    nonfunctional(prop_Record("FontStrikeThrough", get_Off, set_Nothing, kNonfunctional, kVisPublic, kTypeEnum, &g_onOff, 0),
+                  KD_NONFUNCTIONAL("FontStrikeThrough"));
+PropertyRecord axesRecord_FontUnderline =
+    nonfunctional(prop_Record("FontUnderline", get_Off, set_Nothing, kNonfunctional, kVisPublic, kTypeEnum, &g_onOff, 0),
+                  KD_NONFUNCTIONAL("FontUnderline"));
+PropertyRecord axesRecord_FontUnits = prop_Record("FontUnits", get_FontUnits, set_FontUnits, kAll, kVisPublic, kTypeEnum, &g_units, 3);
+PropertyRecord axesRecord_FontWeight = prop_Record("FontWeight", get_FontWeight, set_FontWeight, kAll, kVisPublic, kTypeEnum, &g_weight, 1);
+PropertyRecord axesRecord_ExpFontAngle =
+    nonfunctional(prop_Record("ExpFontAngle", get_ExpFontAngle, set_Nothing, kNonfunctional, kVisPublic, kTypeEnum, &g_angle, 0),
+                  KD_NONFUNCTIONAL("ExpFontAngle"));
+PropertyRecord axesRecord_ExpFontName =
+    nonfunctional(string_record("ExpFontName", get_ExpFontName, set_Nothing, kNonfunctional), KD_NONFUNCTIONAL("ExpFontName"));
+PropertyRecord axesRecord_ExpFontSize =
+    nonfunctional(size_record("ExpFontSize", get_ExpFontSize, set_Nothing, kExpFontSizeFlags, 6.0), KD_NONFUNCTIONAL("ExpFontSize"));
+PropertyRecord axesRecord_ExpFontStrikeThrough = nonfunctional(
+    prop_Record("ExpFontStrikeThrough", get_Off, set_Nothing, kNonfunctional, kVisPublic, kTypeEnum, &g_onOff, 0),
+    KD_NONFUNCTIONAL("ExpFontStrikeThrough"));
+PropertyRecord axesRecord_ExpFontUnderline = nonfunctional(
+    prop_Record("ExpFontUnderline", get_Off, set_Nothing, kNonfunctional, kVisPublic, kTypeEnum, &g_onOff, 0),
+    KD_NONFUNCTIONAL("ExpFontUnderline"));
+PropertyRecord axesRecord_ExpFontUnits = nonfunctional(
+    prop_Record("ExpFontUnits", get_ExpFontUnits, set_Nothing, kNonfunctional, kVisPublic, kTypeEnum, &g_units, 3),
+    KD_NONFUNCTIONAL("ExpFontUnits"));
+PropertyRecord axesRecord_ExpFontWeight = nonfunctional(
+    prop_Record("ExpFontWeight", get_ExpFontWeight, set_Nothing, kNonfunctional, kVisPublic, kTypeEnum, &g_weight, 1),
+    KD_NONFUNCTIONAL("ExpFontWeight"));

@@ -7,7 +7,7 @@
  * records' functions.
  */
 #include "axes/axes_messages.h"
-#include "axes/text_pending.h"
+#include "axes/render_data.h"
 #include "axes/axes_record.h"
 #include "axes/axes_services.h"
 #include "bridge/zo_bridge.h"
@@ -21,8 +21,6 @@
 /* ================================================================== slots */
 
 namespace {
-
-bool is_axes(const GObject *o) { return o && hoGetClass(o) == AXES_object; }
 
 constexpr const char *kLabelNames[kAxisLabelCount] = {"XLabel", "YLabel", "ZLabel", "Title"};
 

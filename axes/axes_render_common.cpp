@@ -48,7 +48,7 @@ uint32_t box_back_face_mask(const double p[8][3]) {
 }
 
 uint32_t ard_compute_back_faces(AxisRenderData *ard) {
-    const uint32_t mask = box_back_face_mask(GetARDBoxCorners(ard));
+    const uint32_t mask = box_back_face_mask(ard_box_corners(ard));
     SetARDFaceMask(ard, mask);
     return mask;
 }
@@ -64,7 +64,7 @@ const char *axes_tick_label_text(GObject *axes, AxisRenderData *ard, int axis, i
 }
 
 const char *axes_log_base(AxisRenderData *ard, int axis) {
-    const double *lim = GetArdRenderLimits(ard)[axis];
+    const double *lim = ard_render_limit_pairs(ard)[axis];
     if (lim[0] > 0 && lim[1] > 0) return "10";
     if (lim[0] < 0 && lim[1] < 0) return "-10";
     return "--";

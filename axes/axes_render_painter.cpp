@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "axes/animated_drawing.h"
-#include "axes/axes_paint_services.h"
+#include "axes/axes_services.h"
 #include "axes/axes_render.h"
 #include "core/gobject_access.h"
 #include "core/kd_property_api.h"
@@ -55,7 +55,7 @@ void axes_fill_back_faces(const PaintContext &c) {
     wm_SetFGColorPtr(c.w, colour);
     const uint32_t mask = ard_compute_back_faces(c.ard);
     const bool perspective = get_axis_projection(c.axes) == 1;
-    double(*p)[3] = GetARDBoxCorners(c.ard);
+    double(*p)[3] = ard_box_corners(c.ard);
     for (int k = 0; k < 6; ++k) {
         const bool set = mask & (1u << k);
         if (set == perspective) continue;
@@ -76,7 +76,7 @@ void axes_fill_back_faces(const PaintContext &c) {
 
 /* Two of the four edges parallel to an axis: the far ones, or the near. */
 void axes_draw_box_edges(const PaintContext &c, const int edges[8], bool far) {
-    double(*p)[3] = GetARDBoxCorners(c.ard);
+    double(*p)[3] = ard_box_corners(c.ard);
     struct Keyed {
         double key;
         int from, to;
@@ -126,7 +126,7 @@ void axes_draw_box(const PaintContext &c, bool withGrid) {
     if (withGrid) {
         wm_SetLineType(c.w, 0);
         wm_SetLineWidth(c.w, c.lineWidth);
-        double(*p)[3] = GetARDBoxCorners(c.ard);
+        double(*p)[3] = ard_box_corners(c.ard);
         for (int i = 0; i < 3; ++i) {
             if (endOn[i]) continue;
             wm_SetFGColorPtr(c.w, axisColour(c, i));

@@ -32,7 +32,7 @@ void axes_fill_back_faces_engine(GObject *axes, AxisRenderData *ard, RenderBuffe
     const uint32_t mask = ard_compute_back_faces(ard);
     ColorPtr colour = get_axis_color(axes);
     if (!colour) return;
-    double(*p)[3] = GetARDBoxCorners(ard);
+    double(*p)[3] = ard_box_corners(ard);
     for (int k = 0; k < 6; ++k) {
         if (!(mask & (1u << k))) continue;
         const int *c = kBoxFaces[k].corners;
@@ -62,7 +62,7 @@ void axes_draw_axes_engine(GObject *axes, AxisRenderData *ard, RenderBuffer *dev
         colours[i] = c ? c->rgb : kBlack;
     }
     const bool twoD = get_axis_dimension(axes) == 2;
-    double(*p)[3] = GetARDBoxCorners(ard);
+    double(*p)[3] = ard_box_corners(ard);
     if (lines) {
         auto corner = [&](int k, double v[3]) {
             v[0] = p[k][0];

@@ -15,8 +15,8 @@ struct GraphicsClass {
     void (*setupMethods)(ClassMethods *);  /* the slots the class implements */
     ClassMethods *methods;                 /* made on the first object */
     ClassPropertyTable *table = nullptr;   /* built on the first object */
-    /* Fills the zeroed private record before the factory values go in;
-     * null when zeros will do. */
+    /* Fills the private record before the initial values are applied; may
+     * raise, the Destroy method then frees what it made. */
     void (*initPrivate)(GObject *) = nullptr;
 };
 

@@ -509,6 +509,8 @@ int wm_GetTextRotation(WindowPtr w);
 void wm_GetTextExtent(WindowPtr w, const char *text, Rect *out);
 int wm_StringDescent(WindowPtr w); /* pixels under the baseline */
 int wm_StringAscent(WindowPtr w);  /* pixels over it */
+/* The height of a string over the baseline: the font's ascent. */
+int wm_StringHeight(WindowPtr w, const char *text);
 /* Draws the string in the foreground colour at the pen position with the
  * text alignment and rotation, cut to the window and its clip region. */
 void wm_DrawString(WindowPtr w, const char *text);
@@ -687,6 +689,5 @@ bool wm_IsWindowTrueColor(WindowPtr w);
 
 /* ---------------------------------------------------- text at the pen */
 
-/* wm_SetTextAlignment and wm_DrawString: with the text's calls above.
- * The height of the window's font: ascent plus descent, whole pixels. */
-int wm_StringHeight(WindowPtr w, const char *text);
+/* wm_SetTextAlignment, wm_DrawString and wm_StringHeight: with the
+ * text's calls above. */

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "axes/axes_paint_services.h"
+#include "axes/axes_services.h"
 #include "core/gobject_access.h"
 #include "core/objects.h"
 #include "core/value_conversion.h"
@@ -41,7 +41,7 @@ double pixels_per_point(GObject *o) {
 /* The plot box of the parent axes as a Rect. */
 bool plot_box(GObject *o, Rect *out) {
     GObject *axes = get_parent_axes(o);
-    const int *box = axes ? get_axis_smallbounds(axes) : nullptr;
+    const int *box = axes ? &get_axis_smallbounds(axes)->top : nullptr;
     if (!box) return false;
     *out = Rect{box[0], box[1], box[2], box[3]};
     return true;

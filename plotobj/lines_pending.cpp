@@ -11,19 +11,11 @@
 #include "core/redraw.h"
 #include "core/root.h"
 #include "figure/figure_services.h"
+#include "axes/axes_camera.h"
+#include "core/kd_property_api.h"
 #include "plotobj/lines_pending.h"
 #include "ut.h"
 #include "vx.h"
-
-void gs_data3_to_pixel_array(const double *x, const double *y, const double *z, GObject *, double *out, int n) {
-    for (int i = 0; i < n; ++i) {
-        const double zz = z ? z[i] : 0.0;
-        const bool ok = std::isfinite(x[i]) && std::isfinite(y[i]) && std::isfinite(zz);
-        out[3 * i] = ok ? x[i] : -32768.0;
-        out[3 * i + 1] = ok ? y[i] : -32768.0;
-        out[3 * i + 2] = ok ? zz : 0.0;
-    }
-}
 
 int gs_project_clip_points(const double *x, const double *y, const double *z, GObject *axes, double **points,
                            int32_t **words, int n, double extent[4], const Rect *, bool) {
@@ -39,51 +31,6 @@ int gs_project_clip_points(const double *x, const double *y, const double *z, GO
         extent[2] = std::fmax(extent[2], p[0]), extent[3] = std::fmax(extent[3], p[1]);
     }
     return n;
-}
-
-void NReals_to_DataLimits(const NReals *data, double range[2], double nearZero[2]) {
-    const double big = utGetRealMax();
-    range[0] = big, range[1] = -big, nearZero[0] = -big, nearZero[1] = big;
-    for (int i = 0; data && i < data->count; ++i) {
-        const double v = data->values[i];
-        if (!std::isfinite(v)) continue;
-        range[0] = std::fmin(range[0], v), range[1] = std::fmax(range[1], v);
-        if (v < 0) nearZero[0] = std::fmax(nearZero[0], v);
-        if (v > 0) nearZero[1] = std::fmin(nearZero[1], v);
-    }
-}
-
-namespace {
-NColorPtr *factoryColorOrder() {
-    static ColorPtr colours[7];
-    static NColorPtr order{7, colours};
-    static const double rgb[7][3] = {{0, 0, 1}, {0, 0.5, 0}, {1, 0, 0}, {0, 0.75, 0.75},
-                                     {0.75, 0, 0.75}, {0.75, 0.75, 0}, {0.25, 0.25, 0.25}};
-    if (!colours[0])
-        for (int i = 0; i < 7; ++i) colours[i] = make_ColorPtr(rgb[i][0], rgb[i][1], rgb[i][2]);
-    return &order;
-}
-View g_view{0, 90};
-}  // namespace
-
-NColorPtr *get_axis_colorOrder(GObject *) { return factoryColorOrder(); }
-LineStyles *get_axis_linestyleorder(GObject *) {
-    static int32_t style = 0, marker = 13;
-    static LineStyles solid{nullptr, &style, &marker};
-    return &solid;
-}
-int get_axis_nextplot(GObject *) { return 2; }
-void set_axis_box(GObject *, int) {}
-View *get_axis_view(GObject *) { return &g_view; }
-void set_axis_view(GObject *, const View *v) { g_view = *v; }
-void set_axis_xscale(GObject *, int) {}
-void set_axis_yscale(GObject *, int) {}
-void set_axis_zscale(GObject *, int) {}
-void set_axis_xminortick(GObject *, int) {}
-void set_axis_yminortick(GObject *, int) {}
-const double *get_default_3d_view() {
-    static const double view[2] = {322.5, 30};
-    return view;
 }
 
 
@@ -109,3 +56,9 @@ GObject *newplot_axes() {
 }
 
 void call_newplot(GObject *) {}
+
+/* Forwards to the axes' own setters (the names the plot commands call). */
+void set_axis_view(GObject *axes, const View *view) {
+    if (view) set_axis_view(axes, view->azimuth, view->elevation);
+}
+void set_axis_box(GObject *axes, int on) { goSetInt(axes, "Box", on); }

@@ -35,6 +35,14 @@ enum class PlotMsg : int {
     EachStringNeedsCoordinates,
     NonfunctionalFontStrikeThrough, /* class, property */
     NonfunctionalFontUnderline,     /* class, property */
+    /* contourc */
+    ContourXYLengths,
+    ContourXLength,
+    ContourYLength,
+    ContourNegativeLevels,
+    ContourLevelsNotFinite,
+    ContourNot2D,
+    ContourNoFiniteValues,
     Count
 };
 

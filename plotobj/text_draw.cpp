@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "axes/axes_paint_services.h"
+#include "axes/axes_services.h"
 #include "axes/axes_services.h"
 #include "core/gobject_access.h"
 #include "core/objects.h"

@@ -74,10 +74,7 @@ int baseline_offset(const LineBox &b, int vertical) {
 
 int wm_StringDescent(WindowPtr w) { return line_box(wmWindowFace(w)).descent; }
 int wm_StringAscent(WindowPtr w) { return line_box(wmWindowFace(w)).ascent; }
-int wm_StringHeight(WindowPtr w, const char *) {
-    const LineBox b = line_box(wmWindowFace(w));
-    return b.ascent + b.descent;
-}
+
 
 void wm_GetTextExtent(WindowPtr w, const char *text, Rect *out) {
     if (!out) return;

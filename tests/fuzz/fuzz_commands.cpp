@@ -1,6 +1,7 @@
 /* fuzz_commands.cpp — the command gateway: set, get, reset, delete,
  * ishandle, the tree commands (findobj, copyobj, setappdata, rmappdata,
- * waitfor) and the structure commands (handle2struct, struct2handle)
+ * waitfor), the structure commands (handle2struct, struct2handle) and
+ * contourc
  * called with argument lists built from the fuzz input, on a small live
  * tree, the tree checked after every call.
  *
@@ -44,6 +45,8 @@ const Command kCommands[] = {
     {"semilogx", kdSemilogx}, {"semilogy", kdSemilogy},
     /* texts */
     {"text", kdText},
+    /* contours */
+    {"contourc", contourc},
 };
 constexpr size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
 

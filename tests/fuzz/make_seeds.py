@@ -111,6 +111,7 @@ cmd = os.path.join(HERE, "corpus", "fuzz_commands")
 SET, GET, RESET, DELETE, ISHANDLE, FINDOBJ, COPYOBJ, SETAPPDATA, RMAPPDATA, WAITFOR, CREATE, H2S, S2H = range(13)
 LINE, PLOT, PLOT3, LOGLOG, SEMILOGX, SEMILOGY = range(13, 19)
 TEXT = 19
+CONTOURC = 20
 CLASSES_OF_CREATE = ["", "root", "figure", "axes", "line", "text", "patch", "surface", "image", "light",
                      "rectangle", "uicontrol", "uimenu", "uicontextmenu", "uitoolbar", "uipushtool",
                      "uitoggletool", "fig", "li"]
@@ -211,6 +212,13 @@ seeds = {
     + call(TEXT, 1, matrix([1, 2]), matrix([1]), value(free_text("z"))),
     "text_out_of_memory": failing(TEXT, 1, 25, matrix([1, 2]), matrix([3, 4]), value(free_text("a|b")),
                                   value(text_array("Parent")), handle(2)),
+    "contourc_levels": call(CONTOURC, 1, value(matrix([0, 0, 0, 0, 1, 0, 0, 0, 0], rows=3)), value(matrix([0.5, 0.5]))),
+    "contourc_default": call(CONTOURC, 1, value(matrix([1, 3, 2, 4], rows=2)), value(free_text("any"))),
+    "contourc_count": call(CONTOURC, 1, value(matrix([1, 3, 2, 4], rows=2)), value(matrix([2.5]))),
+    "contourc_xy": call(CONTOURC, 1, value(matrix([1, 2, 3])), value(matrix([10, 20])),
+                        value(matrix([1, 4, 2, 5, 3, 6], rows=2)), value(matrix([3]))),
+    "contourc_nan": call(CONTOURC, 1, value(matrix([1, 1, float("nan"), 0, 1, 1, 0, 0, 0], rows=3)),
+                         value(matrix([0.5, 0.5]))),
 }
 for k, data in seeds.items():
     write(cmd, k, data)
