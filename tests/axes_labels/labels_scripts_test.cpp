@@ -12,5 +12,6 @@ protected:
 
 TEST_F(LabelScripts, Labels) { run("labels.m"); }
 TEST_F(LabelScripts, Fonts) { run("fonts.m"); }
+TEST_F(LabelScripts, Placement) { run("placement.m"); }
 
 }  // namespace
