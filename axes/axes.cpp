@@ -10,6 +10,7 @@
 #include "axes/axes_pending.h"
 #include "axes/axes_properties.h"
 #include "axes/axes_record.h"
+#include "axes/axes_render.h"
 #include "axes/axes_services.h"
 #include "axes/render_data.h"
 #include "bridge/zo_bridge.h"
@@ -34,13 +35,14 @@ namespace {
 bool axes_ok_to_render(GObject *, int) { return true; }
 
 void axes_methods(ClassMethods *m) {
-    axes_pending_fill_records();
     axes_link_mode_records();
     setTransformMethod(m, update_axis_render_data);
     setDestroyMethod(m, axes_Destroy);
     setObjectInRectMethod(m, axes_ObjectInRect);
     setPixelsPerInchMethod(m, axes_PixelsPerInchChanged);
     setOkToRenderMethod(m, axes_ok_to_render);
+    setRenderMethod(m, axes_Render);
+    setZbufferRenderMethod(m, axes_ZbufferRender);
 }
 
 /* What the initial values need in place: the View record, the render
@@ -54,6 +56,7 @@ void axes_init_private(GObject *o) {
     d->dimension = 2;
     d->ard = ard_new(o);
     axes_init_labels(o);
+    axes_init_fonts(o);
 }
 
 GraphicsClass g_axesClass{&AXES_object,      {kAxesPropertyCount, g_axesPropertyRecords},
@@ -77,6 +80,7 @@ void axes_Destroy(GObject *axes) {
     AxesData *d = axes_data(axes);
     if (!d) return;
     axes_free_labels(axes);
+    axes_free_fonts_and_lights(axes);
     utFree(d->view);
     utFree(d->xform);
     destroy_ColorPtr(d->color);

@@ -6,5 +6,3 @@
 
 void set_figure_CurrentAxes_object(GObject *figure, GObject *axes);
 Point get_figure_CurrentPoint_pixels(GObject *figure);
-/* Copies the common Children and Visible records into the axes' own. */
-void axes_pending_fill_records();

@@ -74,7 +74,12 @@ NReals *new_reals(const std::vector<double> &values) {
     r->count = int(values.size());
     r->values = nullptr;
     if (!values.empty()) {
-        r->values = static_cast<double *>(utMallocWithCheck(values.size() * sizeof(double)));
+        try {
+            r->values = static_cast<double *>(utMallocWithCheck(values.size() * sizeof(double)));
+        } catch (...) { /* out of memory: the record goes too */
+            utFree(r);
+            throw;
+        }
         std::memcpy(r->values, values.data(), values.size() * sizeof(double));
     }
     return r;
@@ -124,10 +129,40 @@ int32_t *project_matrix(GObject *axes, const std::vector<double> &m) {
     std::memcpy(vxGetPr(a), m.data(), m.size() * sizeof(double));
     int32_t *pairs = nullptr;
     double *depths = nullptr;
-    gs_normalized3Dmatrix_to_pixel(a, axes, &pairs, &depths);
+    try {
+        gs_normalized3Dmatrix_to_pixel(a, axes, &pairs, &depths);
+    } catch (...) { /* out of memory for the depths: the pixels go too */
+        utFree(pairs);
+        vxDestroyArray(a);
+        throw;
+    }
     vxFree(depths);
     vxDestroyArray(a);
     return pairs;
+}
+
+/* Tick-label strings on their way to the render data. */
+struct OwnedStrings {
+    NStrings list{0, nullptr, 0};
+    OwnedStrings() = default;
+    OwnedStrings(const OwnedStrings &) = delete;
+    OwnedStrings &operator=(const OwnedStrings &) = delete;
+    ~OwnedStrings() {
+        for (int k = 0; k < list.count; ++k) utFree(list.strings[k]);
+        utFree(list.strings);
+    }
+};
+
+/* Gives the axis its new tick values; they go back when the write fails
+ * before the render data took them. */
+void store_ticks(AxisRenderData *ard, GObject *axes, int i, const std::vector<double> &values) {
+    NReals *made = new_reals(values);
+    try {
+        set_axis_tick_notify(axes, i, made);
+    } catch (...) {
+        if (GetARDTicks(ard)[i] != made) free_NReals(made);
+        throw;
+    }
 }
 
 void grow_rect(Rect *r, const Rect &by) {
@@ -230,7 +265,7 @@ void ard_ComputeTicks(AxisRenderData *ard) {
             auto_tick_values(rlo, rhi, is_log(axes, i), minCount, maxCount, limits_follow_ticks(ard, i) ? 0 : 1);
         inRange = int16_t(std::min<size_t>(values.size(), 32767));
         offset = 0;
-        set_axis_tick_notify(axes, i, new_reals(values));
+        store_ticks(ard, axes, i, values);
     }
 }
 
@@ -368,6 +403,7 @@ void layout_axis_ticks(AxisRenderData *ard) {
         compute_tick_marks(frame, t.data() + offset, n, marks);
         int32_t *&pixels = GetARDTickPixels(ard)[i];
         utFree(pixels);
+        pixels = nullptr; /* nothing stale if the projection runs out of memory */
         pixels = project_matrix(axes, marks);
         if (!pixels) continue;
         make_tick_labels(ard, i, ticks->values, n, pixels);
@@ -463,13 +499,16 @@ void make_tick_labels(AxisRenderData *ard, int i, const double *values, int n, i
     }
 
     if (autoLabels) {
-        /* The writer takes the strings over; the record stays ours. */
-        NStrings list{n, static_cast<char **>(utMallocWithCheck(size_t(n) * sizeof(char *))), 0};
+        /* The writer takes the strings over; until it has, they are ours to
+         * give back when memory runs out. */
+        OwnedStrings owned;
+        owned.list.strings = static_cast<char **>(utMallocWithCheck(size_t(n) * sizeof(char *)));
         for (int k = 0; k < n; ++k) {
-            list.strings[k] = static_cast<char *>(utMallocWithCheck(strings[k].size() + 1));
-            std::memcpy(list.strings[k], strings[k].c_str(), strings[k].size() + 1);
+            owned.list.strings[k] = static_cast<char *>(utMallocWithCheck(strings[k].size() + 1));
+            std::memcpy(owned.list.strings[k], strings[k].c_str(), strings[k].size() + 1);
+            owned.list.count = k + 1;
         }
-        set_axis_ticklabel_notify(axes, i, &list);
+        set_axis_ticklabel_notify(axes, i, &owned.list);
     }
 }
 

@@ -1,9 +1,30 @@
-/* plotobj_messages.cpp — the message table of the plot objects. */
+/* plotobj_messages.cpp — the message table of the plot objects and the plot
+ * commands. */
 #include "plotobj/plotobj_messages.h"
 
 namespace {
 
 constexpr CoreMessage kMessages[] = {
+    /* LineLengths2D */ {"", "line XData length (%d) and YData length (%d) must be equal"},
+    /* LineLengths3D */ {"", "line XData length (%d), YData length (%d),\nand ZData length (%d) must be equal"},
+    /* UnknownFunctionNumber */
+    {"", "Internal error in gsPlotFcn (should be an assertion):\nUnknown function number in gsPlotFcn"},
+    /* MoreThan2Dims */ {"", "Data may not have more than 2 dimensions"},
+    /* ColorLinetypeArg */ {"", "Error in color/linetype argument"},
+    /* CMustBeMxN */ {"", "C must be [MxN] or [MxNx3]"},
+    /* VectorsSameLength */ {"", "Vectors must be the same length"},
+    /* LengthOfCVector */ {"", "Length of C vector must match number of columns of X Y [Z] data"},
+    /* LengthOfC */ {"", "Length of C must match number of vertices per patch"},
+    /* SizeOfC */ {"", "Size of C must match sizes of X Y [Z]"},
+    /* ImaginaryIgnored2D */ {"", "Imaginary parts of complex X and/or Y arguments ignored"},
+    /* ImaginaryIgnored3D */ {"", "Imaginary parts of complex X, Y, and/or Z arguments ignored"},
+    /* NewplotNoAxes */ {"", "newplot did not return axis handle"},
+    /* ParentDestroyed */ {"", "Parent axes destroyed during %s creation"},
+    /* BadValueFor */ {"", "Bad value for"},
+    /* The host's own argument checks (its numbered errors 2, 9 and 13). */
+    /* NotEnoughInputs */ {"", "Not enough input arguments."},
+    /* CharacterData */ {"", "Data must be numeric, not character arrays."},
+    /* SizesMustAgree */ {"", "Vectors must be the same lengths."},
     /* InvalidXOrY */ {"", "Invalid X or Y argument"},
     /* InvalidZ */ {"", "Invalid Z argument"},
     /* StringExpected */ {"", "String argument expected after 2 or 3 numeric arguments"},
@@ -24,8 +45,8 @@ constexpr CoreMessage kMessages[] = {
     /* ContourNot2D */ {"", "Contour data must have 2 dimensions"},
     /* ContourNoFiniteValues */ {"", "Input matrix contains no finite values - unable to calculate contours"},
 };
-static_assert(sizeof(kMessages) / sizeof(kMessages[0]) == static_cast<size_t>(PlotMsg::Count),
-              "one message per PlotMsg");
+static_assert(sizeof kMessages / sizeof kMessages[0] == static_cast<int>(PlotMsg::Count),
+              "kMessages must have one row per PlotMsg");
 
 }  // namespace
 

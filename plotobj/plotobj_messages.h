@@ -1,11 +1,31 @@
-/* plotobj_messages.h — the messages of the plot objects and their
- * commands, spelt as users see them; raise them with plotError and
- * plotWarning. */
+/* plotobj_messages.h — the messages of the plot objects and the plot
+ * commands, one row per message, spelt as users see them.  Raise them with
+ * plotError and plotWarning. */
 #pragma once
 
 #include "core/core_messages.h"
 
 enum class PlotMsg : int {
+    /* line */
+    LineLengths2D,
+    LineLengths3D,
+    /* plot commands */
+    UnknownFunctionNumber,
+    MoreThan2Dims,
+    ColorLinetypeArg,
+    CMustBeMxN,
+    VectorsSameLength,
+    LengthOfCVector,
+    LengthOfC,
+    SizeOfC,
+    ImaginaryIgnored2D,
+    ImaginaryIgnored3D,
+    NewplotNoAxes,
+    ParentDestroyed,
+    BadValueFor,
+    NotEnoughInputs,
+    CharacterData,
+    SizesMustAgree,
     /* text */
     InvalidXOrY,
     InvalidZ,
@@ -30,7 +50,6 @@ const CoreMessage &plotMessage(PlotMsg m);
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-security"
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 template <typename... Args>
 [[noreturn]] inline void plotError(PlotMsg m, Args... args) {
     const CoreMessage &msg = plotMessage(m);

@@ -20,7 +20,24 @@ struct WMColortable {
     std::vector<double> map;   /* 3m, column by column */
     int rows = 0;
     std::vector<double> fixed; /* 3k, row by row */
+    int fixedCellsInUse = 0;   /* cells handed out by wm_AllocateFixedColors */
 };
+
+/* A true-colour window needs no cells of its own: allocation only keeps
+ * count, so that what is handed out is given back. */
+void wm_AllocateFixedColors(WindowPtr, ColorPtr *colours, int n, ColortablePtr ct) {
+    if (!ct || !colours) return;
+    for (int i = 0; i < n; ++i)
+        if (colours[i]) ++ct->fixedCellsInUse;
+}
+
+void wm_DeallocateFixedColors(WindowPtr, ColorPtr *colours, int n, ColortablePtr ct) {
+    if (!ct || !colours) return;
+    for (int i = 0; i < n; ++i)
+        if (colours[i] && ct->fixedCellsInUse > 0) --ct->fixedCellsInUse;
+}
+
+int wm_FixedColorCellsInUse(ColortablePtr ct) { return ct ? ct->fixedCellsInUse : 0; }
 
 namespace {
 
@@ -53,20 +70,6 @@ void wm_SetColortableFixedColors(ColortablePtr ct, const double *rgbRows, int k)
     if (k < 0 || !rgbRows) k = 0;
     ct->fixed.assign(rgbRows, rgbRows + 3 * static_cast<size_t>(k));
 }
-
-void wm_AllocateFixedColors(WindowPtr, ColorPtr *colours, int count, ColortablePtr ct) {
-    if (!ct || !colours) return;
-    for (int i = 0; i < count; ++i) {
-        const ColorPtr c = colours[i];
-        if (!c) continue;
-        bool present = false;
-        for (size_t k = 0; k + 2 < ct->fixed.size() && !present; k += 3)
-            present = ct->fixed[k] == c->rgb[0] && ct->fixed[k + 1] == c->rgb[1] && ct->fixed[k + 2] == c->rgb[2];
-        if (!present) ct->fixed.insert(ct->fixed.end(), c->rgb, c->rgb + 3);
-    }
-}
-
-void wm_DeallocateFixedColors(WindowPtr, ColorPtr *, int, ColortablePtr) {}
 
 int wm_ColortableRows(ColortablePtr ct) { return ct ? ct->rows : 0; }
 const double *wm_ColortableColormap(ColortablePtr ct) { return ct && ct->rows > 0 ? ct->map.data() : nullptr; }

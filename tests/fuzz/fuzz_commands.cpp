@@ -41,6 +41,11 @@ const Command kCommands[] = {
     {"kdfuzz_object", kdfuzz::kdfuzz_object},
     {"handle2struct", handle2struct}, {"struct2handle", struct2handle},
     {"contourc", contourc}, {"axes", axes_command},
+    /* the plot family */
+    {"line", kdLine},         {"plot", kdPlot},         {"plot3", kdPlot3},     {"loglog", kdLoglog},
+    {"semilogx", kdSemilogx}, {"semilogy", kdSemilogy},
+    /* texts */
+    {"text", kdText},
 };
 constexpr size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
 

@@ -109,6 +109,8 @@ for name, data in cases.items():
 # 1 figure, 2 axes, 3 line, ... (fuzz_support.h, makeTree).
 cmd = os.path.join(HERE, "corpus", "fuzz_commands")
 SET, GET, RESET, DELETE, ISHANDLE, FINDOBJ, COPYOBJ, SETAPPDATA, RMAPPDATA, WAITFOR, CREATE, H2S, S2H, CONTOURC, AXES = range(15)
+LINE, PLOT, PLOT3, LOGLOG, SEMILOGX, SEMILOGY = range(15, 21)
+TEXT = 21
 CLASSES_OF_CREATE = ["", "root", "figure", "axes", "line", "text", "patch", "surface", "image", "light",
                      "rectangle", "uicontrol", "uimenu", "uicontextmenu", "uitoolbar", "uipushtool",
                      "uitoggletool", "fig", "li"]
@@ -181,6 +183,34 @@ seeds = {
     "struct2handle_root": restore(0, 0),
     # the first element's children replaced by a number
     "struct2handle_changed": restore(1, 0, change=bytes([1, 0, 3, 1]) + matrix([1])),
+    "plot_matrix": call(PLOT, 1, matrix([1, 2, 3, 4, 5, 6], rows=3)),
+    "plot_spec_pairs": call(PLOT, 1, matrix([1, 2, 3]), matrix([3, 1, 2]), value(text_array("r--o")),
+                            value(text_array("LineWidth")), matrix([2])),
+    "plot_groups": call(PLOT, 1, matrix([1, 2]), matrix([2, 1]), value(text_array("gs")), matrix([1, 2, 3]),
+                        matrix([5])),
+    "plot_parent": call(PLOT, 1, matrix([1, 2]), value(text_array("Parent")), handle(2)),
+    "line_forms": call(LINE, 1) + call(LINE, 1, matrix([1, 2]), matrix([3, 4]), matrix([5, 6]))
+    + call(LINE, 1, matrix([1, 2]), matrix([3, 4]), value(text_array("Parent")), handle(1)),
+    "line_set_data": call(LINE, 1, matrix([1, 2, 3]), matrix([1, 2, 3]))
+    + call(SET, 0, handle(3), value(text_array("XData")), matrix([1, 2])),
+    "plot3_loglog": call(PLOT3, 1, matrix([1, 2]), matrix([3, 4]), matrix([5, 6])) + call(LOGLOG, 1, matrix([1, 10]))
+    + call(SEMILOGX, 0, matrix([1, 2])) + call(SEMILOGY, 0, matrix([1, 2]), matrix([1, 2]), value(text_array("k-."))),
+    "plot_createfcn_deletes": call(PLOT, 1, matrix([1, 2, 3, 4], rows=2), value(text_array("CreateFcn")),
+                                   value(text_array("delete(get(0, 'Children'))"))),
+    "plot_out_of_memory": failing(PLOT, 1, 30, matrix([1, 2, 3, 4], rows=2), value(text_array("b:"))),
+    "text_forms": call(TEXT, 1, matrix([1]), matrix([2]), value(free_text("a|b")), value(text_array("Parent")), handle(2))
+    + call(TEXT, 1, matrix([1, 2]), matrix([3, 4]), value(free_text("a|b")), value(text_array("Parent")), handle(2))
+    + call(TEXT, 1, matrix([1]), matrix([2]), matrix([3]), value(free_text("x^2 \\alpha")), value(free_text("sc")),
+           value(text_array("Parent")), handle(2)),
+    "text_pairs": call(TEXT, 1, value(text_array("Parent")), handle(2), value(free_text("String")),
+                       value(free_text("t")), value(free_text("Rotation")), matrix([-90])),
+    "text_set": call(TEXT, 1, matrix([0.5]), matrix([0.5]), value(free_text("s")), value(text_array("Parent")), handle(2))
+    + call(SET, 0, handle(3), value(free_text("Units")), value(free_text("pixels")))
+    + call(SET, 0, handle(3), value(free_text("Editing")), value(text_array("on"))),
+    "text_errors": call(TEXT, 1, matrix([1, 2, 3]), matrix([1, 2, 3]), value(matrix([97, 98], rows=2, cls="char")))
+    + call(TEXT, 1, matrix([1, 2]), matrix([1]), value(free_text("z"))),
+    "text_out_of_memory": failing(TEXT, 1, 25, matrix([1, 2]), matrix([3, 4]), value(free_text("a|b")),
+                                  value(text_array("Parent")), handle(2)),
     "contourc_levels": call(CONTOURC, 1, value(matrix([0, 0, 0, 0, 1, 0, 0, 0, 0], rows=3)), value(matrix([0.5, 0.5]))),
     "contourc_default": call(CONTOURC, 1, value(matrix([1, 3, 2, 4], rows=2)), value(free_text("any"))),
     "contourc_count": call(CONTOURC, 1, value(matrix([1, 3, 2, 4], rows=2)), value(matrix([2.5]))),
