@@ -35,7 +35,6 @@ namespace {
 bool axes_ok_to_render(GObject *, int) { return true; }
 
 void axes_methods(ClassMethods *m) {
-    axes_pending_fill_records();
     axes_link_mode_records();
     setTransformMethod(m, update_axis_render_data);
     setDestroyMethod(m, axes_Destroy);
@@ -57,6 +56,7 @@ void axes_init_private(GObject *o) {
     d->dimension = 2;
     d->ard = ard_new(o);
     axes_init_labels(o);
+    axes_init_fonts(o);
 }
 
 GraphicsClass g_axesClass{&AXES_object,      {kAxesPropertyCount, g_axesPropertyRecords},
@@ -83,6 +83,7 @@ void axes_Destroy(GObject *axes) {
     axes_release_fixed_colors(axes, &d->color, 1);
     axes_release_fixed_colors(axes, d->axisColor, kAxisCount);
     if (d->colorOrder) axes_release_fixed_colors(axes, d->colorOrder->colors, d->colorOrder->count);
+    axes_free_fonts_and_lights(axes);
     utFree(d->view);
     utFree(d->xform);
     destroy_ColorPtr(d->color);

@@ -22,6 +22,7 @@ constexpr CoreMessage kMessages[] = {
     {"", "Requested axes limit range too small; rendering with minimum range allowed by machine precision"},
     /* MissingConstraining */ {"", "Missing constraining (%d) or unconstraining (%d) data"},
     /* NotThreeColumns */ {"", "gs_normalized3Dmatrix_to_pixel:  Was not passed a three-column vector as required"},
+    /* NotATextChild */ {"", "%s must be an existing text child of axes"},
 };
 static_assert(sizeof(kMessages) / sizeof(kMessages[0]) == static_cast<size_t>(AxesMsg::Count),
               "one row per AxesMsg (ORDER AxesMsg)");

@@ -25,6 +25,8 @@ enum class AxesMsg : int {
     RangeTooSmall,
     MissingConstraining,
     NotThreeColumns,
+    /* labels */
+    NotATextChild, /* the property name */
     Count
 };
 

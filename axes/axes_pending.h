@@ -6,9 +6,6 @@
 
 void set_figure_CurrentAxes_object(GObject *figure, GObject *axes);
 Point get_figure_CurrentPoint_pixels(GObject *figure);
-/* Copies the common Children and Visible records into the axes' own. */
-void axes_pending_fill_records();
-
 /* figure and window manager: the fixed colours of a figure window's
  * colour table. */
 ColortablePtr win_ColortablePtr(WindowPtr w);

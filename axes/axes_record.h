@@ -13,7 +13,10 @@
 #include "core/gobject_access.h"
 #include "core/objects.h"
 #include "core/units.h"
+#include "core/property.h"
 #include "core/value_records.h"
+#include "render/lighting.h"
+#include "wm.h"
 
 class KDChildListener;
 struct AxisRenderData;
@@ -46,6 +49,13 @@ struct AxesData {
      * again. */
     double labels[kAxisLabelCount];
     KDChildListener *labelWatch; /* child-removed listener of the axes */
+    FontPtr font;                /* FontAngle, FontName, FontSize, FontUnits, FontWeight */
+    FontPtr expFont;             /* the "x 10" exponent labels; follows font */
+    /* Lighting records, filled just before lit children are drawn. */
+    LightList lights;            /* records owned, with their colours */
+    LightingViewer viewer;
+    LightingMaterial material;
+    LitGeometry lightwork;
 
     vormelRect position;         /* Position with its Units */
     double *xform;               /* the last Xform given, 16 doubles; null until set */
@@ -112,6 +122,10 @@ inline bool is_axes(const GObject *o) { return o && hoGetClass(o) == AXES_object
 void axes_init_labels(GObject *axes);
 /* Stops watching; the axes is being destroyed. */
 void axes_free_labels(GObject *axes);
+/* The two fonts of a new axes (before its factory values go in), and
+ * what the fonts and lighting records hold, given back at Destroy. */
+void axes_init_fonts(GObject *axes);
+void axes_free_fonts_and_lights(GObject *axes);
 
 /* The dimension rule: 2 when both angles, truncated toward zero, are
  * multiples of 90. */

@@ -36,6 +36,9 @@ namespace {
 
 /* ======================================================== the axes as the steps read it */
 
+/* The resolution the layout assumes for a figure without a window. */
+constexpr double kDefaultPixelsPerInch = 72.0;
+
 GObject *ard_owner(AxisRenderData *ard) { return ard->owner; }
 int get_axis_tickdir_plain(GObject *axes) { return axes_data(axes)->tickDir; }
 bool get_axis_x_on_top(GObject *axes) { return axes_data(axes)->xAxisLocation == 0; }
@@ -71,26 +74,35 @@ NReals *new_reals(const std::vector<double> &values) {
     r->count = int(values.size());
     r->values = nullptr;
     if (!values.empty()) {
-        r->values = static_cast<double *>(utMallocWithCheck(values.size() * sizeof(double)));
+        try {
+            r->values = static_cast<double *>(utMallocWithCheck(values.size() * sizeof(double)));
+        } catch (...) { /* out of memory: the record goes too */
+            utFree(r);
+            throw;
+        }
         std::memcpy(r->values, values.data(), values.size() * sizeof(double));
     }
     return r;
 }
 
 /* A font as measured in the figure window, text aligned left on the base
- * line as the placement expects. */
+ * line as the placement expects.  Without a window nothing has a size:
+ * the labels are still made, all at their anchors. */
 class WindowFont : public LabelFont {
 public:
     WindowFont(WindowPtr w, FontPtr f) : w_(w), f_(f) {}
     int width(const char *s) const override {
+        if (!w_) return 0;
         select();
         return wm_StringWidth(w_, s);
     }
     int height() const override {
+        if (!w_) return 0;
         select();
         return wm_StringHeight(w_, "0");
     }
     int descent() const {
+        if (!w_) return 0;
         select();
         return wm_StringDescent(w_);
     }
@@ -117,10 +129,40 @@ int32_t *project_matrix(GObject *axes, const std::vector<double> &m) {
     std::memcpy(vxGetPr(a), m.data(), m.size() * sizeof(double));
     int32_t *pairs = nullptr;
     double *depths = nullptr;
-    gs_normalized3Dmatrix_to_pixel(a, axes, &pairs, &depths);
+    try {
+        gs_normalized3Dmatrix_to_pixel(a, axes, &pairs, &depths);
+    } catch (...) { /* out of memory for the depths: the pixels go too */
+        utFree(pairs);
+        vxDestroyArray(a);
+        throw;
+    }
     vxFree(depths);
     vxDestroyArray(a);
     return pairs;
+}
+
+/* Tick-label strings on their way to the render data. */
+struct OwnedStrings {
+    NStrings list{0, nullptr, 0};
+    OwnedStrings() = default;
+    OwnedStrings(const OwnedStrings &) = delete;
+    OwnedStrings &operator=(const OwnedStrings &) = delete;
+    ~OwnedStrings() {
+        for (int k = 0; k < list.count; ++k) utFree(list.strings[k]);
+        utFree(list.strings);
+    }
+};
+
+/* Gives the axis its new tick values; they go back when the write fails
+ * before the render data took them. */
+void store_ticks(AxisRenderData *ard, GObject *axes, int i, const std::vector<double> &values) {
+    NReals *made = new_reals(values);
+    try {
+        set_axis_tick_notify(axes, i, made);
+    } catch (...) {
+        if (GetARDTicks(ard)[i] != made) free_NReals(made);
+        throw;
+    }
 }
 
 void grow_rect(Rect *r, const Rect &by) {
@@ -146,12 +188,9 @@ void ard_TickCountBounds(AxisRenderData *ard, int axis, int *minCount, int *maxC
     if (pixelWidth) *pixelWidth = dx;
     if (pixelHeight) *pixelHeight = dy;
 
-    double w = 0, h = 0;
-    if (WindowPtr win = axes_window(axes)) {
-        const WindowFont font(win, get_axis_font(axes));
-        h = font.height() + 2.0 * font.descent();
-        w = 6.0 * font.width("0");
-    }
+    const WindowFont font(axes_window(axes), get_axis_font(axes));
+    const double h = font.height() + 2.0 * font.descent();
+    const double w = 6.0 * font.width("0");
     const double *limits = GetArdRenderLimits(ard) + 2 * axis;
     const TickCountBounds b = tick_count_bounds(dx, dy, w, h, is_log(axes, axis), limits[0] < 0 && limits[1] > 0);
     *minCount = b.minCount;
@@ -226,7 +265,7 @@ void ard_ComputeTicks(AxisRenderData *ard) {
             auto_tick_values(rlo, rhi, is_log(axes, i), minCount, maxCount, limits_follow_ticks(ard, i) ? 0 : 1);
         inRange = int16_t(std::min<size_t>(values.size(), 32767));
         offset = 0;
-        set_axis_tick_notify(axes, i, new_reals(values));
+        store_ticks(ard, axes, i, values);
     }
 }
 
@@ -249,7 +288,7 @@ void ard_ComputeMinorTicks(AxisRenderData *ard, int axis, const double *t, int n
     WindowPtr win = axes_window(axes);
     const TickMarkFrame f = tick_mark_frame(view, I, axis, get_axis_ticklength_current(axes),
                                             get_axis_tickdir_plain(axes) == 0,
-                                            win ? wm_PixelWidthPerIn(win) : 72.0, rel, largest);
+                                            win ? wm_PixelWidthPerIn(win) : kDefaultPixelsPerInch, rel, largest);
     compute_minor_tick_marks(f, positions.data(), int(positions.size()), out);
 }
 
@@ -340,7 +379,7 @@ void layout_axis_ticks(AxisRenderData *ard) {
     for (int k = 0; k < 3; ++k) std::memcpy(getARDMainAxesIntercepts(ard, k), I[k], sizeof I[k]);
     double rel[3];
     const double largest = axis_relative_pixel_lengths(axes, rel);
-    const double ppi = win ? wm_PixelWidthPerIn(win) : 72.0;
+    const double ppi = win ? wm_PixelWidthPerIn(win) : kDefaultPixelsPerInch;
     const bool out = get_axis_tickdir_plain(axes) == 0;
 
     for (int i = 0; i < 3; ++i) {
@@ -364,6 +403,7 @@ void layout_axis_ticks(AxisRenderData *ard) {
         compute_tick_marks(frame, t.data() + offset, n, marks);
         int32_t *&pixels = GetARDTickPixels(ard)[i];
         utFree(pixels);
+        pixels = nullptr; /* nothing stale if the projection runs out of memory */
         pixels = project_matrix(axes, marks);
         if (!pixels) continue;
         make_tick_labels(ard, i, ticks->values, n, pixels);
@@ -390,7 +430,7 @@ void layout_axis_ticks(AxisRenderData *ard) {
     grow_rect(&bounds, cornersRect);
     bounds.bottom += 1;
     bounds.right += 1;
-    if (win) bounds.bottom += WindowFont(win, get_axis_font(axes)).descent();
+    bounds.bottom += WindowFont(win, get_axis_font(axes)).descent();
     ard->bounds = bounds;
     sgo_bounds(axes, &bounds);
 
@@ -402,10 +442,11 @@ void layout_axis_ticks(AxisRenderData *ard) {
 void make_tick_labels(AxisRenderData *ard, int i, const double *values, int n, int32_t *pixels) {
     GObject *axes = ard_owner(ard);
     WindowPtr win = axes_window(axes);
-    if (n <= 0 || !win) return;
+    if (n <= 0) return;
     const double lo = GetArdRenderLimits(ard)[2 * i], hi = GetArdRenderLimits(ard)[2 * i + 1];
     const bool negative = lo < 0 && hi <= 0;
-    if (!axis_has_room_for_ticks(wm_PixelWidthPerIn(win), pixels, n, Corners(ard).c, i)) return;
+    const double ppi = win ? wm_PixelWidthPerIn(win) : kDefaultPixelsPerInch;
+    if (!axis_has_room_for_ticks(ppi, pixels, n, Corners(ard).c, i)) return;
 
     const bool log = is_log(axes, i);
     const bool autoLabels = get_axis_ticklabelmode(axes, i) == 1;
@@ -458,13 +499,16 @@ void make_tick_labels(AxisRenderData *ard, int i, const double *values, int n, i
     }
 
     if (autoLabels) {
-        /* The writer takes the strings over; the record stays ours. */
-        NStrings list{n, static_cast<char **>(utMallocWithCheck(size_t(n) * sizeof(char *))), 0};
+        /* The writer takes the strings over; until it has, they are ours to
+         * give back when memory runs out. */
+        OwnedStrings owned;
+        owned.list.strings = static_cast<char **>(utMallocWithCheck(size_t(n) * sizeof(char *)));
         for (int k = 0; k < n; ++k) {
-            list.strings[k] = static_cast<char *>(utMallocWithCheck(strings[k].size() + 1));
-            std::memcpy(list.strings[k], strings[k].c_str(), strings[k].size() + 1);
+            owned.list.strings[k] = static_cast<char *>(utMallocWithCheck(strings[k].size() + 1));
+            std::memcpy(owned.list.strings[k], strings[k].c_str(), strings[k].size() + 1);
+            owned.list.count = k + 1;
         }
-        set_axis_ticklabel_notify(axes, i, &list);
+        set_axis_ticklabel_notify(axes, i, &owned.list);
     }
 }
 
@@ -473,8 +517,7 @@ void place_exponent_label(AxisRenderData *ard, int i, const Rect &extent, Rect *
     if (e == 0) return;
     GObject *axes = ard_owner(ard);
     WindowPtr win = axes_window(axes);
-    if (!win) return;
-    const double ppi = wm_PixelWidthPerIn(win);
+    const double ppi = win ? wm_PixelWidthPerIn(win) : kDefaultPixelsPerInch;
     char exponent[16];
     std::snprintf(exponent, sizeof exponent, "%d", e);
 

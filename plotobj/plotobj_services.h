@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/gobject.h"
+#include "core/value_records.h"
 
 struct NReals;
 struct EnumColor;
@@ -27,7 +28,6 @@ GObject *defaultParentAxes(GObject *arg);
 
 /* ------------------------------------------------------------- texts */
 
-#include "core/value_records.h"
 
 /* The text command. */
 void kdText(int nlhs, struct vxArray *plhs[], int nrhs, const struct vxArray *prhs[]);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "axes/axes_services.h"
+#include "axes/projection.h"
 #include "axes/axes_services.h"
 #include "bridge/zo_bridge.h"
 #include "core/class_support.h"
@@ -40,7 +41,7 @@ WindowPtr text_window(GObject *text) {
 
 const Rect *text_plotbox(GObject *text) {
     GObject *axes = text ? get_parent_axes(text) : nullptr;
-    return axes ? reinterpret_cast<const Rect *>(get_axis_smallbounds(axes)) : nullptr;
+    return axes ? get_axis_smallbounds(axes) : nullptr;
 }
 
 bool text_StringIsEmpty(const TextData *d) {
@@ -309,6 +310,8 @@ RealPoint3 get_text_Position(GObject *text) {
     return RealPoint3{p->x, p->y, p->units == kTextUnitsData ? p->width : 0.0};
 }
 
+double get_text_Position_z(GObject *text) { return get_text_Position(text).z; }
+
 void set_text_Position(GObject *text, const RealPoint3 *p) {
     if (!p) return;
     vormelRect *pos = current_position(text);
@@ -353,9 +356,9 @@ void set_text_Units(GObject *text, int units) {
             set_vormelRect_units(&copy, kUnitsPixels, &box);
             double px[3];
             text_position_to_pixel(&copy, text, px);
-            double data[3];
-            gs_pixel_to_data_points(&px[0], &px[1], &px[2], axes, data, 1);
-            set_vormelRect_values(&copy, data[0], data[1], data[2], 0.0);
+            double x[2], y[2], z[2];
+            gs_pixel_to_data_points(axes, px[0], px[1], px[2], x, y, z);
+            set_vormelRect_values(&copy, x[0], y[0], z[0], 0.0);
             copy.units = kTextUnitsData;
         }
     } else if (copy.units == kTextUnitsData) {

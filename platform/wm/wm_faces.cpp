@@ -10,7 +10,27 @@
 
 #include "wm_internal.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KD_WM_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KD_WM_LSAN 1
+#endif
+#endif
+#ifdef KD_WM_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
+
+/* Fontconfig keeps its records for the life of the process in forms the
+ * leak checker cannot follow; what it allocates is not counted. */
+struct FontconfigScope {
+#ifdef KD_WM_LSAN
+    FontconfigScope() { __lsan_disable(); }
+    ~FontconfigScope() { __lsan_enable(); }
+#endif
+};
 
 /* Everything is given back at exit, fontconfig itself last, since its own
  * records are not reachable by pointer. */
@@ -20,6 +40,7 @@ struct FontLibrary {
     std::map<std::string, FT_Face> faces; /* name -> face (null when none) */
 
     FontLibrary() {
+        FontconfigScope scope;
         if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
         config = FcInitLoadConfigAndFonts();
     }
@@ -40,6 +61,7 @@ FontLibrary &fonts() {
 }
 
 std::string font_file(FcConfig *config, const std::string &name) {
+    FontconfigScope scope;
     std::string path;
     if (!config) return path;
     FcPattern *pat = FcNameParse(reinterpret_cast<const FcChar8 *>(name.c_str()));

@@ -1,5 +1,5 @@
-/* wm_string_height.cpp — the height of a string of the window's font over
- * its base line, which is where labels placed by their top stand. */
+/* wm_string_height.cpp — the height of the window's font as labels placed
+ * by their top need it: ascent plus descent. */
 #include "wm.h"
 
-int wm_StringHeight(WindowPtr w, const char *) { return wm_StringAscent(w); }
+int wm_StringHeight(WindowPtr w, const char *) { return wm_StringAscent(w) + wm_StringDescent(w); }

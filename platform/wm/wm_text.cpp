@@ -75,6 +75,7 @@ int baseline_offset(const LineBox &b, int vertical) {
 int wm_StringDescent(WindowPtr w) { return line_box(wmWindowFace(w)).descent; }
 int wm_StringAscent(WindowPtr w) { return line_box(wmWindowFace(w)).ascent; }
 
+
 void wm_GetTextExtent(WindowPtr w, const char *text, Rect *out) {
     if (!out) return;
     *out = Rect{0, 0, 0, 0};
@@ -93,24 +94,10 @@ void wm_GetTextExtent(WindowPtr w, const char *text, Rect *out) {
 
 /* ================================================================= drawing */
 
-namespace {
-
-uint32_t pack(const double rgb[3]) {
-    uint32_t p = 0;
-    for (int c = 0; c < 3; ++c) {
-        const double v = rgb[c];
-        const int b = !(v > 0) ? 0 : (v >= 1 ? 255 : static_cast<int>(v * 255.0));
-        p |= static_cast<uint32_t>(b) << (16 - 8 * c);
-    }
-    return p;
-}
-
-}  // namespace
-
 void wm_DrawString(WindowPtr w, const char *text) {
     WMWindowDrawing *d = wmDrawing(w);
     if (!d || !text || !*text) return;
-    wmLogCall("wm_DrawString %d,%d: %s", d->penX, d->penY, text);
+    wmLogCall("wm_DrawString %d,%d %s", d->penX, d->penY, text);
     if (!d->hasForeground || d->width <= 0 || d->height <= 0) return;
     FT_Face face = wmWindowFace(w);
     if (!face) return;
@@ -128,7 +115,7 @@ void wm_DrawString(WindowPtr w, const char *text) {
     GetBumpSize(bump, &bw, &bh);
     GetBumpOffsets(bump, &dx, &dy);
     const uint8_t *bits = GetBumpData(bump);
-    const uint32_t colour = pack(d->foreground);
+    const uint32_t colour = wmPackColour(d->foreground);
     for (int r = 0; bits && r < bh; ++r) {
         const int y = y0 - dy + r;
         if (y < 0 || y >= d->height) continue;
@@ -136,7 +123,8 @@ void wm_DrawString(WindowPtr w, const char *text) {
             const int x = x0 - dx + c;
             if (!bits[static_cast<size_t>(r) * bw + c] || x < 0 || x >= d->width) continue;
             if (d->hasClip && !wm_RegionContains(&d->clip, x, y)) continue;
-            d->pixels[static_cast<size_t>(y) * d->width + x] = colour;
+            uint32_t &dst = d->pixels[static_cast<size_t>(y) * d->width + x];
+            dst = d->xorMode ? dst ^ colour ^ d->xorBase : colour;
         }
     }
     DestroyBump(bump);

@@ -45,6 +45,8 @@ const Command kCommands[] = {
     {"line", kdLine},         {"plot", kdPlot},         {"plot3", kdPlot3},     {"loglog", kdLoglog},
     {"semilogx", kdSemilogx}, {"semilogy", kdSemilogy},
     {"figure", kdFigure},
+    /* texts */
+    {"text", kdText},
 };
 constexpr size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
 

@@ -111,6 +111,7 @@ cmd = os.path.join(HERE, "corpus", "fuzz_commands")
 SET, GET, RESET, DELETE, ISHANDLE, FINDOBJ, COPYOBJ, SETAPPDATA, RMAPPDATA, WAITFOR, CREATE, H2S, S2H, CONTOURC, AXES = range(15)
 LINE, PLOT, PLOT3, LOGLOG, SEMILOGX, SEMILOGY = range(15, 21)
 FIGURE = 21
+TEXT = 22
 CLASSES_OF_CREATE = ["", "root", "figure", "axes", "line", "text", "patch", "surface", "image", "light",
                      "rectangle", "uicontrol", "uimenu", "uicontextmenu", "uitoolbar", "uipushtool",
                      "uitoggletool", "fig", "li"]
@@ -215,6 +216,31 @@ seeds = {
     "figure_refused": call(FIGURE, 1, value(matrix([-3]))) + call(FIGURE, 1, value(matrix([2.5])))
     + call(FIGURE, 1, handle(1), value(text_array("Tag")), value(text_array("on"))),
     "figure_out_of_memory": failing(FIGURE, 1, 30),
+    "text_forms": call(TEXT, 1, matrix([1]), matrix([2]), value(free_text("a|b")), value(text_array("Parent")), handle(2))
+    + call(TEXT, 1, matrix([1, 2]), matrix([3, 4]), value(free_text("a|b")), value(text_array("Parent")), handle(2))
+    + call(TEXT, 1, matrix([1]), matrix([2]), matrix([3]), value(free_text("x^2 \\alpha")), value(free_text("sc")),
+           value(text_array("Parent")), handle(2)),
+    "text_pairs": call(TEXT, 1, value(text_array("Parent")), handle(2), value(free_text("String")),
+                       value(free_text("t")), value(free_text("Rotation")), matrix([-90])),
+    "text_set": call(TEXT, 1, matrix([0.5]), matrix([0.5]), value(free_text("s")), value(text_array("Parent")), handle(2))
+    + call(SET, 0, handle(3), value(free_text("Units")), value(free_text("pixels")))
+    + call(SET, 0, handle(3), value(free_text("Editing")), value(text_array("on"))),
+    "text_errors": call(TEXT, 1, matrix([1, 2, 3]), matrix([1, 2, 3]), value(matrix([97, 98], rows=2, cls="char")))
+    + call(TEXT, 1, matrix([1, 2]), matrix([1]), value(free_text("z"))),
+    "text_out_of_memory": failing(TEXT, 1, 25, matrix([1, 2]), matrix([3, 4]), value(free_text("a|b")),
+                                  value(text_array("Parent")), handle(2)),
+    "contourc_levels": call(CONTOURC, 1, value(matrix([0, 0, 0, 0, 1, 0, 0, 0, 0], rows=3)), value(matrix([0.5, 0.5]))),
+    "contourc_default": call(CONTOURC, 1, value(matrix([1, 3, 2, 4], rows=2)), value(free_text("any"))),
+    "contourc_count": call(CONTOURC, 1, value(matrix([1, 3, 2, 4], rows=2)), value(matrix([2.5]))),
+    "contourc_xy": call(CONTOURC, 1, value(matrix([1, 2, 3])), value(matrix([10, 20])),
+                        value(matrix([1, 4, 2, 5, 3, 6], rows=2)), value(matrix([3]))),
+    "contourc_nan": call(CONTOURC, 1, value(matrix([1, 1, float("nan"), 0, 1, 1, 0, 0, 0], rows=3)),
+                         value(matrix([0.5, 0.5]))),
+    "axes_create": call(AXES, 1, value(text_array("Parent")), handle(1), value(text_array("Tag")), value(text_array("on"))),
+    "axes_current": call(AXES, 0, handle(2)),
+    "axes_not_axes": call(AXES, 0, handle(3)),
+    "axes_view": call(SET, 0, handle(2), value(free_text("View")), value(matrix([-37.5, 30])))
+    + call(GET, 1, handle(2), value(free_text("CurrentPoint"))),
 }
 for k, data in seeds.items():
     write(cmd, k, data)

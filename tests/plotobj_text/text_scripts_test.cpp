@@ -12,5 +12,6 @@ protected:
 
 TEST_F(TextScripts, Command) { run("text_command.m"); }
 TEST_F(TextScripts, Properties) { run("text_properties.m"); }
+TEST_F(TextScripts, Measure) { run("text_measure.m"); }
 
 }  // namespace
