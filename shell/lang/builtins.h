@@ -58,6 +58,7 @@ KD_BUILTIN(tic); KD_BUILTIN(toc); KD_BUILTIN(feature); KD_BUILTIN(imwrite);
 /* window events posted by scripts (builtins_events.cpp) */
 KD_BUILTIN(ws_answer); KD_BUILTIN(ws_button_down); KD_BUILTIN(ws_button_up); KD_BUILTIN(ws_close);
 KD_BUILTIN(ws_expose); KD_BUILTIN(ws_key); KD_BUILTIN(ws_motion); KD_BUILTIN(ws_pending); KD_BUILTIN(ws_resize);
+KD_BUILTIN(ws_type); KD_BUILTIN(ws_edit_end); KD_BUILTIN(ws_edit_text);
 #undef KD_BUILTIN
 
 }  // namespace kdlang
