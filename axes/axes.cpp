@@ -81,6 +81,9 @@ void axes_Destroy(GObject *axes) {
     if (!d) return;
     axes_free_labels(axes);
     axes_free_fonts_and_lights(axes);
+    axes_release_fixed_colors(axes, &d->color, 1);
+    axes_release_fixed_colors(axes, d->axisColor, kAxisCount);
+    if (d->colorOrder) axes_release_fixed_colors(axes, d->colorOrder->colors, d->colorOrder->count);
     utFree(d->view);
     utFree(d->xform);
     destroy_ColorPtr(d->color);
@@ -347,6 +350,13 @@ int get_axis_paint_bounds(GObject *axes) {
     AxesData *d = laid_out(axes);
     return d ? d->paintBounds : 0;
 }
+
+const double *get_axis_render_limits(GObject *axes) {
+    AxesData *d = laid_out(axes);
+    return d ? GetArdRenderLimits(d->ard) : nullptr;
+}
+
+void set_axis_box(GObject *axes, int on) { goSetInt(axes, "Box", on ? 1 : 0); }
 
 int axis_view_dimension(double azimuth, double elevation) {
     auto multiple_of_90 = [](double a) {

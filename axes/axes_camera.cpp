@@ -164,6 +164,8 @@ void set_axis_view(GObject *axes, double az, double el) {
     GO_SetDirty(axes, 1);
 }
 
+void set_axis_view(GObject *axes, const View *view) { set_axis_view(axes, view->azimuth, view->elevation); }
+
 namespace {
 
 void set_View(GObject *o, ValueCell v, const PropertyRecord *) {

@@ -6,6 +6,8 @@
 
 #include "core/gobject.h"
 
+struct View;
+
 /* Sends the pre-set event of the named axes property with the new value,
  * runs store, then sends the post-set event; no set function, no Mode. */
 void axes_notify_write(GObject *axes, const char *name, void *value, const std::function<void()> &store);
@@ -20,6 +22,7 @@ void set_axis_view_quiet(GObject *axes, double azimuth, double elevation);
 void set_axis_aspectratio_cache(GObject *axes, double a1, double a2);
 
 void set_axis_view(GObject *axes, double azimuth, double elevation);
+void set_axis_view(GObject *axes, const View *view);
 void set_axis_camerapositionmode(GObject *axes, int mode);
 void set_axis_cameratargetmode(GObject *axes, int mode);
 void set_axis_cameraupvectormode(GObject *axes, int mode);

@@ -17,6 +17,14 @@
 void set_figure_CurrentAxes_object(GObject *, GObject *) {}
 Point get_figure_CurrentPoint_pixels(GObject *) { return Point{0, 0}; }
 
+/* figure and window manager: fixed colours (none without them) */
+ColortablePtr win_ColortablePtr(WindowPtr) { return nullptr; }
+void wm_AllocateFixedColors(ColortablePtr, ColorPtr *, int) {}
+void wm_DeallocateFixedColors(ColortablePtr, ColorPtr *, int) {}
+bool wm_ColorGotten(ColorPtr) { return false; }
+
+/* axes fonts: nothing to swap until the fonts are the axes' own */
+
 /* figure: the colormap check of the figure's Colormap */
 int check_Colormap(const vxArray *value) {
     if (!value || !(vxIsDouble(value) || vxIsSingle(value)) || vxIsComplex(value))

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "axes/axes_messages.h"
+#include "axes/axes_pending.h"
 #include "axes/axes_properties.h"
 #include "axes/axes_services.h"
 #include "axes/render_data.h"
@@ -83,6 +84,21 @@ int axes_record_index(const PropertyRecord *rec) {
     }
 }
 
+
+namespace {
+ColortablePtr axes_colortable(GObject *axes) {
+    GObject *fig = axes ? get_parent_figure(axes) : nullptr;
+    WindowPtr w = fig ? gf_window(fig) : nullptr;
+    return w ? win_ColortablePtr(w) : nullptr;
+}
+}  // namespace
+
+void axes_allocate_fixed_colors(GObject *axes, ColorPtr *colors, int n) {
+    if (ColortablePtr ct = axes_colortable(axes)) wm_AllocateFixedColors(ct, colors, n);
+}
+void axes_release_fixed_colors(GObject *axes, ColorPtr *colors, int n) {
+    if (ColortablePtr ct = axes_colortable(axes)) wm_DeallocateFixedColors(ct, colors, n);
+}
 
 int axes_set_or_store_pointer(void *v, void (*freeFn)(void *), GObject *o, const PropertyRecord *rec,
                               DefaultValueNode *list, const char *defaultName) {
@@ -219,8 +235,8 @@ LineStyles *copy_LineStyles(const LineStyles *p) {
     if (!p) return nullptr;
     auto *c = static_cast<LineStyles *>(utCalloc(1, sizeof(LineStyles)));
     try {
-        c->styles = copy_NStrings(p->styles);
-        const int n = c->styles ? c->styles->count : 0;
+        c->specs = copy_NStrings(p->specs);
+        const int n = c->specs ? c->specs->count : 0;
         c->lineStyles = static_cast<int32_t *>(utCalloc(n ? n : 1, sizeof(int32_t)));
         c->markers = static_cast<int32_t *>(utCalloc(n ? n : 1, sizeof(int32_t)));
         if (n) {
@@ -235,7 +251,7 @@ LineStyles *copy_LineStyles(const LineStyles *p) {
 }
 void free_LineStyles(LineStyles *p) {
     if (!p) return;
-    free_NStrings(p->styles);
+    free_NStrings(p->specs);
     utFree(p->lineStyles);
     utFree(p->markers);
     utFree(p);
@@ -264,7 +280,7 @@ LineStyles *Matrix_to_LineStyles(const vxArray *value) {
         free_NStrings(strings);
         throw;
     }
-    ls->styles = strings;
+    ls->specs = strings;
     try {
         ls->lineStyles = static_cast<int32_t *>(utCalloc(n, sizeof(int32_t)));
         ls->markers = static_cast<int32_t *>(utCalloc(n, sizeof(int32_t)));
@@ -335,9 +351,11 @@ void set_Color(GObject *o, ValueCell v, const PropertyRecord *) {
     auto *c = static_cast<ColorPtr>(v.p);
     if (d->color && c && equal_ColorPtr(d->color, c)) return;
     ColorPtr copy = copy_ColorPtr(c);
-    GO_InvalObject(o);
+    axes_release_fixed_colors(o, &d->color, 1);
     destroy_ColorPtr(d->color);
     d->color = copy;
+    axes_allocate_fixed_colors(o, &d->color, 1);
+    GO_InvalObject(o);
     GO_SetDirty(o, 1);
 }
 KD_SET_CONVERTER(conv_AxesColor) {
@@ -375,9 +393,11 @@ void set_AxisColor(GObject *o, ValueCell v, const PropertyRecord *rec) {
     auto *c = static_cast<ColorPtr>(v.p);
     if (d->axisColor[i] && c && equal_ColorPtr(d->axisColor[i], c)) return;
     ColorPtr copy = copy_ColorPtr(c);
+    axes_release_fixed_colors(o, &d->axisColor[i], 1);
     destroy_ColorPtr(d->axisColor[i]);
     d->axisColor[i] = copy;
     if (GObject *label = get_axis_label(o, i)) ard_label_set_color(o, label, i, copy);
+    axes_allocate_fixed_colors(o, &d->axisColor[i], 1);
     GO_InvalObject(o);
     GO_SetDirty(o, 1);
 }
@@ -416,8 +436,10 @@ void set_ColorOrder(GObject *o, ValueCell v, const PropertyRecord *) {
         if (same) return;
     }
     NColorPtr *copy = copy_NColorPtr_list(given);
+    if (d->colorOrder) axes_release_fixed_colors(o, d->colorOrder->colors, d->colorOrder->count);
     free_NColorPtr_list(d->colorOrder);
     d->colorOrder = copy;
+    if (copy) axes_allocate_fixed_colors(o, copy->colors, copy->count);
 }
 void initDefault_ColorOrder(PropertyRecord *rec) {
     static const double kRows[6][3] = {{0, 1, 1}, {1, 0, 1}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -445,8 +467,8 @@ ValueCell get_LineStyleOrder(GObject *o, const PropertyRecord *) { return pointe
 KD_GET_CONVERTER(get_LineStyleOrder_as_Matrix) {
     (void)unused, (void)enums, (void)rec;
     const LineStyles *ls = o ? data(o)->lineStyleOrder : static_cast<const LineStyles *>(value ? value->p : nullptr);
-    if (!ls || !ls->styles) return vxCreateDoubleMatrix(0, 0, vxREAL);
-    return NStrings_to_Matrix(ls->styles);
+    if (!ls || !ls->specs) return vxCreateDoubleMatrix(0, 0, vxREAL);
+    return NStrings_to_Matrix(ls->specs);
 }
 KD_SET_CONVERTER(conv_LineStyleOrder) {
     (void)enums;
@@ -465,10 +487,10 @@ void initDefault_LineStyleOrder(PropertyRecord *rec) {
     LineStyles *ls = nullptr;
     try {
         ls = static_cast<LineStyles *>(utCalloc(1, sizeof(LineStyles)));
-        ls->styles = CreateEmptyZeroPaddedNStrings();
-        ls->styles->strings = static_cast<char **>(utCalloc(1, sizeof(char *)));
-        ls->styles->strings[0] = utStrdup("-");
-        ls->styles->count = 1;
+        ls->specs = CreateEmptyZeroPaddedNStrings();
+        ls->specs->strings = static_cast<char **>(utCalloc(1, sizeof(char *)));
+        ls->specs->strings[0] = utStrdup("-");
+        ls->specs->count = 1;
         ls->lineStyles = static_cast<int32_t *>(utCalloc(1, sizeof(int32_t)));
         ls->markers = static_cast<int32_t *>(utCalloc(1, sizeof(int32_t)));
     } catch (...) {

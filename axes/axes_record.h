@@ -34,7 +34,7 @@ constexpr int kModeManual = 0;
  * entry its line-style code (0 "-", 1 "--", 2 ":", 3 "-.", 4 none) and
  * marker code (0 to 12, 13 none). */
 struct LineStyles {
-    NStrings *styles;
+    NStrings *specs;
     int32_t *lineStyles;
     int32_t *markers;
 };

@@ -110,6 +110,10 @@ const double *get_axis_inverserendertransform(GObject *axes); /* lays out */
 int get_axis_draw_layout_frame(GObject *axes); /* lays out */
 int get_axis_draw_test_pattern(GObject *axes); /* lays out */
 int get_axis_paint_bounds(GObject *axes);      /* lays out */
+/* The five render-limit pairs; lays out. */
+const double *get_axis_render_limits(GObject *axes);
+/* Box through its property (the plot commands turn it on). */
+void set_axis_box(GObject *axes, int on);
 
 /* What the texts ask of their axes: the dimension, an axis' Dir (0 normal, 1 reverse), the five
  * render-limit pairs, data points to window pixels and depth (three

@@ -1,8 +1,8 @@
 /* label_placement.cpp — where the layout puts the axis labels and the
- * title, and the label caches through which it gives them their values,
- * so that a value the user set on a label since survives later layouts.
+ * title, given to them through the layout's label caches, so that a value
+ * the user set on a label since survives later layouts.
  *
- * Divisions: the label caches; axis labels; the title.
+ * Divisions: axis labels; the title.
  */
 #include <cmath>
 #include <limits>
@@ -16,95 +16,6 @@
 #include "figure/figure_services.h"
 #include "plotobj/plotobj_services.h"
 #include "wm.h"
-
-/* ======================================================= the label caches */
-
-namespace {
-
-ARDLabelCache *cache_of(GObject *axes, int index) {
-    AxesData *d = is_axes(axes) ? axes_data(axes) : nullptr;
-    return d && d->ard && index >= 0 && index < 4 ? &d->ard->labelCaches[index] : nullptr;
-}
-
-/* Rotation as the text keeps it: [0, 360). */
-double turned(double degrees) {
-    double r = std::fmod(degrees, 360.0);
-    if (r < 0) r += 360.0;
-    return r >= 360.0 ? 0.0 : r;
-}
-
-}  // namespace
-
-void ard_label_set_visible(GObject *axes, GObject *text, int index, int on) {
-    ARDLabelCache *c = cache_of(axes, index);
-    if (!c || !text) return;
-    if (c->visibleSet && (ggo_visible(text) ? 1u : 0u) != c->visible) return;
-    sgo_visible(text, on);
-    c->visible = on ? 1 : 0;
-    c->visibleSet = 1;
-}
-
-void ard_label_set_rotation(GObject *axes, GObject *text, int index, int degrees) {
-    ARDLabelCache *c = cache_of(axes, index);
-    if (!c || !text) return;
-    if (c->rotationSet && get_text_Rotation(text) != turned(c->rotation)) return;
-    set_text_Rotation(text, turned(degrees));
-    c->rotation = degrees;
-    c->rotationSet = 1;
-}
-
-void ard_label_set_color(GObject *axes, GObject *text, int index, ColorPtr colour) {
-    ARDLabelCache *c = cache_of(axes, index);
-    if (!c || !text || !colour) return;
-    ColorPtr now = get_text_Color(text);
-    if (c->colorSet && c->color && now && !equal_ColorPtr(now, c->color)) return;
-    set_text_Color(text, colour);
-    if (!c->color) c->color = create_ColorPtr();
-    *c->color = *colour;
-    c->colorSet = 1;
-}
-
-void ard_label_set_halign(GObject *axes, GObject *text, int index, int value) {
-    ARDLabelCache *c = cache_of(axes, index);
-    if (!c || !text) return;
-    if (c->horizontalAlignmentSet && static_cast<uint32_t>(get_text_HorizontalAlignment(text)) != c->horizontalAlignment)
-        return;
-    set_text_HorizontalAlignment(text, value);
-    c->horizontalAlignment = static_cast<uint32_t>(value);
-    c->horizontalAlignmentSet = 1;
-}
-
-void ard_label_set_valign(GObject *axes, GObject *text, int index, int value) {
-    ARDLabelCache *c = cache_of(axes, index);
-    if (!c || !text) return;
-    if (c->verticalAlignmentSet && static_cast<uint32_t>(get_text_VerticalAlignment(text)) != c->verticalAlignment)
-        return;
-    set_text_VerticalAlignment(text, value);
-    c->verticalAlignment = static_cast<uint32_t>(value);
-    c->verticalAlignmentSet = 1;
-}
-
-/* In pixels from the plot box's lower left (the Units switched there and
- * back, which converts the position); the position read back is cached. */
-void ard_label_set_position(GObject *axes, GObject *text, int index, const double position[3]) {
-    ARDLabelCache *c = cache_of(axes, index);
-    if (!c || !text) return;
-    const RealPoint3 now = get_text_Position(text);
-    auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
-    if (c->positionSet &&
-        !(same(now.x, c->position[0]) && same(now.y, c->position[1]) && same(now.z, c->position[2])))
-        return;
-    const int units = get_text_Units(text);
-    set_text_Units(text, kUnitsPixels);
-    const RealPoint3 p{position[0], position[1], position[2]};
-    set_text_Position(text, &p);
-    set_text_Units(text, units);
-    const RealPoint3 back = get_text_Position(text);
-    c->position[0] = back.x;
-    c->position[1] = back.y;
-    c->position[2] = back.z;
-    c->positionSet = 1;
-}
 
 /* ============================================================= axis labels */
 

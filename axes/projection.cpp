@@ -59,7 +59,9 @@ struct Projector {
             else if (v < 0 && limits[2 * k + 1] < 0) w = -std::log10(-v);
             else return false;
         }
-        *n = w / scale[k] - offset[k];
+        /* A unit scale (every axis but an overflowing one) divides by
+         * nothing: the same value without the division. */
+        *n = (scale[k] == 1.0 ? w : w / scale[k]) - offset[k];
         return true;
     }
 
@@ -251,8 +253,8 @@ int gs_project_clip_points(const double *x, const double *y, const double *z, GO
         }
         if (!previousValid) {
             if (!clip || inside(current)) feed(current, k);
-        } else if (!clip) {
-            feed(current, k);
+        } else if (!clip || (inside(previous) && inside(current))) {
+            feed(current, k); /* nothing to clip */
         } else {
             PixelRecord s = previous, e = current;
             int32_t sWord = previousWord, eWord = k;
@@ -516,5 +518,51 @@ void compute_axis_currentpoint(double x[2], double y[2], double z[2], GObject *a
         if (!logAxis[k]) continue;
         const bool positive = R[2 * k] > 0;
         for (int i = 0; i < 2; ++i) out[k][i] = positive ? std::pow(10.0, out[k][i]) : -std::pow(10.0, -out[k][i]);
+    }
+}
+
+/* ==================================================== the flat forms
+ * The same conversions for callers that keep plain arrays of three
+ * doubles per point (pixel x, pixel y, depth). */
+
+static_assert(sizeof(PixelRecord) == 3 * sizeof(double), "a pixel record is three doubles");
+
+void gs_data3_to_pixel_array(const double *x, const double *y, const double *z, GObject *axes, double *out, int n) {
+    gs_data3_to_pixel_array(x, y, z, axes, reinterpret_cast<PixelRecord *>(out), n);
+}
+
+int gs_project_clip_points(const double *x, const double *y, const double *z, GObject *axes, double **points,
+                           int32_t **words, int n, double extent[4], const Rect *clip, bool decimate) {
+    ProjectedPolyline line;
+    const int count = gs_project_clip_points(x, y, z, axes, line, n, clip, decimate);
+    const size_t blocks = static_cast<size_t>(count > 0 ? count : 1);
+    auto *p = static_cast<double *>(utMalloc(blocks * 3 * sizeof(double)));
+    int32_t *w = nullptr;
+    try {
+        w = static_cast<int32_t *>(utMalloc(blocks * sizeof(int32_t)));
+    } catch (...) {
+        utFree(p);
+        throw;
+    }
+    if (count > 0) {
+        std::memcpy(p, line.points.data(), static_cast<size_t>(count) * sizeof(PixelRecord));
+        std::memcpy(w, line.words.data(), static_cast<size_t>(count) * sizeof(int32_t));
+    }
+    *points = p;
+    *words = w;
+    extent[0] = line.extent.xmin;
+    extent[1] = line.extent.ymin;
+    extent[2] = line.extent.xmax;
+    extent[3] = line.extent.ymax;
+    return count;
+}
+
+void gs_pixel_to_data_points(const double *x, const double *y, const double *z, GObject *axes, double *out, int n) {
+    for (int i = 0; i < n; ++i) {
+        double px[2], py[2], pz[2];
+        if (gs_pixel_to_data_points(axes, x[i], y[i], z ? z[i] : 0.0, px, py, pz) == 0) px[0] = py[0] = pz[0] = kNaN;
+        out[3 * i] = px[0];
+        out[3 * i + 1] = py[0];
+        out[3 * i + 2] = pz[0];
     }
 }

@@ -90,5 +90,13 @@ std::vector<double> cdata_to_colormap_positions(const double *data, int m, int n
 /* The length of the colormap of the axes' figure. */
 int axes_colormap_length(GObject *axes);
 
+/* Flat forms of the same, three doubles per point: the records into out;
+ * a polyline into two new blocks (utMalloc) the caller owns, with its
+ * extent {xmin, ymin, xmax, ymax}; pixels with their depths back to data. */
+void gs_data3_to_pixel_array(const double *x, const double *y, const double *z, GObject *axes, double *out, int n);
+int gs_project_clip_points(const double *x, const double *y, const double *z, GObject *axes, double **points,
+                           int32_t **words, int n, double extent[4], const Rect *clip, bool decimate);
+void gs_pixel_to_data_points(const double *x, const double *y, const double *z, GObject *axes, double *out, int n);
+
 /* The azimuth and elevation of the view a 4x4 matrix shows. */
 void view_angles_from_matrix(const double *m, double angles[2]);

@@ -147,9 +147,8 @@ void layout_axis_ticks(AxisRenderData *ard);
 /* Label-cache operations: each gives a label text a placement value unless
  * the user changed that value since the layout last gave it. */
 void ard_label_set_visible(GObject *axes, GObject *text, int index, int on);
-void ard_label_set_color(GObject *axes, GObject *text, int index, ColorPtr color);
 void ard_label_set_rotation(GObject *axes, GObject *text, int index, int degrees);
-/* In the text's pixel Units: from the plot box's lower left, upward. */
 void ard_label_set_position(GObject *axes, GObject *text, int index, const double position[3]);
+void ard_label_set_color(GObject *axes, GObject *text, int index, ColorPtr color);
 void ard_label_set_halign(GObject *axes, GObject *text, int index, int value);
 void ard_label_set_valign(GObject *axes, GObject *text, int index, int value);

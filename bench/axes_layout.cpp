@@ -8,6 +8,7 @@
 #include "axes/axes_services.h"
 #include "axes/projection.h"
 #include "axes/render_data.h"
+#include "bridge/zo_bridge.h"
 #include "core/gobject_access.h"
 #include "core/objects.h"
 #include "core/root.h"

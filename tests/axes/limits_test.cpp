@@ -8,6 +8,7 @@
 #include "axes/data_limits.h"
 #include "axes/projection.h"
 #include "axes/render_data.h"
+#include "axes_fixture.h"
 #include "core/kd_fixture.h"
 #include "core/kd_property_api.h"
 #include "core/value_records.h"
@@ -137,7 +138,7 @@ protected:
     GObject *fig = nullptr, *ax = nullptr;
     void SetUp() override {
         kdtest::Started::SetUp();
-        fig = kdtest::makeChild(FIGURE_object, root);
+        fig = axestest::makeFigure(root);
         ax = kdtest::makeChild(AXES_object, fig);
     }
     /* A child with nothing but its x and y data limits and near pairs. */
@@ -154,6 +155,11 @@ protected:
     }
     const double *render() {
         update_axis_render_data(ax);
+        return GetArdRenderLimits(get_axis_ard(ax));
+    }
+    /* The limits of the data step alone, before ticks snap them. */
+    const double *dataStep() {
+        compute_axis_data_limits(get_axis_ard(ax));
         return GetArdRenderLimits(get_axis_ard(ax));
     }
     void set(const char *name, std::vector<double> v) {
@@ -183,14 +189,14 @@ TEST_F(Limits, AutomaticLimitsFollowTheData) {
 
 TEST_F(Limits, SingleValuesAreWidened) {
     child(5, 5, 0, 0);
-    const double *r = render();
+    const double *r = dataStep();
     EXPECT_EQ(r[0], 4);
     EXPECT_EQ(r[1], 6);
     EXPECT_EQ(r[2], -1);
     EXPECT_EQ(r[3], 1);
     EXPECT_EQ(get_axis_ard(ax)->singleValued[0], 1);
     setWord("XScale", "log");
-    r = render();
+    r = dataStep();
     EXPECT_DOUBLE_EQ(r[0], 0.5);
     EXPECT_DOUBLE_EQ(r[1], 50);
 }
@@ -198,13 +204,13 @@ TEST_F(Limits, SingleValuesAreWidened) {
 TEST_F(Limits, LogarithmicAxesTakeTheUsableSign) {
     setWord("XScale", "log");
     GObject *c = child(-2, 3, 0, 1, -2, 0.5);
-    EXPECT_EQ(render()[0], 0.5) << "the smallest positive value is the minimum";
+    EXPECT_EQ(dataStep()[0], 0.5) << "the smallest positive value is the minimum";
     const double lim[10] = {-3, 0, 0, 1, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
     const double near[10] = {-3, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
     sgo_datalimits(c, lim);
     sgo_datalimits_nearzero(c, near);
     recompute_axis_render_data(ax);
-    const double *r = render();
+    const double *r = dataStep();
     EXPECT_DOUBLE_EQ(r[0], -30) << "the largest negative value is the maximum, single-valued";
     EXPECT_DOUBLE_EQ(r[1], -0.3);
 }

@@ -1,7 +1,7 @@
 /* fuzz_commands.cpp — the command gateway: set, get, reset, delete,
  * ishandle, the tree commands (findobj, copyobj, setappdata, rmappdata,
- * waitfor), the structure commands (handle2struct, struct2handle) and
- * contourc
+ * waitfor), the structure commands (handle2struct, struct2handle),
+ * contourc and axes
  * called with argument lists built from the fuzz input, on a small live
  * tree, the tree checked after every call.
  *
@@ -40,13 +40,12 @@ const Command kCommands[] = {
     /* the creation commands' share: a class name, then pairs */
     {"kdfuzz_object", kdfuzz::kdfuzz_object},
     {"handle2struct", handle2struct}, {"struct2handle", struct2handle},
+    {"contourc", contourc}, {"axes", axes_command},
     /* the plot family */
     {"line", kdLine},         {"plot", kdPlot},         {"plot3", kdPlot3},     {"loglog", kdLoglog},
     {"semilogx", kdSemilogx}, {"semilogy", kdSemilogy},
     /* texts */
     {"text", kdText},
-    /* contours */
-    {"contourc", contourc},
 };
 constexpr size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
 
