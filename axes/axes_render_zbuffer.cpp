@@ -5,7 +5,6 @@
  * Divisions: the method; decorations; lights and children.
  */
 #include <algorithm>
-#include <unordered_map>
 
 #include "axes/axes_render.h"
 #include "core/gobject_access.h"
@@ -26,27 +25,6 @@ namespace {
 
 constexpr double kFarDepth = 2147483647.0;
 
-/* The lighting records of each axes: its lights (colours copied, given
- * back when the records are replaced), the viewer and the material. */
-struct AxesLighting {
-    LightList list{nullptr, 0};
-    LightingViewer viewer{};
-    LightingMaterial material{};
-    ~AxesLighting() {
-        auto *records = const_cast<LightRecord *>(list.lights);
-        for (int k = 0; records && k < list.count; ++k) destroy_ColorPtr(records[k].color);
-        utFree(records);
-    }
-};
-
-AxesLighting &lightingOf(GObject *axes) {
-    static std::unordered_map<GObject *, AxesLighting> table;
-    return table[axes];
-}
-
-LightList *get_axis_lights(GObject *axes) { return &lightingOf(axes).list; }
-LightingViewer *get_axis_lightviewer(GObject *axes) { return &lightingOf(axes).viewer; }
-LightingMaterial *get_axis_material(GObject *axes) { return &lightingOf(axes).material; }
 constexpr int kLayerTop = 0;
 
 void axes_collect_lights(GObject *axes, RenderBuffer *device);

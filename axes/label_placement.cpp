@@ -1,8 +1,8 @@
 /* label_placement.cpp — where the layout puts the axis labels and the
- * title, and the label caches through which it gives them their values,
- * so that a value the user set on a label since survives later layouts.
+ * title, given to them through the layout's label caches, so that a value
+ * the user set on a label since survives later layouts.
  *
- * Divisions: the label caches; axis labels; the title.
+ * Divisions: axis labels; the title.
  */
 #include <cmath>
 #include <limits>
@@ -16,25 +16,6 @@
 #include "figure/figure_services.h"
 #include "plotobj/plotobj_services.h"
 #include "wm.h"
-
-/* ======================================================= the label caches */
-
-namespace {
-
-ARDLabelCache *cache_of(GObject *axes, int index) {
-    AxesData *d = is_axes(axes) ? axes_data(axes) : nullptr;
-    return d && d->ard && index >= 0 && index < 4 ? &d->ard->labelCaches[index] : nullptr;
-}
-
-/* Rotation as the text keeps it: [0, 360). */
-double turned(double degrees) {
-    double r = std::fmod(degrees, 360.0);
-    if (r < 0) r += 360.0;
-    return r >= 360.0 ? 0.0 : r;
-}
-
-}  // namespace
-
 
 /* ============================================================= axis labels */
 

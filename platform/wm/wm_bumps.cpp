@@ -24,17 +24,6 @@ struct WMBump {
     std::vector<uint8_t> data;
 };
 
-namespace {
-
-/* Text is drawn in the window's face, or in the one face every machine
- * here has. */
-FT_Face face_for(const std::string &family) {
-    FT_Face face = wmFontFace(family);
-    return face ? face : wmFontFace("DejaVu Sans");
-}
-
-}  // namespace
-
 BumpPtr wm_CreateBump(int width, int height, int dx, int dy, const uint8_t *data) {
     width = std::max(0, width);
     height = std::max(0, height);
@@ -111,10 +100,9 @@ BumpPtr wm_DrawStringIntoBitmap(WindowPtr w, const char *text, int rotation) {
 namespace {
 
 BumpPtr renderStringBitmap(const std::string &family, double points, const char *text, int rotation) {
-    FT_Face face = face_for(family);
+    const double pixels = points * ws_ScreenSettings().pixelsPerInch / 72.0;
+    FT_Face face = wmSizedFace(family, pixels); /* DejaVu Sans when the family has no face */
     if (!face) return nullptr;
-    double pixels = points * ws_ScreenSettings().pixelsPerInch / 72.0;
-    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(pixels * 64.0)), 72, 72) != 0) return nullptr;
 
     double angle = (rotation % 360) * M_PI / 180.0;
     FT_Matrix m;

@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 
 #include <map>
+#include <unordered_map>
 #include <string>
 
 #include "wm_internal.h"
@@ -91,4 +92,28 @@ FT_Face wmFontFace(const std::string &name) {
     if (file.empty() || FT_New_Face(f.lib, file.c_str(), 0, &face) != 0) face = nullptr;
     f.faces[name] = face;
     return face;
+}
+
+/* Advances measured once per face, size and character: layouts measure
+ * the same glyphs over and over. */
+long wmAdvance26(FT_Face face, uint32_t c) {
+    struct Key {
+        FT_Face face;
+        FT_Fixed scale;
+        uint32_t c;
+        bool operator==(const Key &k) const { return face == k.face && scale == k.scale && c == k.c; }
+    };
+    struct Hash {
+        size_t operator()(const Key &k) const {
+            return std::hash<const void *>()(k.face) ^ (std::hash<long>()(k.scale) * 31) ^ (std::hash<uint32_t>()(k.c) * 131);
+        }
+    };
+    static std::unordered_map<Key, long, Hash> cache;
+    const Key key{face, face->size->metrics.x_scale, c};
+    auto it = cache.find(key);
+    if (it != cache.end()) return it->second;
+    const long advance = FT_Load_Char(face, c, FT_LOAD_DEFAULT) == 0 ? face->glyph->advance.x : 0;
+    if (cache.size() > 65536) cache.clear();
+    cache.emplace(key, advance);
+    return advance;
 }

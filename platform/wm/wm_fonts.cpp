@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <unordered_map>
 
 #include "wm.h"
 #include "wm_internal.h"
@@ -128,7 +129,16 @@ FT_Face wmSizedFace(const std::string &name, double pixels) {
     FT_Face face = wmFontFace(name);
     if (!face) face = wmFontFace("DejaVu Sans");
     if (!face || !(pixels > 0) || pixels > 4096) return nullptr;
-    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(pixels * 64.0)), 72, 72) != 0) return nullptr;
+    /* Sizing a face is not free; it keeps its size until asked for another. */
+    static std::unordered_map<FT_Face, FT_F26Dot6> sizes;
+    const FT_F26Dot6 size = static_cast<FT_F26Dot6>(std::lround(pixels * 64.0));
+    auto it = sizes.find(face);
+    if (it != sizes.end() && it->second == size) return face;
+    if (FT_Set_Char_Size(face, 0, size, 72, 72) != 0) {
+        sizes.erase(face);
+        return nullptr;
+    }
+    sizes[face] = size;
     return face;
 }
 
@@ -168,7 +178,7 @@ int wm_StringWidth(WindowPtr w, const char *text) {
     if (!face) return 0;
     long advance = 0; /* 26.6 */
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p;)
-        if (FT_Load_Char(face, wmNextChar(p), FT_LOAD_DEFAULT) == 0) advance += face->glyph->advance.x;
+        advance += wmAdvance26(face, wmNextChar(p));
     return static_cast<int>((advance + 32) / 64);
 }
 

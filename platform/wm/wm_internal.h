@@ -77,6 +77,9 @@ FT_Face wmFontFace(const std::string &name);
 /* The face of a fontconfig name sized to the pixels (the em), falling back
  * to DejaVu Sans; null when none can be had or the size is unusable. */
 FT_Face wmSizedFace(const std::string &name, double pixels);
+/* The advance (26.6 pixels) of a character in the face at its current
+ * size; 0 when the face has no glyph for it. */
+long wmAdvance26(FT_Face face, uint32_t c);
 /* The window's face sized for its font, or null. */
 FT_Face wmWindowFace(WindowPtr w);
 /* The fontconfig name (family, weight, slant) of a font description. */

@@ -315,7 +315,7 @@ bool has_markup(char *const *strings, int count) {
 double advance_of(FT_Face face, const std::string &text) {
     long advance = 0;
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text.c_str()); *p;)
-        if (FT_Load_Char(face, wmNextChar(p), FT_LOAD_DEFAULT) == 0) advance += face->glyph->advance.x;
+        advance += wmAdvance26(face, wmNextChar(p));
     return advance / 64.0;
 }
 

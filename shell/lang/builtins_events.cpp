@@ -177,4 +177,25 @@ void bi_ws_answer(BuiltinCall &c) {
     ws_PushAnswer(stringAt(c, 0, "the kind").c_str(), c.arg(1));
 }
 
+/* ws_type(fig, keys): typing into the window's text edit ("\b" erases). */
+void bi_ws_type(BuiltinCall &c) {
+    WindowPtr w = figureWindowAt(c, 0);
+    ws_PostTextEditKeys(w, stringAt(c, 1, "the keys").c_str());
+}
+
+/* ws_edit_end(fig, commit): ends the edit, keeping the typed text unless
+ * commit is false. */
+void bi_ws_edit_end(BuiltinCall &c) {
+    WindowPtr w = figureWindowAt(c, 0);
+    const bool commit = c.nargin() < 2 || (vxGetNumberOfElements(c.arg(1)) > 0 && vxGetScalar(c.arg(1)) != 0);
+    ws_PostTextEditEnd(w, commit);
+}
+
+/* ws_edit_text(fig): what the window's text edit holds ('' without one). */
+void bi_ws_edit_text(BuiltinCall &c) {
+    WindowPtr w = figureWindowAt(c, 0);
+    const char *text = nullptr;
+    c.out.push_back(makeString(ws_GetTextEdit(w, &text, nullptr) && text ? text : ""));
+}
+
 }  // namespace kdlang

@@ -15,3 +15,35 @@ TEST_F(LabelScripts, Fonts) { run("fonts.m"); }
 TEST_F(LabelScripts, Placement) { run("placement.m"); }
 
 }  // namespace
+
+#include <cstdio>
+#include <string>
+
+#include "axes/axes_services.h"
+#include "core/objects.h"
+#include "core/root.h"
+
+namespace {
+
+/* The figure writer's line makes a re-read text the label again. */
+TEST_F(LabelScripts, WrittenFiguresKeepTheirTitle) {
+    kdlang::Shell shell;
+    std::string out, err;
+    shell.captureOutput(&out, &err);
+    ASSERT_EQ(shell.runCode("f = kdtest_object('figure'); ax = kdtest_object('axes', 'Parent', f);"
+                              "t = text('Parent', ax, 'String', 'mine'); set(ax, 'Title', t); fprintf('%.17g', f);"),
+              0)
+        << err;
+    GObject *fig = handle2gobject(std::stod(out));
+    ASSERT_NE(fig, nullptr);
+    std::FILE *stream = std::tmpfile();
+    goWriteObjectScript(fig, stream);
+    std::rewind(stream);
+    std::string text;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, stream)) text += buf;
+    std::fclose(stream);
+    EXPECT_NE(text.find(",'Parent'),'Title',"), std::string::npos) << text;
+}
+
+}  // namespace
