@@ -32,6 +32,7 @@
 #include "core/property_access.h"
 #include "core/root.h"
 #include "core/startup.h"
+#include "core/tree_rules.h"
 #include "core/value_records.h"
 #include "figure/figure_services.h"
 #include "ut.h"
@@ -702,7 +703,8 @@ double Reader::object(const vxArray *s, size_t i, GObject *parent, bool parentIs
         o = get_root_object();
         setDefaults(o, props);
     } else if (cls >= 0 && GObject_class >= 0 && cls != GObject_class && utInstanceOf(cls, GObject_class)) {
-        if (!IsValidParentClass(cls, hoGetClass(parent)))
+        /* A bean's own class decides its parents when it is made. */
+        if (IsBuiltinGraphicsClass(cls) && !IsValidParentClass(cls, hoGetClass(parent)))
             vxErrMsgTxt("%s", bridgeMessageText(BridgeMsg::InvalidParentHandle));
         o = createObject(cls, parent, props, &gone);
     } else if (cls < 0) {

@@ -310,16 +310,36 @@ void goCallCreateFcn(GObject *o) {
 
 namespace {
 
-void clear_DeleteFcn_in_tree(GObject *o) {
-    sgo_DeleteFcn(o, nullptr);
-    ZOInterface *head = ggo_children(o);
-    for (ZOInterface *c = zoiGetNextSibling(head); c && c != head; c = zoiGetNextSibling(c))
-        if (auto *child = static_cast<GObject *>(zoiGetObject(c))) clear_DeleteFcn_in_tree(child);
-}
-
 void leave_figure_visit(GObject *o, void *, void *) { o->methods->leaveFigure(o); }
 
 }  // namespace
+
+/* A walk along the tree's own links, so that no depth of tree can exhaust
+ * the stack; nothing here runs user code that could change the links. */
+void goClearDeleteFcnInTree(GObject *top) {
+    ZOInterface *stop = ggo_zoi(top);
+    sgo_DeleteFcn(top, nullptr);
+    ZOInterface *node = stop;
+    for (;;) {
+        ZOInterface *head = zoiGetChildren(node);
+        ZOInterface *next = head ? zoiGetNextSibling(head) : nullptr;
+        if (!next || next == head) {
+            /* no children: the next sibling of the nearest ancestor that has one */
+            next = nullptr;
+            while (node && node != stop) {
+                ZOInterface *sib = zoiGetNextSibling(node);
+                if (sib && !sib->isHead()) {
+                    next = sib;
+                    break;
+                }
+                node = zoiGetParent(node);
+            }
+            if (!next) return;
+        }
+        node = next;
+        if (auto *o = static_cast<GObject *>(zoiGetObject(node))) sgo_DeleteFcn(o, nullptr);
+    }
+}
 
 void goRefuseRootDeletion(const GObject *o) {
     /* A root that never finished starting is not the root yet: start-up
@@ -366,7 +386,7 @@ void goDeleteChildren(GObject *o) {
             int m = goCountLiveChildren(o);
             if (m >= n) {
                 kdWarning(CoreMsg::TooManyObjectsWhileDeleting, goClassName(o));
-                clear_DeleteFcn_in_tree(o);
+                goClearDeleteFcnInTree(o);
             } else {
                 n = m;
             }

@@ -86,6 +86,8 @@ void goZODestroyHook(ZOInterface *zoi, void *clientData, void *value, void *even
  * set last, children copied from the last to the first. */
 GObject *goCopyObjectTree(GObject *source, GObject *newParent);
 int goCountLiveChildren(GObject *o);
+/* DeleteFcn cleared on the object and every descendant. */
+void goClearDeleteFcnInTree(GObject *o);
 /* Class method slot 4 on every descendant (children first), then on the object. */
 void GO_LeaveFigure(GObject *o);
 

@@ -55,6 +55,7 @@ KD_BUILTIN(sprintf); KD_BUILTIN(fprintf); KD_BUILTIN(disp);
 KD_BUILTIN(error); KD_BUILTIN(warning); KD_BUILTIN(lasterr); KD_BUILTIN(lastwarn);
 KD_BUILTIN(assert); KD_BUILTIN(eval); KD_BUILTIN(feval); KD_BUILTIN(pause);
 KD_BUILTIN(tic); KD_BUILTIN(toc); KD_BUILTIN(feature); KD_BUILTIN(imwrite);
+KD_BUILTIN(exit);
 #undef KD_BUILTIN
 
 }  // namespace kdlang
