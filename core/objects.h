@@ -90,6 +90,8 @@ int goCountLiveChildren(GObject *o);
 void goClearDeleteFcnInTree(GObject *o);
 /* Class method slot 4 on every descendant (children first), then on the object. */
 void GO_LeaveFigure(GObject *o);
+/* GO_LeaveFigure as the destroy hook runs it: once per subtree of a deletion. */
+void goLeaveFigureForDeletion(GObject *o);
 
 /* ------------------------------------------------------------------ walkers */
 /* Depth first over the descendants (not the object itself): parent before
