@@ -190,6 +190,17 @@ private:
     class FrameScope;
     class EndScope;
 
+    /* the scalar fast path: real double and logical scalars held in
+     * variables, combined by arithmetic and comparisons, without a host
+     * array per step; anything else takes the general path */
+    struct Scalar {
+        double v;
+        bool logical;
+    };
+    bool scalarOf(const Expr &e, Scalar *out) const;
+    void storeScalar(const std::string &name, Scalar s);
+    bool conditionOf(const Expr &e);
+
     /* statements */
     Flow execBlock(const Block &b);
     Flow exec(const Stmt &s);
