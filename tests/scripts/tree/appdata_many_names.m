@@ -2,7 +2,7 @@
 % the same, however many are there already, and all read back.
 hregister('gizmo', 'bean', 'com.quintaris.beans.SampleBean');
 h = hcreate('gizmo');
-n = 30000;
+n = 60000;
 for k = 1:n
     setappdata(h, sprintf('key%d', k), k);
 end
