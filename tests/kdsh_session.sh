@@ -31,6 +31,10 @@ printf 'disp(1)\nquit\ndisp(2)\n' | "$kdsh" >"$work/out" || fail "quit exited $?
 # What cannot be run or written is a failure with a message.
 err=$("$kdsh" "$work" 2>&1 >/dev/null) && fail "a folder exited 0"
 echo "$err" | grep -q "folder" || fail "a folder printed: $err"
+if [ -r /proc/self/mem ]; then
+    err=$("$kdsh" /proc/self/mem 2>&1 >/dev/null) && fail "a file that cannot be read exited 0"
+    echo "$err" | grep -q "Unable to read file" || fail "a file that cannot be read printed: $err"
+fi
 err=$("$kdsh" "$work/none.m" 2>&1 >/dev/null) && fail "a missing file exited 0"
 echo "$err" | grep -q "Unable to open file" || fail "a missing file printed: $err"
 if [ -w /dev/full ]; then

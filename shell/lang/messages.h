@@ -70,6 +70,7 @@ enum class LangMsg : int {
     FileOpen,
     FileRead,
     FileIsFolder,
+    FileReadFailed,
     TocFirst,
     NoShell,
     ImageWrite,

@@ -7,11 +7,10 @@
 #include "lang/kdlang.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "core/startup.h"
 #include "interp.h"
@@ -245,11 +244,17 @@ int Shell::runFile(const std::string &path, const std::vector<std::string> &args
     return guarded(*interp_, [&] {
         std::error_code ec;
         if (std::filesystem::is_directory(path, ec)) langError(LangMsg::FileIsFolder, path.c_str());
-        std::ifstream file(path, std::ios::binary);
+        /* read with the C library, whose error flag tells a failed read
+         * from an empty file */
+        std::FILE *file = std::fopen(path.c_str(), "rb");
         if (!file) langError(LangMsg::FileRead, path.c_str());
-        std::ostringstream text;
-        text << file.rdbuf();
-        if (file.bad() || (!text && file.peek() != std::char_traits<char>::eof())) langError(LangMsg::FileRead, path.c_str());
+        std::string text;
+        char buf[4096];
+        size_t got;
+        while ((got = std::fread(buf, 1, sizeof buf, file)) > 0) text.append(buf, got);
+        const int failed = std::ferror(file) ? (errno ? errno : EIO) : 0;
+        std::fclose(file);
+        if (failed) langError(LangMsg::FileReadFailed, path.c_str(), std::strerror(failed));
         Value argv = makeCell({1, args.size()});
         for (size_t i = 0; i < args.size(); ++i) vxSetCell(argv.edit(), i, makeString(args[i]).release());
         interp_->setVariable("argv", argv);
@@ -257,7 +262,7 @@ int Shell::runFile(const std::string &path, const std::vector<std::string> &args
          * script's folder whatever the working folder becomes */
         std::filesystem::path full = std::filesystem::absolute(path, ec);
         interp_->setScriptFolder(ec ? std::string() : full.parent_path().string());
-        interp_->runScript(parseProgram(text.str(), path, true));
+        interp_->runScript(parseProgram(text, path, true));
     }, nullptr, true);
 }
 
