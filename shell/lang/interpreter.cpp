@@ -135,12 +135,17 @@ void Interpreter::requestExit(int status) {
 void Interpreter::notePlace(const Stmt &s) {
     std::exception_ptr e = std::current_exception();
     if (e == noted_.error) return; /* an inner statement noted it */
-    const ProgramPtr &p = currentProgram();
-    noted_.error = e;
-    noted_.place = ErrorPlace{p && p->fromFile ? p->source : std::string(), s.line};
-    HostError h = currentHostError();
-    noted_.identifier = h.identifier();
-    noted_.message = h.message();
+    /* the error in flight is the one to report: noting it may not fail */
+    try {
+        const ProgramPtr &p = currentProgram();
+        noted_.error = e;
+        noted_.place = ErrorPlace{p && p->fromFile ? p->source : std::string(), s.line};
+        HostError h = currentHostError();
+        noted_.identifier = h.identifier();
+        noted_.message = h.message();
+    } catch (...) {
+        noted_ = NotedPlace{};
+    }
 }
 
 bool Interpreter::errorPlace(ErrorPlace *out) const {
