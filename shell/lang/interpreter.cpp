@@ -35,8 +35,9 @@ namespace kdlang {
 class Interpreter::CallDepth {
 public:
     explicit CallDepth(Interpreter &in) : in_(in) {
+        /* Top-level commands always run, so that a limit can be set back. */
         int limit = inGetMaxFrameCount();
-        if (in.depth_ >= limit) langError(LangMsg::RecursionLimit, limit);
+        if (in.depth_ > 0 && in.depth_ >= limit) langError(LangMsg::RecursionLimit, limit);
         checkStack();
         ++in.depth_;
     }
@@ -117,7 +118,46 @@ void Interpreter::tick() {
         unsigned long long budget = stepBudget_;
         langError(LangMsg::StepLimit, budget);
     }
+    checkInterrupt();
+}
+
+void Interpreter::checkInterrupt() {
+    if (exitRequested_) throw ShellExit(exitStatus_);
     if (utIsInterruptPending()) utLongjmpIfInterruptPending();
+}
+
+void Interpreter::requestExit(int status) {
+    exitRequested_ = true;
+    exitStatus_ = status;
+    throw ShellExit(status);
+}
+
+void Interpreter::notePlace(const Stmt &s) {
+    std::exception_ptr e = std::current_exception();
+    if (e == noted_.error) return; /* an inner statement noted it */
+    /* the error in flight is the one to report: noting it may not fail */
+    try {
+        const ProgramPtr &p = currentProgram();
+        noted_.error = e;
+        noted_.place = ErrorPlace{p && p->fromFile ? p->source : std::string(), s.line};
+        HostError h = currentHostError();
+        noted_.identifier = h.identifier();
+        noted_.message = h.message();
+    } catch (...) {
+        noted_ = NotedPlace{};
+    }
+}
+
+bool Interpreter::errorPlace(ErrorPlace *out) const {
+    std::exception_ptr e = std::current_exception();
+    if (!e || !noted_.error || noted_.place.source.empty()) return false;
+    if (e != noted_.error) {
+        /* the same error raised again as a new exception */
+        HostError h = currentHostError();
+        if (h.identifier() != noted_.identifier || h.message() != noted_.message) return false;
+    }
+    *out = noted_.place;
+    return true;
 }
 
 Interpreter::Interpreter() {
@@ -183,6 +223,111 @@ bool Interpreter::inFunction() const { return cur_ != frames_.front().get(); }
 int Interpreter::currentNargin() const { return frame().nargin; }
 int Interpreter::currentNargout() const { return frame().nargout; }
 
+/* ====================================================== scalar fast path */
+
+/* What the general path would give, for the cases taken here: operands
+ * that are real double or logical scalars become doubles, arithmetic gives
+ * a double, comparisons a logical.  Anything that could raise an error
+ * (NaN to logical, a complex power) is left to the general path, which
+ * evaluates the whole expression again: nothing here has side effects. */
+bool Interpreter::scalarOf(const Expr &e, Scalar *out) const {
+    switch (e.kind) {
+        case ExprKind::Number: *out = {e.num, false}; return true;
+        case ExprKind::Ident: {
+            auto it = cur_->vars.find(e.text);
+            if (it == cur_->vars.end()) return false;
+            const vxArray *a = it->second.get();
+            if (!a || vxGetNumberOfElements(a) != 1 || vxGetNumberOfDimensions(a) != 2) return false;
+            if (vxIsDouble(a) && !vxIsComplex(a)) {
+                *out = {vxGetPr(a)[0], false};
+                return true;
+            }
+            if (vxIsLogical(a)) {
+                *out = {vxGetLogicals(a)[0] ? 1.0 : 0.0, true};
+                return true;
+            }
+            return false;
+        }
+        case ExprKind::Unary: {
+            Scalar x;
+            if (!scalarOf(*e.kids[0], &x)) return false;
+            if (e.op == Op::Neg) {
+                *out = {-x.v, false};
+                return true;
+            }
+            if (e.op == Op::Not && !std::isnan(x.v)) {
+                *out = {x.v == 0 ? 1.0 : 0.0, true};
+                return true;
+            }
+            return false;
+        }
+        case ExprKind::Binary: {
+            Scalar x, y;
+            if (e.op == Op::AndAnd || e.op == Op::OrOr) {
+                if (!scalarOf(*e.kids[0], &x) || std::isnan(x.v)) return false;
+                const bool first = x.v != 0;
+                if (first == (e.op == Op::OrOr)) {
+                    *out = {first ? 1.0 : 0.0, true};
+                    return true;
+                }
+                if (!scalarOf(*e.kids[1], &y) || std::isnan(y.v)) return false;
+                *out = {y.v != 0 ? 1.0 : 0.0, true};
+                return true;
+            }
+            if (!scalarOf(*e.kids[0], &x) || !scalarOf(*e.kids[1], &y)) return false;
+            const double a = x.v, b = y.v;
+            switch (e.op) {
+                case Op::Add: *out = {a + b, false}; return true;
+                case Op::Sub: *out = {a - b, false}; return true;
+                case Op::Mul: case Op::ElMul: *out = {a * b, false}; return true;
+                case Op::Div: case Op::ElDiv: *out = {a / b, false}; return true;
+                case Op::LeftDiv: case Op::ElLeftDiv: *out = {b / a, false}; return true;
+                case Op::Pow: case Op::ElPow:
+                    if (a < 0 && b != std::floor(b) && std::isfinite(b)) return false;
+                    *out = {std::pow(a, b), false};
+                    return true;
+                case Op::Eq: *out = {a == b ? 1.0 : 0.0, true}; return true;
+                case Op::Ne: *out = {a != b ? 1.0 : 0.0, true}; return true;
+                case Op::Lt: *out = {a < b ? 1.0 : 0.0, true}; return true;
+                case Op::Le: *out = {a <= b ? 1.0 : 0.0, true}; return true;
+                case Op::Gt: *out = {a > b ? 1.0 : 0.0, true}; return true;
+                case Op::Ge: *out = {a >= b ? 1.0 : 0.0, true}; return true;
+                default: return false;
+            }
+        }
+        default: return false;
+    }
+}
+
+/* Into the variable's own array when it already holds a scalar of the
+ * class, else a new one. */
+void Interpreter::storeScalar(const std::string &name, Scalar s) {
+    auto &vars = frame().vars;
+    auto it = vars.find(name);
+    if (it != vars.end()) {
+        const vxArray *a = it->second.get();
+        if (a && vxGetNumberOfElements(a) == 1 && vxGetNumberOfDimensions(a) == 2 && !vxIsComplex(a)) {
+            if (!s.logical && vxIsDouble(a)) {
+                vxGetPr(it->second.edit())[0] = s.v;
+                return;
+            }
+            if (s.logical && vxIsLogical(a)) {
+                vxGetLogicals(it->second.edit())[0] = s.v != 0;
+                return;
+            }
+        }
+        it->second = s.logical ? makeBool(s.v != 0) : makeScalar(s.v);
+        return;
+    }
+    vars.emplace(name, s.logical ? makeBool(s.v != 0) : makeScalar(s.v));
+}
+
+bool Interpreter::conditionOf(const Expr &e) {
+    Scalar c;
+    if (scalarOf(e, &c) && !std::isnan(c.v)) return c.v != 0;
+    return isTrue(eval1(e).get());
+}
+
 /* ============================================================ statements */
 
 Flow Interpreter::execBlock(const Block &b) {
@@ -194,6 +339,15 @@ Flow Interpreter::execBlock(const Block &b) {
 }
 
 Flow Interpreter::exec(const Stmt &s) {
+    try {
+        return execStatement(s);
+    } catch (...) {
+        notePlace(s);
+        throw;
+    }
+}
+
+Flow Interpreter::execStatement(const Stmt &s) {
     tick();
     checkStack();
     if (inGetEcho()) echo(s);
@@ -202,12 +356,12 @@ Flow Interpreter::exec(const Stmt &s) {
         case StmtKind::Assign: execAssign(s); return Flow::Normal;
         case StmtKind::If:
             for (const IfClause &c : s.clauses)
-                if (isTrue(eval1(*c.cond).get())) return execBlock(c.body);
+                if (conditionOf(*c.cond)) return execBlock(c.body);
             return execBlock(s.elseBody);
         case StmtKind::For: return execFor(s);
         case StmtKind::While:
             for (;;) {
-                if (!isTrue(eval1(*s.expr).get())) return Flow::Normal;
+                if (!conditionOf(*s.expr)) return Flow::Normal;
                 Flow f = execBlock(s.body);
                 if (f == Flow::Break) return Flow::Normal;
                 if (f == Flow::Return) return f;
@@ -243,6 +397,13 @@ void Interpreter::execExprStmt(const Stmt &s) {
 void Interpreter::execAssign(const Stmt &s) {
     size_t n = s.targets.size();
     const LValue &first = s.targets.front();
+    Scalar v;
+    if (n == 1 && first.chain.empty() && !first.tilde && scalarOf(*s.expr, &v)) {
+        storeScalar(first.name, v);
+        if (s.display)
+            if (const Value *shown = findVariable(first.name)) show(first.name, *shown);
+        return;
+    }
     bool deletion = n == 1 && !first.chain.empty() && first.chain.back()->kind == ExprKind::Paren &&
                     s.expr->kind == ExprKind::Matrix && s.expr->rows.empty();
     if (deletion) {
@@ -279,7 +440,7 @@ Flow Interpreter::execFor(const Stmt &s) {
     for (size_t j = 0; j < cols; ++j) {
         if (j) tick();
         if (scalarColumns) {
-            setVariable(s.name, makeScalar(vxGetPr(r)[j]));
+            storeScalar(s.name, {vxGetPr(r)[j], false});
         } else {
             std::vector<size_t> from(m);
             for (size_t i = 0; i < m; ++i) from[i] = i + m * j;
@@ -297,6 +458,8 @@ Flow Interpreter::execTry(const Stmt &s) {
     HostError caught("", "");
     try {
         return execBlock(s.body);
+    } catch (const ShellExit &) {
+        throw;
     } catch (...) {
         caught = currentHostError();
     }
@@ -678,7 +841,7 @@ FunctionFilePtr Interpreter::loadFunctionFile(const std::string &name, const std
     if (!in) langError(LangMsg::FileRead, path.c_str());
     std::ostringstream text;
     text << in.rdbuf();
-    ProgramPtr program = parseProgram(text.str(), path);
+    ProgramPtr program = parseProgram(text.str(), path, true);
     if (!program->script.empty() || program->functions.empty())
         langError(LangMsg::ScriptAsFunction, name.c_str(), path.c_str());
     auto file = std::make_shared<FunctionFile>();

@@ -69,6 +69,8 @@ enum class LangMsg : int {
     BadFileId,
     FileOpen,
     FileRead,
+    FileIsFolder,
+    FileReadFailed,
     TocFirst,
     NoShell,
     ImageWrite,
