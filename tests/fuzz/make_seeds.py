@@ -108,7 +108,7 @@ for name, data in cases.items():
 # the arguments.  Handles are picked by their place in the tree: 0 root,
 # 1 figure, 2 axes, 3 line, ... (fuzz_support.h, makeTree).
 cmd = os.path.join(HERE, "corpus", "fuzz_commands")
-SET, GET, RESET, DELETE, ISHANDLE, FINDOBJ, COPYOBJ, SETAPPDATA, RMAPPDATA, WAITFOR, CREATE, H2S, S2H = range(13)
+SET, GET, RESET, DELETE, ISHANDLE, FINDOBJ, COPYOBJ, SETAPPDATA, RMAPPDATA, WAITFOR, CREATE, H2S, S2H, SURFACE, IMAGE, LIGHT, RECTANGLE = range(17)
 CLASSES_OF_CREATE = ["", "root", "figure", "axes", "line", "text", "patch", "surface", "image", "light",
                      "rectangle", "uicontrol", "uimenu", "uicontextmenu", "uitoolbar", "uipushtool",
                      "uitoggletool", "fig", "li"]
@@ -181,6 +181,18 @@ seeds = {
     "struct2handle_root": restore(0, 0),
     # the first element's children replaced by a number
     "struct2handle_changed": restore(1, 0, change=bytes([1, 0, 3, 1]) + matrix([1])),
+    "surface_z": call(SURFACE, 1, value(matrix([1, 2, 3, 4, 5, 6], rows=2)), value(text_array("Parent")), handle(2)),
+    "surface_xyzc": call(SURFACE, 1, value(matrix([1, 2, 3])), value(matrix([1, 2], rows=2)),
+                         value(matrix([1, 2, 3, 4, 5, 6], rows=2)), value(matrix([6, 5, 4, 3, 2, 1], rows=2)),
+                         value(text_array("Parent")), handle(2)),
+    "surface_then_set": call(SURFACE, 1, value(text_array("Parent")), handle(2))
+    + call(SET, 0, handle(9), value(free_text("CData")), value(matrix([1, 2, 3]))),
+    "image_c": call(IMAGE, 1, value(matrix([1, 2, 3, 4], rows=2)), value(text_array("Parent")), handle(2)),
+    "image_xyc": call(IMAGE, 1, value(matrix([4, 1])), value(matrix([1, 2])), value(matrix([1, 2, 3, 4], rows=2)),
+                      value(text_array("Parent")), handle(2)),
+    "light": call(LIGHT, 1, value(free_text("Position")), value(matrix([0, 0, 1])), value(text_array("Parent")), handle(2)),
+    "rectangle": call(RECTANGLE, 1, value(free_text("Curvature")), value(matrix([0.5, 1])),
+                      value(text_array("Parent")), handle(2)),
 }
 for k, data in seeds.items():
     write(cmd, k, data)

@@ -1,0 +1,60 @@
+/* surfaces_pending.h — what the plot objects call of the axes, the figure
+ * window and the line's marker drawing, under the names those own; the
+ * definitions come with their branches (surfaces_pending.cpp holds
+ * stand-ins until then). */
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/gobject.h"
+#include "wm.h"
+
+struct vxArray;
+struct LightList;
+struct LightingViewer;
+struct LightingMaterial;
+struct LitGeometry;
+struct RenderBuffer;
+struct View;
+
+/* Data limits and extents. */
+void get_data_limits(const double *values, size_t n, double range[2], double nearZero[2]);
+void Matrix_to_DataLimits(const vxArray *a, double range[2], double nearZero[2]);
+/* Extent {left, top, right, bottom} of n (x, y, depth) records, records
+ * with x = -32768 left out; none left: (32767, 32767, -32768, -32768). */
+void real_points_extent(const double *records, double extent[4], int n);
+
+/* Point projection. */
+void gs_data3_to_pixel_array(const double *x, const double *y, const double *z, GObject *axes, double *out, int n);
+/* m x n colormap positions in row-major order (utMalloc; the caller frees). */
+double *gs_scale_cdata_to_colormap(const double *data, int m, int n, GObject *axes, int scaled);
+
+/* Axes records read while drawing. */
+int get_axis_numlights(GObject *axes);
+LightList *get_axis_lights(GObject *axes);
+LightingViewer *get_axis_lightviewer(GObject *axes);
+LightingMaterial *get_axis_material(GObject *axes);
+LitGeometry *get_axis_lightwork(GObject *axes);
+const double *get_axis_dataaspectratio(GObject *axes);
+const View *get_axis_view(GObject *axes);
+int get_axis_cameraupvectormode(GObject *axes);
+const double *get_axis_cameraupvector(GObject *axes);
+int get_axis_xdir(GObject *axes);
+int get_axis_ydir(GObject *axes);
+const double *get_axis_render_clim(GObject *axes);
+
+/* Markers of the z-buffer engine. */
+void draw_markers(GObject *object, void *transformResult, RenderBuffer *device, int rows, int cols,
+                  const uint8_t *mask);
+
+/* The figure's Renderer (0 painters, 1 zbuffer, 2 OpenGL). */
+int get_figure_Renderer(GObject *figure);
+/* The window manager's point-in-polygon test: inside (even-odd) or within
+ * half the width of the outline; n (x, y) pairs. */
+bool geoPtInPolygon(Point pt, double width, const int *xy, int n);
+
+/* The axes newplot gives (the current axes until newplot exists), and
+ * newplot called for an axes. */
+GObject *newplot_axes();
+void call_newplot(GObject *axes);
