@@ -179,6 +179,12 @@ inline int fixed_ColorPtr_to_index(ColorPtr c, ColortablePtr ct) { return fixed_
 /* The colour table kept with the window (made on first use; owned by the
  * window).  The figure installs its colormap and fixed colours here. */
 ColortablePtr wm_GetWindowColortable(WindowPtr w);
+/* Fixed colour cells for n colours (null entries skipped) of a colour
+ * table, and their release; the stand-in's windows are true colour, so the
+ * table only counts the cells in use. */
+void wm_AllocateFixedColors(WindowPtr w, ColorPtr *colours, int n, ColortablePtr ct);
+void wm_DeallocateFixedColors(WindowPtr w, ColorPtr *colours, int n, ColortablePtr ct);
+int wm_FixedColorCellsInUse(ColortablePtr ct);
 
 /* ----------------------------------------------------- true-colour pixels */
 
@@ -414,6 +420,12 @@ void wm_PolyLine(WindowPtr w, const int *xs, const int *ys, int n);
 void wm_MoveTo(WindowPtr w, int16_t x, int16_t y);
 /* A line from the pen position to (x, y), which becomes the pen position. */
 void wm_LineTo(WindowPtr w, int16_t x, int16_t y);
+/* One pixel (a square of the pen's width) in the foreground colour; the
+ * pen moves there. */
+void wm_Point(WindowPtr w, int x, int y);
+/* A polyline through n points given as (x, y, depth) triples of doubles,
+ * each coordinate truncated toward zero; as wm_PolyLine otherwise. */
+void wm_PolyLineRP3(WindowPtr w, const double *xyz, int n);
 /* The segment through two points with colours interpolated from their
  * colormap positions (rows as wm_FillInterpPoly), the pen's width. */
 void wm_DrawInterpPoly(WindowPtr w, const WMPointList *points, const double *values, ColortablePtr ct);
@@ -434,6 +446,29 @@ void wm_SetLineMarkerFrameColor(WindowPtr w, ColorPtr colour);
 void wm_SetLineMarkerFillColorIndex(WindowPtr w, int index);
 void wm_SetLineMarkerFrameColorIndex(WindowPtr w, int index);
 void wm_DrawMarker(WindowPtr w, int x, int y);
+/* One marker at each of n points (x, y pairs) with the pen's marker
+ * settings. */
+void wm_DrawMarkers(WindowPtr w, const int *points, int n);
+
+/* The outline of a polygon marker of half size s about (x, y): squares and
+ * diamonds four vertices, the triangles three, the pentagram ten and the
+ * hexagram twelve, stars beginning with the top tip and alternating tips
+ * (even numbers) and inner vertices (odd numbers), all clockwise on the
+ * screen.  Other markers give no vertex. */
+struct WMMarkerPoly {
+    int points[24]; /* x, y pairs */
+    int count;
+};
+void geoGetMarkerPoly(int marker, int s, int x, int y, WMMarkerPoly *out);
+/* Whether (x, y) lies inside the polygon of n points (x, y pairs) or on its
+ * outline. */
+bool geoPtInPolygon(const int *points, int n, int x, int y);
+/* Whether the click (px, py) lies in the area claimed by a marker of the
+ * given code, size and line width (points, whole numbers) drawn at (cx,
+ * cy) in the window: the marker's shape at its drawn half size, grown by
+ * half the line width and a pixel. */
+bool geoIsPtInMarkerTerritory(WindowPtr w, int px, int py, int marker, int markerSize, int lineWidth, int cx,
+                              int cy);
 
 /* ----------------------------------------------------------- call log */
 

@@ -26,7 +26,7 @@
 #include "figure/figure_render_services.h"
 #include "figure/figure_services.h"
 #include "plotobj/image_data.h"
-#include "plotobj/plot_messages.h"
+#include "plotobj/plotobj_messages.h"
 #include "plotobj/plot_records.h"
 #include "plotobj/plotobj_services.h"
 #include "plotobj/surfaces_pending.h"

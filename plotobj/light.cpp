@@ -12,7 +12,7 @@
 #include "core/property_access.h"
 #include "core/redraw.h"
 #include "plotobj/light_data.h"
-#include "plotobj/plot_messages.h"
+#include "plotobj/plotobj_messages.h"
 #include "plotobj/plot_records.h"
 #include "plotobj/plotobj_services.h"
 #include "ut.h"

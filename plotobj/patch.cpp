@@ -16,7 +16,7 @@
 #include "core/value_conversion.h"
 #include "figure/figure_services.h"
 #include "plotobj/patch_data.h"
-#include "plotobj/plot_messages.h"
+#include "plotobj/plotobj_messages.h"
 #include "plotobj/plot_records.h"
 #include "plotobj/plotobj_services.h"
 #include "plotobj/surfaces_pending.h"
@@ -256,7 +256,7 @@ bool hit_faces(GObject *o, const double *points, Point pt) {
                 poly[2 * c] = static_cast<int>(std::trunc(p[0])), poly[2 * c + 1] = static_cast<int>(std::trunc(p[1]));
                 depth += p[2];
             }
-            if (geoPtInPolygon(pt, pd->lineWidth, poly, 3)) {
+            if (geoPtInPolygon(poly, 3, pt.h, pt.v)) {
                 sgo_hitz(o, depth / 3);
                 return true;
             }
@@ -283,7 +283,7 @@ bool hit_faces(GObject *o, const double *points, Point pt) {
             }
         }
         if (!usable || n == 0) continue;
-        if (geoPtInPolygon(pt, pd->lineWidth, poly.data(), n)) {
+        if (geoPtInPolygon(poly.data(), n, pt.h, pt.v)) {
             sgo_hitz(o, depth / n);
             return true;
         }

@@ -23,7 +23,7 @@
 #include "core/value_messages.h"
 #include "figure/figure_render_services.h"
 #include "plotobj/patch_data.h"
-#include "plotobj/plot_messages.h"
+#include "plotobj/plotobj_messages.h"
 #include "plotobj/plot_records.h"
 #include "ut.h"
 #include "vx.h"

@@ -23,7 +23,7 @@
 #include "core/value_conversion.h"
 #include "figure/figure_services.h"
 #include "plotobj/image_data.h"
-#include "plotobj/plot_messages.h"
+#include "plotobj/plotobj_messages.h"
 #include "plotobj/plot_records.h"
 #include "plotobj/plotobj_services.h"
 #include "plotobj/rectangle_data.h"

@@ -22,7 +22,7 @@
 #include "core/redraw.h"
 #include "core/set_get.h"
 #include "figure/figure_services.h"
-#include "plotobj/plot_messages.h"
+#include "plotobj/plotobj_messages.h"
 #include "plotobj/plot_records.h"
 #include "plotobj/plotobj_services.h"
 #include "plotobj/surface_data.h"

@@ -248,7 +248,7 @@ bool surface_ObjectInRect(GObject *o, const Rect *r) {
             poly[2 * c] = static_cast<int>(std::trunc(p[0])), poly[2 * c + 1] = static_cast<int>(std::trunc(p[1]));
             sum += p[2];
         }
-        if (!geoPtInPolygon(pt, d->lineWidth, poly, 3)) return;
+        if (!geoPtInPolygon(poly, 3, pt.h, pt.v)) return;
         const double depth = sum * 0.3333333333333333;
         if (!hit || depth < nearest) nearest = depth;
         hit = true;

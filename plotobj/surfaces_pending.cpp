@@ -44,18 +44,6 @@ void real_points_extent(const double *records, double extent[4], int n) {
     }
 }
 
-/* Until the axes project: an identity of data to pixels. */
-void gs_data3_to_pixel_array(const double *x, const double *y, const double *z, GObject *, double *out, int n) {
-    for (int i = 0; i < n; ++i) {
-        const double zi = z ? z[i] : 0.0;
-        if (!std::isfinite(x[i]) || !std::isfinite(y[i]) || !std::isfinite(zi)) {
-            out[3 * i] = out[3 * i + 1] = -32768.0, out[3 * i + 2] = 0;
-            continue;
-        }
-        out[3 * i] = x[i], out[3 * i + 1] = y[i], out[3 * i + 2] = zi;
-    }
-}
-
 double *gs_scale_cdata_to_colormap(const double *data, int m, int n, GObject *, int) {
     auto *out = static_cast<double *>(utCalloc(static_cast<size_t>(m) * static_cast<size_t>(n) + 1, sizeof(double)));
     for (int r = 0; r < m; ++r)
@@ -74,7 +62,6 @@ LitGeometry g_work{};
 const double g_unitAspect[3] = {1, 1, 1};
 const double g_up[3] = {0, 1, 0};
 const double g_clim[2] = {0, 1};
-View g_view{0, 90};
 }  // namespace
 
 int get_axis_numlights(GObject *) { return 0; }
@@ -83,33 +70,13 @@ LightingViewer *get_axis_lightviewer(GObject *) { return &g_viewer; }
 LightingMaterial *get_axis_material(GObject *) { return &g_material; }
 LitGeometry *get_axis_lightwork(GObject *) { return &g_work; }
 const double *get_axis_dataaspectratio(GObject *) { return g_unitAspect; }
-const View *get_axis_view(GObject *) { return &g_view; }
 int get_axis_cameraupvectormode(GObject *) { return 1; }
 const double *get_axis_cameraupvector(GObject *) { return g_up; }
 int get_axis_xdir(GObject *) { return 0; }
 int get_axis_ydir(GObject *) { return 0; }
 const double *get_axis_render_clim(GObject *) { return g_clim; }
 
-void draw_markers(GObject *, void *, RenderBuffer *, int, int, const uint8_t *) {}
 
 int get_figure_Renderer(GObject *) { return 1; }
 
-bool geoPtInPolygon(Point pt, double width, const int *xy, int n) {
-    const double px = pt.h, py = pt.v;
-    bool inside = false;
-    const double reach = std::fmax(width, 1.0) * 0.5;
-    for (int i = 0, j = n - 1; i < n; j = i++) {
-        const double xi = xy[2 * i], yi = xy[2 * i + 1], xj = xy[2 * j], yj = xy[2 * j + 1];
-        if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) inside = !inside;
-        const double dx = xj - xi, dy = yj - yi, len2 = dx * dx + dy * dy;
-        double t = len2 > 0 ? ((px - xi) * dx + (py - yi) * dy) / len2 : 0;
-        t = std::fmin(1, std::fmax(0, t));
-        const double ex = xi + t * dx - px, ey = yi + t * dy - py;
-        if (ex * ex + ey * ey <= reach * reach) return true;
-    }
-    return inside;
-}
 
-GObject *defaultParentAxes(GObject *);
-GObject *newplot_axes() { return defaultParentAxes(nullptr); }
-void call_newplot(GObject *) {}

@@ -1,5 +1,6 @@
-/* surfaces_pending.h — what the plot objects call of the axes, the figure
- * window and the line's marker drawing, under the names those own; the
+/* surfaces_pending.h — what the patches, surfaces, images, lights and
+ * rectangles call of the axes and the figure, under the names those own
+ * (beside lines_pending.h, whose names they share); the
  * definitions come with their branches (surfaces_pending.cpp holds
  * stand-ins until then). */
 #pragma once
@@ -8,6 +9,7 @@
 #include <cstdint>
 
 #include "core/gobject.h"
+#include "plotobj/lines_pending.h"
 #include "wm.h"
 
 struct vxArray;
@@ -26,7 +28,6 @@ void Matrix_to_DataLimits(const vxArray *a, double range[2], double nearZero[2])
 void real_points_extent(const double *records, double extent[4], int n);
 
 /* Point projection. */
-void gs_data3_to_pixel_array(const double *x, const double *y, const double *z, GObject *axes, double *out, int n);
 /* m x n colormap positions in row-major order (utMalloc; the caller frees). */
 double *gs_scale_cdata_to_colormap(const double *data, int m, int n, GObject *axes, int scaled);
 
@@ -37,24 +38,11 @@ LightingViewer *get_axis_lightviewer(GObject *axes);
 LightingMaterial *get_axis_material(GObject *axes);
 LitGeometry *get_axis_lightwork(GObject *axes);
 const double *get_axis_dataaspectratio(GObject *axes);
-const View *get_axis_view(GObject *axes);
 int get_axis_cameraupvectormode(GObject *axes);
 const double *get_axis_cameraupvector(GObject *axes);
 int get_axis_xdir(GObject *axes);
 int get_axis_ydir(GObject *axes);
 const double *get_axis_render_clim(GObject *axes);
 
-/* Markers of the z-buffer engine. */
-void draw_markers(GObject *object, void *transformResult, RenderBuffer *device, int rows, int cols,
-                  const uint8_t *mask);
-
 /* The figure's Renderer (0 painters, 1 zbuffer, 2 OpenGL). */
 int get_figure_Renderer(GObject *figure);
-/* The window manager's point-in-polygon test: inside (even-odd) or within
- * half the width of the outline; n (x, y) pairs. */
-bool geoPtInPolygon(Point pt, double width, const int *xy, int n);
-
-/* The axes newplot gives (the current axes until newplot exists), and
- * newplot called for an axes. */
-GObject *newplot_axes();
-void call_newplot(GObject *axes);

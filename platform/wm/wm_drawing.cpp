@@ -20,7 +20,24 @@ struct WMColortable {
     std::vector<double> map;   /* 3m, column by column */
     int rows = 0;
     std::vector<double> fixed; /* 3k, row by row */
+    int fixedCellsInUse = 0;   /* cells handed out by wm_AllocateFixedColors */
 };
+
+/* A true-colour window needs no cells of its own: allocation only keeps
+ * count, so that what is handed out is given back. */
+void wm_AllocateFixedColors(WindowPtr, ColorPtr *colours, int n, ColortablePtr ct) {
+    if (!ct || !colours) return;
+    for (int i = 0; i < n; ++i)
+        if (colours[i]) ++ct->fixedCellsInUse;
+}
+
+void wm_DeallocateFixedColors(WindowPtr, ColorPtr *colours, int n, ColortablePtr ct) {
+    if (!ct || !colours) return;
+    for (int i = 0; i < n; ++i)
+        if (colours[i] && ct->fixedCellsInUse > 0) --ct->fixedCellsInUse;
+}
+
+int wm_FixedColorCellsInUse(ColortablePtr ct) { return ct ? ct->fixedCellsInUse : 0; }
 
 namespace {
 

@@ -437,6 +437,44 @@ void wm_LineTo(WindowPtr w, int16_t x, int16_t y) {
     penSegment(cv, x0, y0, x, y, cv.d->patternPhase > 0, [&](double) { return p; });
 }
 
+void wm_Point(WindowPtr w, int x, int y) {
+    wmLogCall("wm_Point %d,%d", x, y);
+    Canvas cv(w);
+    if (!cv) return;
+    cv.d->penX = x;
+    cv.d->penY = y;
+    cv.d->patternPhase = 0;
+    if (!cv.d->hasForeground || cv.d->lineType == 4) return;
+    const uint32_t p = packColour(cv.d->foreground);
+    const int savedType = cv.d->lineType;
+    cv.d->lineType = 0; /* a point is drawn whatever the dashes */
+    penSegment(cv, x, y, x, y, false, [&](double) { return p; });
+    cv.d->lineType = savedType;
+}
+
+void wm_PolyLineRP3(WindowPtr w, const double *xyz, int n) {
+    if (!xyz || n <= 0) return;
+    /* Truncation toward zero, held to the range a pixel can take. */
+    auto coord = [](double v) { return static_cast<int>(std::clamp(v, -2147483647.0, 2147483647.0)); };
+    if (g_logOn) {
+        std::vector<int> pts(2 * static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) pts[2 * i] = coord(xyz[3 * i]), pts[2 * i + 1] = coord(xyz[3 * i + 1]);
+        wmLogCall("wm_PolyLineRP3 %d: %s", n, pointText(pts.data(), n).c_str());
+    }
+    Canvas cv(w);
+    if (!cv) return;
+    cv.d->patternPhase = 0;
+    cv.d->penX = coord(xyz[3 * (n - 1)]);
+    cv.d->penY = coord(xyz[3 * (n - 1) + 1]);
+    if (!cv.d->hasForeground) return;
+    const uint32_t p = packColour(cv.d->foreground);
+    auto colour = [&](double) { return p; };
+    if (n == 1) penSegment(cv, coord(xyz[0]), coord(xyz[1]), coord(xyz[0]), coord(xyz[1]), false, colour);
+    for (int i = 0; i + 1 < n; ++i)
+        penSegment(cv, coord(xyz[3 * i]), coord(xyz[3 * i + 1]), coord(xyz[3 * i + 3]), coord(xyz[3 * i + 4]), i > 0,
+                   colour);
+}
+
 void wm_DrawInterpPoly(WindowPtr w, const WMPointList *pts, const double *values, ColortablePtr ct) {
     if (!pointsUsable(pts) || !values) return;
     wmLogCall("wm_DrawInterpPoly %d: %s; %s", pts->count, pointText(pts->points, pts->count).c_str(),
@@ -473,33 +511,12 @@ bool markerPixel(WindowPtr w, const WMWindowDrawing::MarkerColour &m, uint32_t *
     return true;
 }
 
-/* The outline of a marker about (0, 0) for radius r, y growing down; empty
- * for the line markers. */
-std::vector<double> markerOutline(int marker, double r) {
+/* The outline of a circle marker about (0, 0) for radius r, y growing down. */
+std::vector<double> circleOutline(double r) {
     std::vector<double> v;
-    auto star = [&](int points, double inner) {
-        for (int k = 0; k < 2 * points; ++k) {
-            const double a = -M_PI / 2 + k * M_PI / points, rr = k % 2 ? r * inner : r;
-            v.push_back(rr * std::cos(a));
-            v.push_back(rr * std::sin(a));
-        }
-    };
-    switch (marker) {
-    case 1:
-        for (int k = 0; k < 24; ++k) {
-            v.push_back(r * std::cos(k * M_PI / 12));
-            v.push_back(r * std::sin(k * M_PI / 12));
-        }
-        break;
-    case 5: v = {-r, -r, r, -r, r, r, -r, r}; break;
-    case 6: v = {0, -r, r, 0, 0, r, -r, 0}; break;
-    case 7: v = {-r, -r, r, -r, 0, r}; break;
-    case 8: v = {0, -r, r, r, -r, r}; break;
-    case 9: v = {-r, -r, r, 0, -r, r}; break;
-    case 10: v = {r, -r, r, r, -r, 0}; break;
-    case 11: star(5, 0.382); break;
-    case 12: star(6, 0.577); break;
-    default: break;
+    for (int k = 0; k < 24; ++k) {
+        v.push_back(r * std::cos(k * M_PI / 12));
+        v.push_back(r * std::sin(k * M_PI / 12));
     }
     return v;
 }
@@ -574,14 +591,21 @@ void wm_DrawMarker(WindowPtr w, int x, int y) {
         break;
     }
     default: {
-        const std::vector<double> outline = markerOutline(d->marker, r);
-        const int n = static_cast<int>(outline.size() / 2);
-        if (n < 3) break;
-        std::vector<int> pts(2 * static_cast<size_t>(n));
-        for (int k = 0; k < n; ++k) {
-            pts[2 * k] = x + toCoord(outline[2 * k]);
-            pts[2 * k + 1] = y + toCoord(outline[2 * k + 1]);
+        /* Polygon markers share their outlines with the z-buffer's. */
+        std::vector<int> pts;
+        if (d->marker == 1) {
+            const std::vector<double> outline = circleOutline(r);
+            for (size_t k = 0; k < outline.size(); k += 2) {
+                pts.push_back(x + toCoord(outline[k]));
+                pts.push_back(y + toCoord(outline[k + 1]));
+            }
+        } else {
+            WMMarkerPoly poly;
+            geoGetMarkerPoly(d->marker, static_cast<int>(r), x, y, &poly);
+            pts.assign(poly.points, poly.points + 2 * poly.count);
         }
+        const int n = static_cast<int>(pts.size() / 2);
+        if (n < 3) break;
         if (hasFill)
             eachPolygonPixel(cv, pts.data(), n, nullptr, nullptr, [&](int px, int py, double, double) { cv.plot(px, py, fill); });
         if (hasFrame)
@@ -595,4 +619,13 @@ void wm_DrawMarker(WindowPtr w, int x, int y) {
     }
     d->lineType = savedType;
     d->patternPhase = savedPhase;
+}
+
+void wm_DrawMarkers(WindowPtr w, const int *points, int n) {
+    if (!points || n <= 0) return;
+    wmLogCall("wm_DrawMarkers %d: %s", n, pointText(points, n).c_str());
+    const bool wasOn = g_logOn;
+    g_logOn = false; /* one entry for the batch */
+    for (int i = 0; i < n; ++i) wm_DrawMarker(w, points[2 * i], points[2 * i + 1]);
+    g_logOn = wasOn;
 }

@@ -15,7 +15,7 @@ namespace {
 
 TEST_F(Started, NewObjectStartsWithTheGenericValues) {
     const int32_t classes[] = {FIGURE_object, UIMENU_object, UICONTROL_object, AXES_object, TEXT_object,
-                               LINE_object, PATCH_object, SURFACE_object, RECTANGLE_object, LIGHT_object,
+                               PATCH_object, SURFACE_object, RECTANGLE_object, LIGHT_object,
                                IMAGE_object, UICONTEXTMENU_object, UITOOLBAR_object, UIPUSHTOOL_object,
                                UITOGGLETOOL_object};
     for (int32_t cls : classes) {

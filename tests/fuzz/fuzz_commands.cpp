@@ -39,6 +39,10 @@ const Command kCommands[] = {
     /* the creation commands' share: a class name, then pairs */
     {"kdfuzz_object", kdfuzz::kdfuzz_object},
     {"handle2struct", handle2struct}, {"struct2handle", struct2handle},
+    /* the plot family */
+    {"line", kdLine},         {"plot", kdPlot},         {"plot3", kdPlot3},     {"loglog", kdLoglog},
+    {"semilogx", kdSemilogx}, {"semilogy", kdSemilogy},
+    /* surfaces, images, lights and rectangles */
     {"surface", kdSurface},   {"image", kdImage},       {"light", kdLight},     {"rectangle", kdRectangle},
 };
 constexpr size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];

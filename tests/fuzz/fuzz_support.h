@@ -117,7 +117,9 @@ inline const std::vector<const char *> &words() {
         "set(get(0, 'Children'), 'Tag', 'cb')", "set(0, 'DefaultLineTag', 'cb')",
         "error('kd:fuzz:callback', 'from a callback')", "while true, end",
         /* findobj's options */
-        "-depth", "-flat", "-property", "-regexp", "-not", "-and", "-or", "-xor", "^l.*", "[", "(a|b)*c"};
+        "-depth", "-flat", "-property", "-regexp", "-not", "-and", "-or", "-xor", "^l.*", "[", "(a|b)*c",
+        /* the line's own properties */
+        "XData", "YData", "ZData", "MarkerSize", "MarkerFaceColor", "MarkerEdgeColor", "EraseMode"};
     return kWords;
 }
 

@@ -108,7 +108,9 @@ for name, data in cases.items():
 # the arguments.  Handles are picked by their place in the tree: 0 root,
 # 1 figure, 2 axes, 3 line, ... (fuzz_support.h, makeTree).
 cmd = os.path.join(HERE, "corpus", "fuzz_commands")
-SET, GET, RESET, DELETE, ISHANDLE, FINDOBJ, COPYOBJ, SETAPPDATA, RMAPPDATA, WAITFOR, CREATE, H2S, S2H, SURFACE, IMAGE, LIGHT, RECTANGLE = range(17)
+SET, GET, RESET, DELETE, ISHANDLE, FINDOBJ, COPYOBJ, SETAPPDATA, RMAPPDATA, WAITFOR, CREATE, H2S, S2H = range(13)
+LINE, PLOT, PLOT3, LOGLOG, SEMILOGX, SEMILOGY = range(13, 19)
+SURFACE, IMAGE, LIGHT, RECTANGLE = range(19, 23)
 CLASSES_OF_CREATE = ["", "root", "figure", "axes", "line", "text", "patch", "surface", "image", "light",
                      "rectangle", "uicontrol", "uimenu", "uicontextmenu", "uitoolbar", "uipushtool",
                      "uitoggletool", "fig", "li"]
@@ -181,6 +183,21 @@ seeds = {
     "struct2handle_root": restore(0, 0),
     # the first element's children replaced by a number
     "struct2handle_changed": restore(1, 0, change=bytes([1, 0, 3, 1]) + matrix([1])),
+    "plot_matrix": call(PLOT, 1, matrix([1, 2, 3, 4, 5, 6], rows=3)),
+    "plot_spec_pairs": call(PLOT, 1, matrix([1, 2, 3]), matrix([3, 1, 2]), value(text_array("r--o")),
+                            value(text_array("LineWidth")), matrix([2])),
+    "plot_groups": call(PLOT, 1, matrix([1, 2]), matrix([2, 1]), value(text_array("gs")), matrix([1, 2, 3]),
+                        matrix([5])),
+    "plot_parent": call(PLOT, 1, matrix([1, 2]), value(text_array("Parent")), handle(2)),
+    "line_forms": call(LINE, 1) + call(LINE, 1, matrix([1, 2]), matrix([3, 4]), matrix([5, 6]))
+    + call(LINE, 1, matrix([1, 2]), matrix([3, 4]), value(text_array("Parent")), handle(1)),
+    "line_set_data": call(LINE, 1, matrix([1, 2, 3]), matrix([1, 2, 3]))
+    + call(SET, 0, handle(3), value(text_array("XData")), matrix([1, 2])),
+    "plot3_loglog": call(PLOT3, 1, matrix([1, 2]), matrix([3, 4]), matrix([5, 6])) + call(LOGLOG, 1, matrix([1, 10]))
+    + call(SEMILOGX, 0, matrix([1, 2])) + call(SEMILOGY, 0, matrix([1, 2]), matrix([1, 2]), value(text_array("k-."))),
+    "plot_createfcn_deletes": call(PLOT, 1, matrix([1, 2, 3, 4], rows=2), value(text_array("CreateFcn")),
+                                   value(text_array("delete(get(0, 'Children'))"))),
+    "plot_out_of_memory": failing(PLOT, 1, 30, matrix([1, 2, 3, 4], rows=2), value(text_array("b:"))),
     "surface_z": call(SURFACE, 1, value(matrix([1, 2, 3, 4, 5, 6], rows=2)), value(text_array("Parent")), handle(2)),
     "surface_xyzc": call(SURFACE, 1, value(matrix([1, 2, 3])), value(matrix([1, 2], rows=2)),
                          value(matrix([1, 2, 3, 4, 5, 6], rows=2)), value(matrix([6, 5, 4, 3, 2, 1], rows=2)),

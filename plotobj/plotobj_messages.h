@@ -1,15 +1,32 @@
-/* plot_messages.h — every message text of the plot objects.
- *
- * One row per message: the host identifier (empty for plain messages) and
- * the text, spelt as users see it.  Raise them with plotError and warn with
- * plotWarning.
- */
+/* plotobj_messages.h — the messages of the plot objects and the plot
+ * commands, one row per message, spelt as users see them.  Raise them with
+ * plotError and plotWarning. */
 #pragma once
 
-#include "vx.h"
+#include "core/core_messages.h"
 
 enum class PlotMsg : int {
-    /* shared */
+    /* line */
+    LineLengths2D,
+    LineLengths3D,
+    /* plot commands */
+    UnknownFunctionNumber,
+    MoreThan2Dims,
+    ColorLinetypeArg,
+    CMustBeMxN,
+    VectorsSameLength,
+    LengthOfCVector,
+    LengthOfC,
+    SizeOfC,
+    ImaginaryIgnored2D,
+    ImaginaryIgnored3D,
+    NewplotNoAxes,
+    ParentDestroyed,
+    BadValueFor,
+    NotEnoughInputs,
+    CharacterData,
+    SizesMustAgree,
+    /* patch, surface, image, light and rectangle */
     CDataShape,
     NormalsNoMemory,
     /* patch */
@@ -70,24 +87,18 @@ enum class PlotMsg : int {
     Count
 };
 
-struct PlotMessage {
-    const char *identifier;
-    const char *text;
-};
-
-const PlotMessage &plotMessage(PlotMsg m);
+const CoreMessage &plotMessage(PlotMsg m);
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-security"
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 template <typename... Args>
 [[noreturn]] inline void plotError(PlotMsg m, Args... args) {
-    const PlotMessage &msg = plotMessage(m);
+    const CoreMessage &msg = plotMessage(m);
     vxErrMsgIdAndTxt(msg.identifier, msg.text, args...);
 }
 template <typename... Args>
 inline void plotWarning(PlotMsg m, Args... args) {
-    const PlotMessage &msg = plotMessage(m);
-    vxWarningMsgTxt(msg.text, args...);
+    const CoreMessage &msg = plotMessage(m);
+    vxWarningMsgIdAndTxt(msg.identifier, msg.text, args...);
 }
 #pragma GCC diagnostic pop

@@ -1,9 +1,30 @@
-/* plot_messages.cpp — the message table of the plot objects (ORDER PlotMsg). */
-#include "plotobj/plot_messages.h"
+/* plotobj_messages.cpp — the message table of the plot objects and the plot
+ * commands. */
+#include "plotobj/plotobj_messages.h"
 
 namespace {
 
-constexpr PlotMessage kMessages[] = {
+constexpr CoreMessage kMessages[] = {
+    /* LineLengths2D */ {"", "line XData length (%d) and YData length (%d) must be equal"},
+    /* LineLengths3D */ {"", "line XData length (%d), YData length (%d),\nand ZData length (%d) must be equal"},
+    /* UnknownFunctionNumber */
+    {"", "Internal error in gsPlotFcn (should be an assertion):\nUnknown function number in gsPlotFcn"},
+    /* MoreThan2Dims */ {"", "Data may not have more than 2 dimensions"},
+    /* ColorLinetypeArg */ {"", "Error in color/linetype argument"},
+    /* CMustBeMxN */ {"", "C must be [MxN] or [MxNx3]"},
+    /* VectorsSameLength */ {"", "Vectors must be the same length"},
+    /* LengthOfCVector */ {"", "Length of C vector must match number of columns of X Y [Z] data"},
+    /* LengthOfC */ {"", "Length of C must match number of vertices per patch"},
+    /* SizeOfC */ {"", "Size of C must match sizes of X Y [Z]"},
+    /* ImaginaryIgnored2D */ {"", "Imaginary parts of complex X and/or Y arguments ignored"},
+    /* ImaginaryIgnored3D */ {"", "Imaginary parts of complex X, Y, and/or Z arguments ignored"},
+    /* NewplotNoAxes */ {"", "newplot did not return axis handle"},
+    /* ParentDestroyed */ {"", "Parent axes destroyed during %s creation"},
+    /* BadValueFor */ {"", "Bad value for"},
+    /* The host's own argument checks (its numbered errors 2, 9 and 13). */
+    /* NotEnoughInputs */ {"", "Not enough input arguments."},
+    /* CharacterData */ {"", "Data must be numeric, not character arrays."},
+    /* SizesMustAgree */ {"", "Vectors must be the same lengths."},
     /* CDataShape */ {"", "CData must be an M-by-N matrix or M-by-N-by-3 array"},
     /* NormalsNoMemory */ {"", "There was not enough memory for normals. Not rendering"},
     /* FaceVertexCDataShape */
@@ -72,4 +93,4 @@ static_assert(sizeof kMessages / sizeof kMessages[0] == static_cast<int>(PlotMsg
 
 }  // namespace
 
-const PlotMessage &plotMessage(PlotMsg m) { return kMessages[static_cast<int>(m)]; }
+const CoreMessage &plotMessage(PlotMsg m) { return kMessages[static_cast<int>(m)]; }
