@@ -292,16 +292,18 @@ bool hit_faces(GObject *o, const double *points, Point pt) {
 }
 
 bool patch_ObjectInRect(GObject *o, const Rect *r) {
-    Rect cut;
+    /* A point is a rectangle of one pixel to the intersection tests. */
+    Rect cut, query = *r;
+    query.bottom = std::max(query.bottom, query.top + 1), query.right = std::max(query.right, query.left + 1);
     if (ggo_clipping(o)) {
         GObject *axes = get_parent_axes(o);
         if (axes) {
             const int *box = get_axis_smallbounds(axes);
             const Rect plot{box[0], box[1], box[2], box[3]};
-            if (!guiSectRect(r, &plot, &cut)) return false;
+            if (!guiSectRect(&query, &plot, &cut)) return false;
         }
     }
-    if (!guiSectRect(r, ggo_bounds(o), &cut)) return false;
+    if (!guiSectRect(&query, ggo_bounds(o), &cut)) return false;
     if (r->top != r->bottom || r->left != r->right) return true;
     TransformResult *t = goCallTransform(o, reinterpret_cast<void *>(intptr_t{-1}), nullptr);
     Point pt;

@@ -45,6 +45,13 @@ void clear_normals_if_auto(GObject *o) {
     if (ggo_NormalMode(o) == 1) clear_VertexNormals(o);
 }
 
+/* The triangles of the last render name vertices of the old geometry. */
+void forget_hit_triangles(PatchData *pd) {
+    pd->hitTriangleCount = 0;
+    utFree(pd->hitTriangles);
+    pd->hitTriangles = nullptr;
+}
+
 void replace_array(vxArray *&held, const vxArray *value) {
     vxArray *copy = plot_KeepArray(value);
     vxDestroyArray(held);
@@ -144,6 +151,7 @@ void patch_SetVertexColumn(GObject *o, const vxArray *dArray, int c) {
         pd->faces = f;
     }
     sgo_nprims(o, patch_Rows(pd->faces));
+    forget_hit_triangles(pd);
     patch_ComputeDataLimits(o);
     send_post_set(o, "Faces", pd->faces);
     send_post_set(o, "Vertices", pd->vertices);
@@ -347,6 +355,7 @@ void set_Faces(GObject *o, ValueCell v, const PropertyRecord *) {
     if (a && a == pd->faces) return;
     GO_InvalObject(o);
     replace_array(pd->faces, a);
+    forget_hit_triangles(pd);
     patch_ComputeDataLimits(o);
     axis_child_changed(o);
     clear_normals_if_auto(o);
@@ -360,6 +369,7 @@ void set_Vertices(GObject *o, ValueCell v, const PropertyRecord *) {
     if (a && a == pd->vertices) return;
     GO_InvalObject(o);
     replace_array(pd->vertices, a);
+    forget_hit_triangles(pd);
     const int rows = patch_Rows(pd->vertices);
     pd->count[0] = pd->count[1] = rows;
     pd->count[2] = patch_Cols(pd->vertices) == 3 ? rows : 0;

@@ -226,8 +226,9 @@ SubobjPoly *surface_GetSubobjPoly(GObject *o, int part, void *transformResult) {
 /* Of all triangles under a point the nearest one gives the hit depth, so
  * a self-overlapping surface reports what the viewer sees. */
 bool surface_ObjectInRect(GObject *o, const Rect *r) {
-    Rect cut;
-    if (!guiSectRect(r, ggo_bounds(o), &cut)) return false;
+    Rect cut, query = *r;
+    query.bottom = std::max(query.bottom, query.top + 1), query.right = std::max(query.right, query.left + 1);
+    if (!guiSectRect(&query, ggo_bounds(o), &cut)) return false;
     if (r->top != r->bottom || r->left != r->right) return true;
     SurfaceData *d = surface_data(o);
     const int M = surface_Rows(d->zData), N = surface_Cols(d->zData);
