@@ -1,5 +1,6 @@
 /* axes.cpp — the axes class: constructor, publication and default parent. */
 #include "axes/axes_record.h"
+#include "axes/axes_render.h"
 #include "axes/axes_services.h"
 #include "core/class_support.h"
 #include "core/objects.h"
@@ -12,7 +13,11 @@ void axes_destroy(GObject *o) {
     goFreePrivateRecord(o);
 }
 
-void axes_methods(ClassMethods *m) { setDestroyMethod(m, axes_destroy); }
+void axes_methods(ClassMethods *m) {
+    setDestroyMethod(m, axes_destroy);
+    setRenderMethod(m, axes_Render);
+    setZbufferRenderMethod(m, axes_ZbufferRender);
+}
 
 GraphicsClass g_axesClass{&AXES_object, {0, nullptr}, sizeof(AxesData), axes_methods, nullptr};
 

@@ -4,6 +4,7 @@
 #include "core/class_support.h"
 #include "core/objects.h"
 #include "core/root.h"
+#include "figure/figure_drawing.h"
 #include "figure/figure_services.h"
 
 namespace {
@@ -12,7 +13,12 @@ struct FigureData {
     WindowPtr window; /* the figure window, once it is made */
 };
 
-GraphicsClass g_figureClass{&FIGURE_object, {0, nullptr}, sizeof(FigureData), nullptr, nullptr};
+void figure_methods(ClassMethods *m) {
+    setRenderMethod(m, figure_Render);
+    setZbufferRenderMethod(m, figure_ZbufferRender);
+}
+
+GraphicsClass g_figureClass{&FIGURE_object, {0, nullptr}, sizeof(FigureData), figure_methods, nullptr};
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 /* figure_paint_services.cpp — the update region pending for each figure
- * window, kept beside the window until the display records hold it. */
+ * window, kept beside the window. */
 #include "figure/figure_paint_services.h"
 
 #include <map>
@@ -16,22 +16,33 @@ std::map<WindowPtr, std::unique_ptr<WMRegion>> &pendingRegions() {
 
 }  // namespace
 
+WMRegion *figure_PendingClipRegion(GObject *figure, bool create) {
+    WindowPtr w = gf_window(figure);
+    if (!w) return nullptr;
+    std::unique_ptr<WMRegion> &r = pendingRegions()[w];
+    if (!r && create) r = std::make_unique<WMRegion>();
+    if (!r) pendingRegions().erase(w);
+    return pendingRegions().count(w) ? pendingRegions()[w].get() : nullptr;
+}
+
 void figure_AddClipRect(GObject *figure, const Rect *rect) {
     WindowPtr w = gf_window(figure);
     if (!w || !rect) return;
-    std::unique_ptr<WMRegion> &r = pendingRegions()[w];
-    if (!r) r = std::make_unique<WMRegion>();
     set_current_Window(w);
-    wm_UnionRectRegion(r.get(), rect);
+    wm_UnionRectRegion(figure_PendingClipRegion(figure, true), rect);
 }
 
-const WMRegion *gf_ClipRegion(GObject *figure) {
-    WindowPtr w = gf_window(figure);
-    if (!w) return nullptr;
-    auto it = pendingRegions().find(w);
-    return it == pendingRegions().end() ? nullptr : it->second.get();
-}
+const WMRegion *gf_ClipRegion(GObject *figure) { return figure_PendingClipRegion(figure, false); }
 
 void figure_ClearClipRegion(GObject *figure) {
     if (WindowPtr w = gf_window(figure)) pendingRegions().erase(w);
+}
+
+void sf_ClipRegion(GObject *figure, const WMRegion *region) {
+    WindowPtr w = gf_window(figure);
+    if (!w) return;
+    if (region)
+        pendingRegions()[w] = std::make_unique<WMRegion>(*region);
+    else
+        pendingRegions().erase(w);
 }

@@ -479,3 +479,122 @@ void wm_CallLogEnable(bool on);
 void wm_CallLogClear();
 int wm_CallLogCount();
 const char *wm_CallLogEntry(int i); /* null outside the log */
+
+/* =====================================================================
+ * Window events: the record the window system hands to a window's
+ * handlers, the seven handlers a window carries, and its expose-pending
+ * state.  Events are posted to the window system's queue (ws.h) and run
+ * when events are processed; a window destroyed meanwhile gets none.
+ * ===================================================================== */
+
+enum WMEventType : int {
+    kWMEventExpose = 1,
+    kWMEventResize = 2,
+    kWMEventButtonDown = 3,
+    kWMEventButtonUp = 4,
+    kWMEventMotion = 5,
+    kWMEventKeyDown = 16,
+    kWMEventClose = 17,
+};
+/* Modifier keys, as the figure's CurrentModifier lists them. */
+enum WMModifier : uint16_t { kWMShift = 1, kWMControl = 2, kWMAlt = 4 };
+/* Selection types of a button press: 1 normal, 2 open (double click),
+ * 3 extend (shift or middle button), 4 alt (control or right button). */
+struct WMEvent {
+    int type;
+    Point point;        /* screen coordinates of the pointer */
+    uint8_t character;  /* key events: the byte typed (0 for none) */
+    uint16_t modifiers; /* WMModifier bits */
+    uint32_t keycode;
+    int selectType;
+    double time; /* seconds since the window system started */
+};
+using EventPtr = WMEvent *;
+
+int get_event_type(EventPtr e);
+Point get_event_point(EventPtr e);
+uint8_t get_event_char(EventPtr e);
+uint16_t get_event_modifier_keys(EventPtr e);
+uint32_t get_event_keycode(EventPtr e);
+int wm_get_event_select_type(EventPtr e);
+bool get_event_shift_key(EventPtr e);
+double get_event_time(EventPtr e);
+/* A copy the caller owns (null gives null), freed with wm_free_event. */
+EventPtr wm_copy_event(EventPtr e);
+void wm_free_event(EventPtr e); /* null allowed */
+
+using WMWindowFcn = void (*)(WindowPtr);
+using WMEventFcn = void (*)(WindowPtr, EventPtr);
+using WMCloseFcn = bool (*)(WindowPtr);
+void swm_ExposeFcn(WindowPtr w, WMWindowFcn f);
+void swm_ResizeFcn(WindowPtr w, WMWindowFcn f);
+void swm_KeydownFcn(WindowPtr w, WMEventFcn f);
+void swm_ButtondownFcn(WindowPtr w, WMEventFcn f);
+void swm_ButtonmotionFcn(WindowPtr w, WMEventFcn f);
+void swm_ButtonupFcn(WindowPtr w, WMEventFcn f);
+void swm_CloseWindow(WindowPtr w, WMCloseFcn f);
+/* Runs the window's handler for the event now (nothing without one);
+ * for a close request, the handler's answer (false without one). */
+bool wm_DispatchEvent(WindowPtr w, EventPtr e);
+
+/* Whether the window was made by wr_Create and not yet destroyed. */
+bool wm_IsWindowAlive(WindowPtr w);
+/* An expose is pending from the first invalidation until the expose
+ * event that follows it has run; setting it posts that event (once). */
+void wm_SetExposePending(WindowPtr w, int on);
+bool wm_IsExposePending(WindowPtr w);
+
+/* The z-polygon minimum of the window: the scene size up to which the
+ * painter's engine is chosen (the window system's setting). */
+int wm_GetZPolyMin(WindowPtr w);
+/* Off-screen drawing (double buffering) of the painter's primitives. */
+void wm_EnableOffscreenDrawing(WindowPtr w, int on);
+bool wm_IsOffscreenDrawingEnabled(WindowPtr w);
+
+/* ------------------------------------------------ a figure's redraw */
+
+/* The colour EraseRect fills with (white until set; null keeps it). */
+void wm_SetBGColorPtr(WindowPtr w, ColorPtr colour);
+void wm_GetBGColor(WindowPtr w, double rgb[3]);
+/* Fills the rectangle with the background colour, cut to the window and
+ * its clip region. */
+void wm_EraseRect(WindowPtr w, const Rect *rect);
+/* Double buffering: the stand-in draws straight into the window's bitmap,
+ * which nobody sees until it is read, so both calls only keep the state. */
+void wm_SetOffscreenDrawing(WindowPtr w, int on);
+void wm_BlitOffscreenBuffer(WindowPtr w);
+/* Makes the window's colour table its palette (a flag in the stand-in). */
+void wm_InstallWindowColormap(WindowPtr w);
+/* into becomes its intersection with other (null other: unchanged, the
+ * whole window). */
+void wm_IntersectRegions(WMRegion *into, const WMRegion *other);
+/* The bounds of the region; the empty rectangle for an empty one, the
+ * whole plane for null. */
+void wm_RectEnclosingRegion(const WMRegion *region, Rect *out);
+
+/* ------------------------------------------------ reading the window */
+
+/* The pixels of rect (cut to the window; outside reads black) as an
+ * H x W x 3 uint8 array, column by column, red, green, blue planes. */
+void wm_GetImageTrueColor(WindowPtr w, const Rect *rect, uint8_t *data);
+/* The pixels of rect as H x W uint8 indices, column by column, into a
+ * table of the distinct colours met in scan order (0x00RRGGBB words, at
+ * most 256; past that a pixel takes the nearest colour of the table);
+ * *count is the table's length. */
+void wm_GetImageIndexed(WindowPtr w, const Rect *rect, uint8_t *data, int *count, uint32_t table[256]);
+/* The pixels of rect, row by row from the top, as indices of the colour
+ * table: its colormap rows, then its fixed colours (the nearest entry). */
+void wm_TilbTib(WindowPtr w, const Rect *rect, int32_t *indices, ColortablePtr ct);
+/* Whether the window shows true colour (the screen depth is above 8). */
+bool wm_IsWindowTrueColor(WindowPtr w);
+
+/* ---------------------------------------------------- text at the pen */
+
+/* Alignment of wm_DrawString: horizontal 0 left, 1 center, 2 right;
+ * vertical 0 top, 1 cap, 2 middle, 3 baseline, 4 bottom. */
+void wm_SetTextAlignment(WindowPtr w, int horizontal, int vertical);
+/* The height of the window's font: ascent plus descent, whole pixels. */
+int wm_StringHeight(WindowPtr w, const char *text);
+/* The text in the window's font and foreground colour at the pen
+ * position, aligned as set, cut to the window and its clip region. */
+void wm_DrawString(WindowPtr w, const char *text);

@@ -74,3 +74,50 @@ size_t ws_PendingEventCount();
  * number run; raises a host error when the bound is reached. */
 int ws_ProcessPendingEvents(int max);
 constexpr int kWSEventBound = 100000;
+
+/* -------------------------------------------------------- window events */
+
+/* Posts a copy of the event to the window: it runs the window's handler
+ * when events are processed, unless the window is gone by then.  The
+ * event's time is set from the window system's clock. */
+void ws_PostWindowEvent(WindowPtr w, const WMEvent *e);
+/* Drops the window's pending events (its window is going). */
+void ws_DiscardWindowEvents(WindowPtr w);
+/* Runs the pending expose events of one window only; returns their number. */
+int ws_ProcessExposeEvents(WindowPtr w);
+/* Window coordinates of a screen point (the window's top-left corner on
+ * the screen subtracted), held to the 16-bit range. */
+void ws_GlobalToLocal(WindowPtr w, Point *p);
+void ws_LocalToGlobal(WindowPtr w, Point *p);
+/* Run at the start of every processing call, before the first event:
+ * the library brings its pending updates in (returns the previous one). */
+using WSProcessPrologue = void (*)();
+WSProcessPrologue ws_SetProcessPrologue(WSProcessPrologue f);
+
+/* ---------------------------------------------- scripted modal answers */
+
+/* Modal loops (rubber-band box, drag) and dialogs answer from a script of
+ * answers, one queue per kind; an empty queue answers as a cancelling
+ * user would.  Answers are persistent copies of host arrays. */
+void ws_PushAnswer(const char *kind, const vxArray *answer);
+/* The next answer of the kind, which the caller destroys; null when none. */
+vxArray *ws_PopAnswer(const char *kind);
+void ws_ClearAnswers();
+
+/* ------------------------------------------- drawing progress, animation */
+
+/* Counters the window system shows while a figure draws; the stand-in
+ * keeps them for tests. */
+void ws_SetCurrentAxis(int n);
+int ws_GetCurrentAxis();
+void UIW_SetAxisTotal(int n);
+void UIW_IncAxisTotal();
+int UIW_GetAxisTotal();
+void UIW_SetRenderTotal(int total, int kind);
+void UIW_SetRenderIncrement(int n);
+void UIW_InstallPalette(WindowPtr w);
+/* Animation brackets; UIW_AnimateDepth tells whether they pair. */
+void UIW_BeginAnimate(WindowPtr w);
+void UIW_EndAnimate(WindowPtr w);
+int UIW_AnimateDepth();
+void ws_FlushDriverQueue();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "axes/axes_paint_services.h"
+#include "axes/axes_render.h"
 #include "core/gobject_access.h"
 #include "core/objects.h"
 #include "core/value_conversion.h"
@@ -52,6 +53,12 @@ const int32_t *words_of(void *result) { return result ? static_cast<const int32_
 
 bool is_break(const double *p, int i) { return p[3 * i] == kBreakX; }
 
+/* Whether two rectangles share a pixel, edges included, so that a click
+ * (a rectangle of one point) overlaps what it lies on. */
+bool overlaps(const Rect &a, const Rect &b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
 }  // namespace
 
 /* ============================================================== transform */
@@ -72,8 +79,12 @@ TransformResult *line_Transform(GObject *o, void *slot, void *descriptors) {
     int32_t *words = nullptr;
     double extent[4];
     const bool noMarker = d->Marker == kMarkerNone;
+    /* Data of unequal lengths are never drawn; nothing is read past the
+     * shorter ones. */
+    const int count = d->XData.count;
+    const bool fits = d->YData.count == count && (d->ZData.count == 0 || d->ZData.count == count);
     const int n = gs_project_clip_points(d->XData.values, d->YData.values, d->ZData.count ? d->ZData.values : nullptr,
-                                         axes, &points, &words, d->XData.count, extent, clipPtr, noMarker);
+                                         axes, &points, &words, fits ? count : 0, extent, clipPtr, noMarker);
     const double ppp = pixels_per_point(o);
     double m = noMarker ? 0.0 : ppp * d->MarkerSize + 1.0;
     /* Selected lines keep room for their handles (half size 4). */
@@ -87,10 +98,12 @@ TransformResult *line_Transform(GObject *o, void *slot, void *descriptors) {
     Rect bounds;
     RealRect_to_Rect(&bounds, extent[0], extent[1], extent[2], extent[3]);
     sgo_bounds(o, &bounds);
-    if (descriptors) {
-        auto *prims = static_cast<PaintPrimitive *>(descriptors);
+    if (auto *sink = static_cast<TransformPrimitiveSink *>(descriptors); sink && sink->records) {
         const int objectSlot = static_cast<int>(reinterpret_cast<intptr_t>(slot));
-        for (int i = 0; i < n; ++i) prims[i] = PaintPrimitive{objectSlot, points[3 * i], i};
+        const int room = std::max(0, sink->capacity - sink->used);
+        const int written = std::min(n, room);
+        for (int i = 0; i < written; ++i) sink->records[sink->used + i] = PaintPrimitive{objectSlot, points[3 * i], i};
+        sink->used += written;
     }
     sgo_nprims(o, n);
     auto *result = static_cast<TransformResult *>(utCalloc(1, sizeof(TransformResult)));
@@ -261,8 +274,7 @@ bool line_ObjectInRect(GObject *o, const Rect *hit) {
     guiSetRect(&reject, bounds->left - 3, bounds->top - 3, bounds->right + 3, bounds->bottom + 3);
     Rect box{};
     if (ggo_clipping(o) && plot_box(o, &box) && !guiSectRect(&reject, &box, &reject)) return false;
-    Rect scratch;
-    if (!guiSectRect(&reject, hit, &scratch)) return false;
+    if (!overlaps(reject, *hit)) return false;
 
     Rect r = *hit;
     int cx, cy;
@@ -273,7 +285,7 @@ bool line_ObjectInRect(GObject *o, const Rect *hit) {
     } else {
         cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
     }
-    if (!guiSectRect(&r, bounds, &scratch)) return false;
+    if (!overlaps(r, *bounds)) return false;
 
     /* The data count the line is drawn with; unequal counts never draw. */
     const int n = d->XData.count;

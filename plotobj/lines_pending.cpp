@@ -66,10 +66,6 @@ NColorPtr *factoryColorOrder() {
 View g_view{0, 90};
 }  // namespace
 
-ColorPtr get_axis_color(GObject *axes) {
-    const RedrawServices &s = goRedrawServices();
-    return s.axesColor ? s.axesColor(axes) : nullptr;
-}
 NColorPtr *get_axis_colorOrder(GObject *) { return factoryColorOrder(); }
 LineStyles *get_axis_linestyleorder(GObject *) {
     static int32_t style = 0, marker = 13;
@@ -90,10 +86,6 @@ const double *get_default_3d_view() {
     return view;
 }
 
-ColorPtr figure_GetColor(GObject *figure) {
-    const RedrawServices &s = goRedrawServices();
-    return s.figureColor ? s.figureColor(figure) : nullptr;
-}
 
 namespace {
 GObject *parentIs(GObject *parent) { return parent; }
@@ -106,14 +98,16 @@ GObject *get_figure_CurrentAxis(GObject *figure) {
     return axes;
 }
 
-GObject *newplot_axes() {
+GObject *lines_CurrentFigure() {
     GObject *root = get_root_object();
     GObject *figure = get_root_CurrentFigureDontCreate(root);
     if (!figure) {
         figure = asGObject(new_figure_object());
         goApplyCreateArgs(&figure, 1, 0, nullptr, parentIs, root);
     }
-    return get_figure_CurrentAxis(figure);
+    return figure;
 }
+
+GObject *newplot_axes() { return get_figure_CurrentAxis(lines_CurrentFigure()); }
 
 void call_newplot(GObject *) {}

@@ -20,7 +20,6 @@ struct LineStyles {
     int32_t *lineStyles;
     int32_t *markers;
 };
-ColorPtr get_axis_color(GObject *axes); /* null for "none" */
 NColorPtr *get_axis_colorOrder(GObject *axes);
 LineStyles *get_axis_linestyleorder(GObject *axes);
 int get_axis_nextplot(GObject *axes); /* 0 new, 1 add, 2 replace, 3 replacechildren */
@@ -35,7 +34,8 @@ void set_axis_yminortick(GObject *axes, int on);
 const double *get_default_3d_view();
 
 /* ---- figure */
-ColorPtr figure_GetColor(GObject *figure);
 void call_newplot(GObject *axes);
 GObject *newplot_axes();
 GObject *get_figure_CurrentAxis(GObject *figure);
+/* get_root_CurrentFigure once the figure command exists. */
+GObject *lines_CurrentFigure();

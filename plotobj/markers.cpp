@@ -11,6 +11,8 @@
 
 #include "core/gobject_access.h"
 #include "core/objects.h"
+#include "figure/drawing_pending.h"
+#include "figure/figure_drawing.h"
 #include "figure/figure_services.h"
 #include "plotobj/line_record.h"
 #include "plotobj/lines_pending.h"
@@ -28,8 +30,10 @@ ColorPtr autoFaceColor(GObject *o) {
     GObject *axes = get_parent_axes(o);
     ColorPtr c = axes && ggo_visible(axes) ? get_axis_color(axes) : nullptr;
     if (c) return c;
-    GObject *figure = get_parent_figure(o);
-    return figure ? figure_GetColor(figure) : nullptr;
+    /* The figure's colour comes by value; one slot keeps the last. */
+    static WMColor figureColour;
+    figureColour = figure_GetColor(get_parent_figure(o));
+    return &figureColour;
 }
 
 }  // namespace

@@ -206,13 +206,7 @@ NReals columnOf(const Arg &a, int k, int rows, std::vector<double> &scratch) {
 /* The default parent: the current axes for line, newplot's for the rest. */
 GObject *plotDefaultParent(bool lowLevel) {
     if (!lowLevel) return newplot_axes();
-    GObject *root = get_root_object();
-    GObject *figure = get_root_CurrentFigureDontCreate(root);
-    if (!figure) {
-        GObject *fallback = newplot_axes(); /* makes the figure and its axes */
-        return fallback;
-    }
-    return get_figure_CurrentAxis(figure);
+    return get_figure_CurrentAxis(lines_CurrentFigure());
 }
 
 
@@ -340,7 +334,7 @@ void gsPlotFcn(int nlhs, vxArray *plhs[], int number, int nrhs, const vxArray *p
     std::vector<int> groupColumns;
     while (index < args.size()) groupColumns.push_back(plotCountObjects(args, index, cmd->threeD, complexY));
 
-    static PropertyReference *parentRef = nullptr; /* kept for the life of the library */
+    PropertyReference *parentRef = nullptr; /* the class's, cached by the core */
     ParsedPairs parsed;
     GObject *axes = nullptr;
     vxArray *parentValue = nullptr;
@@ -375,10 +369,7 @@ void gsPlotFcn(int nlhs, vxArray *plhs[], int number, int nrhs, const vxArray *p
             GObject *o = asGObject(new_line_object());
             made.add(o);
             if (made.objects.size() == 1) {
-                if (!parentRef) {
-                    if (hoLookupProperty(o, "parent", &parentRef)) hoKeepPropRef(parentRef);
-                    else parentRef = nullptr;
-                }
+                parentRef = goGetParentPropRef(o);
                 parsed.count = goParsePropValueArgs(&o, 1, pairArgs, nPairArgs, &parsed.refs, &parsed.values);
                 for (int p = 0; p < parsed.count; ++p) {
                     if (parentRef && parsed.refs[p] && parsed.refs[p]->record == parentRef->record) {
@@ -400,8 +391,10 @@ void gsPlotFcn(int nlhs, vxArray *plhs[], int number, int nrhs, const vxArray *p
                 } else {
                     axes = Matrix_to_GObject(parentValue);
                     if (hoGetClass(axes) != AXES_object) {
-                        prop_Error(plotMessage(PlotMsg::BadValueFor).text, utGetClassName(LINE_object), "Parent");
-                        plotError(PlotMsg::NewplotNoAxes);
+                        const char *lead = plotMessage(PlotMsg::BadValueFor).text;
+                        prop_Error(lead, utGetClassName(LINE_object), "Parent");
+                        /* reported even while property errors are held back */
+                        vxErrMsgTxt("%s %s property: '%s'", lead, utGetClassName(LINE_object), "Parent");
                     }
                     if (!cmd->lowLevel) {
                         const double handle = hoGetHandle(axes);

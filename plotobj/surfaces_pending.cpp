@@ -55,21 +55,12 @@ double *gs_scale_cdata_to_colormap(const double *data, int m, int n, GObject *, 
 }
 
 namespace {
-LightList g_noLights{nullptr, 0};
-LightingViewer g_viewer{};
-LightingMaterial g_material{};
 LitGeometry g_work{};
-const double g_unitAspect[3] = {1, 1, 1};
 const double g_up[3] = {0, 1, 0};
 const double g_clim[2] = {0, 1};
 }  // namespace
 
-int get_axis_numlights(GObject *) { return 0; }
-LightList *get_axis_lights(GObject *) { return &g_noLights; }
-LightingViewer *get_axis_lightviewer(GObject *) { return &g_viewer; }
-LightingMaterial *get_axis_material(GObject *) { return &g_material; }
 LitGeometry *get_axis_lightwork(GObject *) { return &g_work; }
-const double *get_axis_dataaspectratio(GObject *) { return g_unitAspect; }
 int get_axis_cameraupvectormode(GObject *) { return 1; }
 const double *get_axis_cameraupvector(GObject *) { return g_up; }
 int get_axis_xdir(GObject *) { return 0; }
@@ -77,6 +68,5 @@ int get_axis_ydir(GObject *) { return 0; }
 const double *get_axis_render_clim(GObject *) { return g_clim; }
 
 
-int get_figure_Renderer(GObject *) { return 1; }
 
 

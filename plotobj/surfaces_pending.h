@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/gobject.h"
+#include "figure/drawing_pending.h"
 #include "plotobj/lines_pending.h"
 #include "wm.h"
 
@@ -32,17 +33,9 @@ void real_points_extent(const double *records, double extent[4], int n);
 double *gs_scale_cdata_to_colormap(const double *data, int m, int n, GObject *axes, int scaled);
 
 /* Axes records read while drawing. */
-int get_axis_numlights(GObject *axes);
-LightList *get_axis_lights(GObject *axes);
-LightingViewer *get_axis_lightviewer(GObject *axes);
-LightingMaterial *get_axis_material(GObject *axes);
 LitGeometry *get_axis_lightwork(GObject *axes);
-const double *get_axis_dataaspectratio(GObject *axes);
 int get_axis_cameraupvectormode(GObject *axes);
 const double *get_axis_cameraupvector(GObject *axes);
 int get_axis_xdir(GObject *axes);
 int get_axis_ydir(GObject *axes);
 const double *get_axis_render_clim(GObject *axes);
-
-/* The figure's Renderer (0 painters, 1 zbuffer, 2 OpenGL). */
-int get_figure_Renderer(GObject *figure);

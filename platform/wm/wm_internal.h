@@ -17,6 +17,11 @@ struct WMWindowDrawing {
     bool hasClip = false;
     WMRegion clip{};
     bool dithermap = false;
+    /* draw mode 2 (xor): a pixel p is drawn as old ^ p ^ xorBase */
+    bool xorMode = false;
+    uint32_t xorBase = 0;
+    /* the background colour EraseRect fills with */
+    double background[3] = {1, 1, 1};
     std::string fontFamily = "DejaVu Sans";
     double fontPoints = 10.0;
     /* the painter's pen */
@@ -51,6 +56,9 @@ void wmPaletteBytes(ColortablePtr ct, int p, int out[3]);
 int wmPaletteSize(ColortablePtr ct);
 /* The palette index nearest to an 8-bit colour. */
 uint8_t wmNearestPaletteIndex(ColortablePtr ct, int r, int g, int b);
+
+/* Three intensities as a pixel of the window's format 0x00RRGGBB. */
+uint32_t wmPackColour(const double rgb[3]);
 
 /* Appends to the painter's call log while it is on (printf format). */
 void wmLogCall(const char *fmt, ...) __attribute__((format(printf, 1, 2)));

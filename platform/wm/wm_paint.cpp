@@ -129,7 +129,10 @@ bool wm_RegionContains(const WMRegion *region, int x, int y) {
 
 namespace {
 
-uint32_t packColour(const double rgb[3]) {
+uint32_t packColour(const double rgb[3]) { return wmPackColour(rgb); }
+}  // namespace
+
+uint32_t wmPackColour(const double rgb[3]) {
     uint32_t p = 0;
     for (int c = 0; c < 3; ++c) {
         double v = rgb[c];
@@ -138,6 +141,8 @@ uint32_t packColour(const double rgb[3]) {
     }
     return p;
 }
+
+namespace {
 
 /* Where the primitives may draw: the window's bitmap, cut to the window
  * and to its clip region. */
@@ -151,7 +156,9 @@ struct Canvas {
         return !d->hasClip || wm_RegionContains(&d->clip, x, y);
     }
     void plot(int x, int y, uint32_t p) const {
-        if (visible(x, y)) d->pixels[static_cast<size_t>(y) * d->width + x] = p;
+        if (!visible(x, y)) return;
+        uint32_t &dst = d->pixels[static_cast<size_t>(y) * d->width + x];
+        dst = d->xorMode ? dst ^ p ^ d->xorBase : p;
     }
 };
 
@@ -577,17 +584,24 @@ void wm_DrawMarker(WindowPtr w, int x, int y) {
             line(0, -r, 0, r);
         }
         if (hasFrame && d->marker != 0) {
-            const double q = d->marker == 2 ? r * M_SQRT1_2 : r;
+            /* The diagonals reach r / sqrt(2) each way, as in the z-buffer. */
+            const double q = std::trunc(r * M_SQRT1_2);
             line(-q, -q, q, q);
             line(-q, q, q, -q);
         }
         break;
-    case 3: { /* . a small disc in the frame colour */
-        const double rr = std::max(1.0, r / 3);
-        if (hasFrame)
-            for (int dy = -int(rr); dy <= int(rr); ++dy)
-                for (int dx = -int(rr); dx <= int(rr); ++dx)
-                    if (dx * dx + dy * dy <= rr * rr) cv.plot(x + dx, y + dy, frame);
+    case 3: { /* . one pixel up to 6 pixels, above that a small disc, in the frame colour */
+        if (!hasFrame) break;
+        if (d->markerSize <= 6.0) {
+            cv.plot(x, y, frame);
+            break;
+        }
+        int k = static_cast<int>(d->markerSize / 6.0);
+        if (k == 1) k = 2;
+        const double rr = k - 0.5;
+        for (int dy = -k; dy <= k; ++dy)
+            for (int dx = -k; dx <= k; ++dx)
+                if (dx * dx + dy * dy <= rr * rr) cv.plot(x + dx, y + dy, frame);
         break;
     }
     default: {

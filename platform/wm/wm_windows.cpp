@@ -35,7 +35,14 @@ bool guiSectRect(const Rect *a, const Rect *b, Rect *out) {
     return !empty;
 }
 
-WindowPtr wr_Create() { return new WMWindow; }
+void wmWindowBorn(WindowPtr w); /* wm_events.cpp */
+void wmWindowDied(WindowPtr w);
+
+WindowPtr wr_Create() {
+    WindowPtr w = new WMWindow;
+    wmWindowBorn(w);
+    return w;
+}
 
 WMWindowDrawing *wmDrawing(WindowPtr w) {
     if (!w) return nullptr;
@@ -46,6 +53,7 @@ WMWindowDrawing *wmDrawing(WindowPtr w) {
 void wr_Destroy(WindowPtr w) {
     if (w == g_current) g_current = nullptr;
     if (w) wmFreeDrawing(w->drawing);
+    if (w) wmWindowDied(w);
     delete w;
 }
 
@@ -77,7 +85,11 @@ void wm_SetFontCache(WindowPtr w, WMFontCache *cache) {
     if (w) w->fontCache = cache;
 }
 
-void wm_SetDrawMode(WindowPtr w, int mode, ColorPtr) {
-    if (w) w->drawMode = mode;
+void wm_SetDrawMode(WindowPtr w, int mode, ColorPtr background) {
+    if (!w) return;
+    w->drawMode = mode;
+    WMWindowDrawing *d = wmDrawing(w);
+    d->xorMode = mode == 2;
+    d->xorBase = d->xorMode && background ? wmPackColour(background->rgb) : 0;
 }
 int wm_GetDrawMode(WindowPtr w) { return w ? w->drawMode : 0; }

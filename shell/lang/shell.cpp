@@ -18,6 +18,7 @@
 #include "lang/messages.h"
 #include "lang/parser.h"
 #include "sv.h"
+#include "ws.h"
 
 namespace kdlang {
 
@@ -134,6 +135,10 @@ std::string handleTextOfActive(const vxArray *h) {
     return std::string("@") + (name ? name : "");
 }
 
+/* The shell's event loop: window events, and with them the library's
+ * update pass, which every processing call runs first. */
+void pumpWindowEvents() { ws_ProcessPendingEvents(-1); }
+
 /* Errors the library reports in place go where the script's own go. */
 void displayErrorOfActive(const char *id, const char *message) {
     printError(g_active, id ? id : "", message ? message : "");
@@ -149,6 +154,8 @@ Shell::Shell() : interp_(std::make_unique<Interpreter>()) {
     inSetHooks(&hooks);
     setHandleTextFunction(handleTextOfActive);
     vxSetErrorDisplay(displayErrorOfActive);
+    /* one installed by the host around the shell stays in charge */
+    if (inProcessEventsFcn previous = inSetProcessEventsFcn(pumpWindowEvents)) inSetProcessEventsFcn(previous);
 }
 
 Shell::~Shell() {
@@ -156,6 +163,8 @@ Shell::~Shell() {
         g_active = nullptr;
         inSetHooks(nullptr);
         vxSetErrorDisplay(nullptr);
+        if (inProcessEventsFcn current = inSetProcessEventsFcn(nullptr); current != pumpWindowEvents)
+            inSetProcessEventsFcn(current);
     }
 }
 
@@ -202,11 +211,15 @@ int Shell::runFile(const std::string &path, const std::vector<std::string> &args
         std::filesystem::path full = std::filesystem::absolute(path, ec);
         interp_->setScriptFolder(ec ? std::string() : full.parent_path().string());
         interp_->runScript(parseProgram(text.str(), path));
+        inProcessPendingEvents(); /* what the script posted last runs before it ends */
     });
 }
 
 int Shell::runCode(const std::string &code, const std::string &label) {
-    return guarded(*interp_, [&] { interp_->runScript(parseProgram(code, label)); });
+    return guarded(*interp_, [&] {
+        interp_->runScript(parseProgram(code, label));
+        inProcessPendingEvents();
+    });
 }
 
 int Shell::runStream(std::FILE *in, const std::string &label) {

@@ -258,3 +258,42 @@ TEST(LineSelection, SixteenHandlesEvenlySpread) {
 }
 
 }  // namespace
+
+namespace {
+
+/* The bounding box {left, top, right, bottom} of the pixels not black. */
+template <typename At>
+std::vector<int> litBox(int w, int h, At &&at) {
+    std::vector<int> box{w, h, -1, -1};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (at(x, y)) box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+    return box;
+}
+
+const char *kMarkerNames[] = {"+", "o", "*", ".", "x", "square", "diamond", "v", "^", ">", "<", "pentagram", "hexagram"};
+
+TEST_F(LineMarkers, BothEnginesGiveEachMarkerTheSameExtent) {
+    for (int code = 0; code <= 12; ++code) {
+        SCOPED_TRACE(kMarkerNames[code]);
+        setMarker(kMarkerNames[code], 12);
+        rtest::Device z(kRenderBufferTrueColor, 40, 40);
+        draw(z, {20, 20});
+        const std::vector<int> zbox = litBox(40, 40, [&](int x, int y) { return z.drawn(x, y); });
+
+        rtest::Device p(kRenderBufferTrueColor, 40, 40);
+        WMColor white{{1, 1, 1}};
+        wm_SetLineMarker(p.window, code);
+        wm_SetMarkerSize(p.window, 12);
+        wm_SetLineWidth(p.window, 0.5);
+        wm_SetLineMarkerFrameColor(p.window, &white);
+        wm_SetLineMarkerFillColor(p.window, nullptr);
+        const int at[2] = {20, 20};
+        wm_DrawMarkers(p.window, at, 1);
+        const std::vector<int> pbox = litBox(40, 40, [&](int x, int y) { return wm_GetWindowPixel(p.window, x, y) != 0; });
+        ASSERT_GE(zbox[2], 0) << "the z-buffer drew nothing";
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(pbox[k], zbox[k], 1) << "side " << k;
+    }
+}
+
+}  // namespace
