@@ -44,6 +44,7 @@ const Command kCommands[] = {
     {"semilogx", kdSemilogx}, {"semilogy", kdSemilogy},
     /* surfaces, images, lights and rectangles */
     {"surface", kdSurface},   {"image", kdImage},       {"light", kdLight},     {"rectangle", kdRectangle},
+    {"patch", kdPatch},       {"fill", kdFill},         {"fill3", kdFill3},
 };
 constexpr size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
 

@@ -110,7 +110,7 @@ for name, data in cases.items():
 cmd = os.path.join(HERE, "corpus", "fuzz_commands")
 SET, GET, RESET, DELETE, ISHANDLE, FINDOBJ, COPYOBJ, SETAPPDATA, RMAPPDATA, WAITFOR, CREATE, H2S, S2H = range(13)
 LINE, PLOT, PLOT3, LOGLOG, SEMILOGX, SEMILOGY = range(13, 19)
-SURFACE, IMAGE, LIGHT, RECTANGLE = range(19, 23)
+SURFACE, IMAGE, LIGHT, RECTANGLE, PATCH, FILL, FILL3 = range(19, 26)
 CLASSES_OF_CREATE = ["", "root", "figure", "axes", "line", "text", "patch", "surface", "image", "light",
                      "rectangle", "uicontrol", "uimenu", "uicontextmenu", "uitoolbar", "uipushtool",
                      "uitoggletool", "fig", "li"]
@@ -208,6 +208,11 @@ seeds = {
     "image_xyc": call(IMAGE, 1, value(matrix([4, 1])), value(matrix([1, 2])), value(matrix([1, 2, 3, 4], rows=2)),
                       value(text_array("Parent")), handle(2)),
     "light": call(LIGHT, 1, value(free_text("Position")), value(matrix([0, 0, 1])), value(text_array("Parent")), handle(2)),
+    "patch_xyc": call(PATCH, 1, value(matrix([0, 1, 1, 0, 0, 1], rows=3)), value(matrix([0, 0, 1, 1, 0, 0], rows=3)),
+                      value(matrix([1, 2])), value(text_array("Parent")), handle(2)),
+    "fill_spec": call(FILL, 1, value(matrix([0, 1, 1])), value(matrix([0, 0, 1])), value(text_array("r--o"))),
+    "fill3_interp": call(FILL3, 1, value(matrix([0, 1, 1], rows=3)), value(matrix([0, 0, 1], rows=3)),
+                         value(matrix([2, 2, 2], rows=3)), value(matrix([1, 2, 3], rows=3))),
     "rectangle": call(RECTANGLE, 1, value(free_text("Curvature")), value(matrix([0.5, 1])),
                       value(text_array("Parent")), handle(2)),
 }

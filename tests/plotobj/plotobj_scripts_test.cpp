@@ -11,6 +11,7 @@ protected:
 };
 
 TEST_F(PlotObjectScripts, Patch) { run("patch.m"); }
+TEST_F(PlotObjectScripts, PatchCommands) { run("patch_commands.m"); }
 TEST_F(PlotObjectScripts, Surface) { run("surface.m"); }
 TEST_F(PlotObjectScripts, Image) { run("image.m"); }
 TEST_F(PlotObjectScripts, LightRectangle) { run("light_rectangle.m"); }
