@@ -14,6 +14,8 @@
 #include "axes/axes_paint_services.h"
 #include "core/gobject_access.h"
 #include "core/objects.h"
+#include "core/redraw.h"
+#include "figure/figure_render_services.h"
 #include "core/value_conversion.h"
 #include "figure/figure_services.h"
 #include "plotobj/plot_records.h"
@@ -268,4 +270,203 @@ bool surface_ObjectInRect(GObject *o, const Rect *r) {
 
 /* ======================================================== painter's drawing */
 
-void surface_Render(GObject *, int, void *, void *) {}
+namespace {
+
+/* Scratch of the painter's drawing, made once: the triangle's records and
+ * the colours of flat faces and edges. */
+ColorPtr g_flatFace = nullptr;
+ColorPtr g_edgeScratch[3] = {nullptr, nullptr, nullptr};
+
+void colormap_colour(ColortablePtr ct, double position, ColorPtr c) {
+    double rgb[3];
+    wm_PaletteColor(ct, static_cast<int>(std::trunc(position)), rgb);
+    set_ColorPtr_red(c, rgb[0]);
+    set_ColorPtr_green(c, rgb[1]);
+    set_ColorPtr_blue(c, rgb[2]);
+}
+
+bool uses_colour(int mode) { return mode == kColorFlat || mode == kColorInterp || mode == kColorTexture; }
+
+void render_triangle(GObject *o, int p, const TransformResult *t) {
+    SurfaceData *d = surface_data(o);
+    const int M = surface_Rows(d->zData), N = surface_Cols(d->zData);
+    const int seconds = (N - 1) * M - 1;
+    const bool first = p < seconds;
+    const int k = first ? p : p - seconds;
+    const int i = k % M, j = k / M;
+    if (i > M - 2 || j > N - 2 || k < 0) return;
+    const auto *points = static_cast<const double *>(t->first);
+    const int corner[4] = {k, k + 1, k + M + 1, k + M}; /* Q0 (i,j), Q1 (i+1,j), Q2 (i+1,j+1), Q3 (i,j+1) */
+    for (int c : corner)
+        if (points[3 * static_cast<size_t>(c)] == -32768.0) return;
+    int q[4][2];
+    for (int c = 0; c < 4; ++c)
+        q[c][0] = clampToShortPixel(points[3 * static_cast<size_t>(corner[c])]),
+        q[c][1] = clampToShortPixel(points[3 * static_cast<size_t>(corner[c]) + 1]);
+
+    GObject *axes = get_parent_axes(o);
+    GObject *figure = get_parent_figure(o);
+    Rect clip = figure ? *ggo_bounds(figure) : Rect{-32768, -32768, 32767, 32767};
+    if (ggo_clipping(o) && axes) {
+        const int *box = get_axis_smallbounds(axes);
+        clip = Rect{box[0], box[1], box[2], box[3]};
+        Rect bb{q[0][1], q[0][0], q[0][1], q[0][0]};
+        int inside = 0;
+        for (auto &c : q) {
+            bb.left = std::min(bb.left, c[0]), bb.right = std::max(bb.right, c[0]);
+            bb.top = std::min(bb.top, c[1]), bb.bottom = std::max(bb.bottom, c[1]);
+            inside += c[0] >= clip.left && c[0] <= clip.right && c[1] >= clip.top && c[1] <= clip.bottom;
+        }
+        bb.bottom += 1, bb.right += 1;
+        Rect cut;
+        if (inside == 0 && !guiSectRect(&bb, &clip, &cut)) return;
+    }
+
+    const int fc = d->faceColor.mode, ec = d->edgeColor.mode, mf = d->markerFaceColor.mode, me = d->markerEdgeColor.mode;
+    const int Mc = d->cData ? static_cast<int>(vxGetDimensions(d->cData)[0]) : 0;
+    const int Nc = d->cData ? static_cast<int>(vxGetDimensions(d->cData)[1]) : 0;
+    const auto *positions = static_cast<const double *>(t->second);
+    double qc[4] = {-32768.0, -32768.0, -32768.0, -32768.0};
+    const bool edgeUses = ec != kColorNone && ec != kEnumExplicit;
+    const bool needColours = positions && Mc > 0 && Nc > 0 &&
+                             ((fc != kColorNone && fc != kEnumExplicit) || edgeUses ||
+                              (mf != kColorNone && mf != kEnumExplicit && mf != kColorAuto) ||
+                              (me != kColorNone && me != kEnumExplicit && (me != kColorAuto || edgeUses)));
+    if (needColours) {
+        auto at = [&](int r, int c) { return positions[static_cast<size_t>(std::min(r, Mc - 1)) * Nc + std::min(c, Nc - 1)]; };
+        qc[0] = at(i, j);
+        if (i + 1 < Mc && j + 1 < Nc) qc[1] = at(i + 1, j), qc[2] = at(i + 1, j + 1), qc[3] = at(i, j + 1);
+        else qc[1] = qc[2] = qc[3] = qc[0];
+    }
+
+    /* first triangle: corners 0, 3, 2 (corner 1 left out); second: 0, 1, 2 (3 left out) */
+    const int tri[3] = {0, first ? 3 : 1, 2};
+    const int leftOut = first ? 1 : 3;
+    int xy[6];
+    double values[3];
+    bool u[3];
+    for (int v = 0; v < 3; ++v) {
+        xy[2 * v] = q[tri[v]][0], xy[2 * v + 1] = q[tri[v]][1];
+        values[v] = qc[tri[v]];
+        u[v] = values[v] == -32768.0;
+    }
+    ColortablePtr ct = figure_get_ColortablePtr(figure);
+    const bool noColours = wm_ColortableRows(ct) == 0;
+
+    PaintPolygon poly{};
+    poly.count = 3;
+    poly.points = xy;
+    poly.closed = 1;
+
+    PaintFaceSpec face{};
+    const bool faceOff = fc == kColorNone || fc == kColorTexture || (fc == kColorFlat && u[0]) ||
+                         (fc == kColorInterp && (u[0] || u[1] || u[2])) || (noColours && uses_colour(fc));
+    if (!faceOff) {
+        if (fc == kEnumExplicit) {
+            face.kind = kPaintFaceFlat, face.colour = d->faceColor.color;
+        } else if (fc == kColorFlat) {
+            if (!g_flatFace) g_flatFace = create_ColorPtr();
+            colormap_colour(ct, values[0], g_flatFace);
+            face.kind = kPaintFaceFlat, face.colour = g_flatFace;
+        } else {
+            face.kind = kPaintFaceInterp, face.values = values, face.colourTable = ct;
+        }
+        poly.face = &face;
+    }
+
+    PaintEdgeSpec edge{};
+    uint8_t edgeFlags[3] = {0, 0, 0};
+    ColorPtr edgeColours[3] = {nullptr, nullptr, nullptr};
+    const int mesh = d->meshStyle; /* 0 both, 1 row, 2 column */
+    const bool rowLines = mesh != 2, colLines = mesh != 1;
+    const bool xorMode = ggo_EraseMode(o) == 2;
+    if (ec != kColorNone && d->lineStyle != 4 && !(noColours && (ec == kColorFlat || ec == kColorInterp))) {
+        if (!first) {
+            edgeFlags[0] = colLines;
+            edgeFlags[1] = rowLines;
+        } else if (!xorMode) {
+            edgeFlags[0] = rowLines;
+            edgeFlags[1] = colLines;
+        } else {
+            edgeFlags[0] = i == 0 && rowLines;
+            edgeFlags[1] = j == N - 2 && colLines;
+        }
+        const int lo[2] = {q[leftOut][0], q[leftOut][1]};
+        const bool v0Collapsed = q[tri[0]][0] == lo[0] && q[tri[0]][1] == lo[1];
+        const bool v2Collapsed = q[tri[2]][0] == lo[0] && q[tri[2]][1] == lo[1];
+        if (v0Collapsed) edgeFlags[2] = !first ? colLines : (rowLines && !xorMode);
+        else if (v2Collapsed) edgeFlags[2] = !first ? rowLines : (colLines && !xorMode);
+        if (ec == kColorFlat) {
+            if (u[0]) edgeFlags[0] = 0;
+            if (u[1]) edgeFlags[1] = 0;
+        } else if (ec == kColorInterp) {
+            if (u[0] || u[1]) edgeFlags[0] = 0;
+            if (u[1] || u[2]) edgeFlags[1] = 0;
+        }
+        edge.lineWidth = d->lineWidth;
+        edge.lineStyle = d->lineStyle;
+        edge.edgeFlags = edgeFlags;
+        if (ec == kEnumExplicit) {
+            edge.kind = kPaintEdgeFlat, edge.colour = d->edgeColor.color;
+        } else if (ec == kColorFlat) {
+            ColorPtr scratch[3];
+            painters_ScratchColors(scratch, &g_edgeScratch[0], &g_edgeScratch[1], &g_edgeScratch[2]);
+            for (int e = 0; e < 3; ++e)
+                if (!u[e]) colormap_colour(ct, values[e], scratch[e]), edgeColours[e] = scratch[e];
+            edge.kind = kPaintEdgePerEdge, edge.edgeColours = edgeColours;
+        } else {
+            edge.kind = kPaintEdgeInterp, edge.values = values, edge.colourTable = ct;
+        }
+        if (edgeFlags[0] || edgeFlags[1] || edgeFlags[2]) poly.edge = &edge;
+    }
+
+    PaintMarkerSpec marker{};
+    PaintMarkerColorSpec markerEdge{}, markerFace{};
+    uint8_t markerFlags[3] = {1, 1, 1};
+    const bool markerNeedsMap = me == kColorFlat || (me == kColorAuto && (ec == kColorFlat || ec == kColorInterp)) ||
+                                mf == kColorFlat;
+    if (d->marker != kMarkerNone && !(mf == kColorNone && me == kColorNone) && !(noColours && markerNeedsMap)) {
+        marker.size = d->markerSize, marker.lineWidth = d->lineWidth, marker.clip = ggo_clipping(o), marker.type = d->marker;
+        if (me == kEnumExplicit) markerEdge.flat = d->markerEdgeColor.color, marker.edge = &markerEdge;
+        else if (me == kColorFlat || (me == kColorAuto && (ec == kColorFlat || ec == kColorInterp)))
+            markerEdge.positions = values, marker.edge = &markerEdge;
+        else if (me == kColorAuto && ec == kEnumExplicit) markerEdge.flat = d->edgeColor.color, marker.edge = &markerEdge;
+        if (mf == kEnumExplicit) markerFace.flat = d->markerFaceColor.color, marker.face = &markerFace;
+        else if (mf == kColorFlat) markerFace.positions = values, marker.face = &markerFace;
+        else if (mf == kColorAuto) markerFace.flat = goGetBackgroundColor(o), marker.face = &markerFace;
+        if (xorMode) {
+            if (first) markerFlags[0] = j == 0, markerFlags[1] = i == 0, markerFlags[2] = 1;
+            else markerFlags[0] = 0, markerFlags[1] = j == 0 && i == M - 2, markerFlags[2] = 0;
+        }
+        poly.markerFlags = markerFlags;
+        poly.marker = &marker;
+    }
+
+    if (fc == kColorInterp && poly.face) {
+        const int rect[4] = {clip.top, clip.left, clip.bottom, clip.right};
+        painters_RenderPolygon(&poly, rect, o);
+    } else {
+        painters_DrawPolygon(&poly, o);
+    }
+}
+
+}  // namespace
+
+void surface_Render(GObject *o, int part, void *transformResult, void *) {
+    auto *t = static_cast<const TransformResult *>(transformResult);
+    SurfaceData *d = surface_data(o);
+    if (!t || !d->zData) return;
+    const int M = surface_Rows(d->zData), N = surface_Cols(d->zData);
+    if (part >= 0) {
+        render_triangle(o, part, t);
+        return;
+    }
+    const int seconds = (N - 1) * M - 1;
+    for (int j = 0; j < N - 1; ++j)
+        for (int i = 0; i < M - 1; ++i) {
+            const int k = j * M + i;
+            render_triangle(o, k, t);
+            render_triangle(o, k + seconds, t);
+            if (utIsInterruptPending()) return;
+        }
+}

@@ -200,4 +200,23 @@ TEST_F(ZbufferDrawing, PointHitOnSelfOverlappingSurfaceKeepsTheNearestDepth) {
     EXPECT_NEAR(ggo_hitz(s), 1.0, 1e-12);
 }
 
+/* Outside a figure window the painter's methods walk every face and
+ * triangle and draw nothing. */
+TEST_F(ZbufferDrawing, PainterDrawingOutsideAWindowIsSafe) {
+    GObject *p = make(PATCH_object, {str("Vertices"), matrix(4, 2, {5, 30, 30, 5, 5, 5, 30, NAN}), str("Faces"),
+                                     matrix(2, 3, {1, 1, 2, 3, 3, 4}), str("FaceVertexCData"), matrix(4, 1, {1, 2, 3, 4}),
+                                     str("FaceColor"), str("interp"), str("EdgeColor"), str("flat"), str("Marker"), str("o"),
+                                     str("MarkerFaceColor"), str("flat")});
+    GObject *s = make(SURFACE_object, {str("ZData"), matrix(3, 3, {0, 1, 0, 1, NAN, 1, 0, 1, 0}), str("FaceColor"),
+                                       str("interp"), str("EdgeColor"), str("flat"), str("Marker"), str("x"),
+                                       str("EraseMode"), str("xor")});
+    for (GObject *o : {p, s}) {
+        TransformResult *t = goCallTransform(o, reinterpret_cast<void *>(intptr_t{-1}), nullptr);
+        ASSERT_NE(t, nullptr);
+        o->methods->render(o, -1, t, nullptr);
+        o->methods->render(o, 1, t, nullptr);
+        goFreeTransformResult(t);
+    }
+}
+
 }  // namespace
