@@ -324,10 +324,10 @@ void patch_Destroy(GObject *o) {
     clear_VertexNormals(o);
     clear_auxnormals(o);
     utFree(pd->hitTriangles);
-    plot_FreeEnumColor(&pd->edgeColor);
-    plot_FreeEnumColor(&pd->faceColor);
-    plot_FreeEnumColor(&pd->markerEdgeColor);
-    plot_FreeEnumColor(&pd->markerFaceColor);
+    plot_FreeEnumColor(o, &pd->edgeColor);
+    plot_FreeEnumColor(o, &pd->faceColor);
+    plot_FreeEnumColor(o, &pd->markerEdgeColor);
+    plot_FreeEnumColor(o, &pd->markerFaceColor);
     goFreePrivateRecord(o);
 }
 

@@ -381,7 +381,7 @@ void set_Vertices(GObject *o, ValueCell v, const PropertyRecord *) {
 
 void store_color(GObject *o, EnumColor PatchData::*field, const void *value) {
     GO_InvalObject(o);
-    plot_StoreEnumColor(&(patch_data(o)->*field), static_cast<const EnumColor *>(value));
+    plot_StoreEnumColor(o, &(patch_data(o)->*field), static_cast<const EnumColor *>(value));
     redraw(o);
 }
 void set_EdgeColor(GObject *o, ValueCell v, const PropertyRecord *) { store_color(o, &PatchData::edgeColor, v.p); }

@@ -10,6 +10,8 @@
 
 #include "core/converters.h"
 #include "core/gobject_access.h"
+#include "figure/figure_render_services.h"
+#include "figure/figure_services.h"
 #include "core/value_conversion.h"
 #include "plotobj/surfaces_pending.h"
 #include "ut.h"
@@ -205,16 +207,31 @@ void plot_LinkNormalRecords(PropertyRecord out[kPlotLightingRecordCount]) {
 
 bool plot_WidthChanged(double held, double width) { return std::fabs(held - width) > utGetEps() * std::fabs(width); }
 
-void plot_FreeEnumColor(EnumColor *held) {
+namespace {
+void fixed_cells(GObject *o, ColorPtr c, bool allocate) {
+    GObject *figure = c ? get_parent_figure(o) : nullptr;
+    ColortablePtr ct = figure ? figure_get_ColortablePtr(figure) : nullptr;
+    if (!ct) return;
+    if (allocate) wm_AllocateFixedColors(gf_window(figure), &c, 1, ct);
+    else wm_DeallocateFixedColors(gf_window(figure), &c, 1, ct);
+}
+}  // namespace
+
+void plot_AllocColor(GObject *o, ColorPtr c) { fixed_cells(o, c, true); }
+void plot_ReleaseColor(GObject *o, ColorPtr c) { fixed_cells(o, c, false); }
+
+void plot_FreeEnumColor(GObject *o, EnumColor *held) {
+    plot_ReleaseColor(o, held->color);
     destroy_ColorPtr(held->color);
     held->color = nullptr;
 }
 
-void plot_StoreEnumColor(EnumColor *held, const EnumColor *value) {
+void plot_StoreEnumColor(GObject *o, EnumColor *held, const EnumColor *value) {
     ColorPtr copy = value ? copy_ColorPtr(value->color) : nullptr;
-    plot_FreeEnumColor(held);
+    plot_FreeEnumColor(o, held);
     held->mode = value ? value->mode : kColorNone;
     held->color = copy;
+    plot_AllocColor(o, copy);
 }
 
 bool plot_SameEnumColor(const EnumColor *a, const EnumColor *b) {

@@ -82,9 +82,15 @@ void plot_LinkNormalRecords(PropertyRecord out[kPlotLightingRecordCount]);
 /* Whether a width differs from the held one by more than eps times the new
  * width. */
 bool plot_WidthChanged(double held, double width);
-/* Replaces a held EnumColor by a copy of the value (its colour an own copy). */
-void plot_StoreEnumColor(EnumColor *held, const EnumColor *value);
-void plot_FreeEnumColor(EnumColor *held);
+/* Replaces a held EnumColor by a copy of the value (its colour an own
+ * copy), releasing the old colour's fixed cell in the object's figure and
+ * allocating the new one's. */
+void plot_StoreEnumColor(GObject *o, EnumColor *held, const EnumColor *value);
+void plot_FreeEnumColor(GObject *o, EnumColor *held);
+/* The fixed colour cell of a colour in the object's figure window, when it
+ * has a colour table. */
+void plot_AllocColor(GObject *o, ColorPtr c);
+void plot_ReleaseColor(GObject *o, ColorPtr c);
 /* Equal EnumColors: the same mode, and for explicit colours the same one. */
 bool plot_SameEnumColor(const EnumColor *a, const EnumColor *b);
 /* Transparent unless the mode is explicit and the number exactly 1. */

@@ -133,8 +133,10 @@ void store_color(GObject *o, ColorPtr RectangleData::*field, const void *value) 
     if (d->*field && c && equal_ColorPtr(d->*field, c)) return;
     change(o);
     ColorPtr copy = copy_ColorPtr(c);
+    plot_ReleaseColor(o, d->*field);
     destroy_ColorPtr(d->*field);
     d->*field = copy;
+    plot_AllocColor(o, copy);
     changed(o);
 }
 ValueCell get_FaceColor(GObject *o, const PropertyRecord *) { return pointer_cell(rect_data(o)->faceColor); }
@@ -340,7 +342,48 @@ void rectangle_ZbufferRender(GObject *o, void *transformResult, void *device) {
     }
 }
 
-void rectangle_Render(GObject *, int, void *, void *) {}
+/* The painter's engine fills and frames the shape's outline with the
+ * window manager's polygon and polyline: square corners as four points,
+ * rounded corners and ellipses as the corner arcs of the z-buffer path. */
+void rectangle_Render(GObject *o, int, void *transformResult, void *) {
+    RectangleData *d = rect_data(o);
+    GObject *figure = get_parent_figure(o);
+    WindowPtr w = figure ? gf_window(figure) : nullptr;
+    if (!w || !transformResult) return;
+    const auto *p = static_cast<const double *>(static_cast<TransformResult *>(transformResult)->first);
+    const int top = static_cast<int>(std::min(p[1], p[4])), bottom = static_cast<int>(std::max(p[1], p[4]));
+    const int left = static_cast<int>(std::min(p[0], p[3])), right = static_cast<int>(std::max(p[0], p[3]));
+    wm_SetLineType(w, d->lineStyle);
+    wm_SetLineWidth(w, d->lineWidth);
+    wm_SetLineJoin(w, 0);
+    wm_SetLineMarker(w, kMarkerNone);
+    std::vector<int> xy;
+    int rx = 0, ry = 0;
+    if (d->ellipseShape) rx = (right - left) / 2, ry = (bottom - top) / 2;
+    else if (!d->squareCorners) rx = d->cornerWidth / 2, ry = d->cornerHeight / 2;
+    const int n = std::min(std::max(rx, ry), 500);
+    if (d->squareCorners || n == 0) {
+        xy = {left, top, left, bottom, right, bottom, right, top};
+    } else {
+        std::vector<double> outline(8 * static_cast<size_t>(n));
+        rectangle_Outline(left, top, right, bottom, rx, ry, n, outline.data());
+        xy.resize(outline.size());
+        for (size_t k = 0; k < outline.size(); ++k) xy[k] = static_cast<int>(outline[k]);
+    }
+    const int count = static_cast<int>(xy.size() / 2);
+    if (d->faceColor) {
+        wm_SetFGColorPtr(w, d->faceColor);
+        const WMPointList list{xy.data(), count};
+        wm_PaintPoly(w, &list, 0, 0);
+    }
+    if (d->edgeColor && d->lineStyle != 4) {
+        std::vector<int> xs(static_cast<size_t>(count) + 1), ys(static_cast<size_t>(count) + 1);
+        for (int k = 0; k <= count; ++k) xs[k] = xy[2 * (k % count)], ys[k] = xy[2 * (k % count) + 1];
+        wm_SetFGColorPtr(w, d->edgeColor);
+        wm_PolyLine(w, xs.data(), ys.data(), count + 1);
+    }
+    wm_SetLineJoin(w, 1);
+}
 
 SubobjPoly *rectangle_GetSubobjPoly(GObject *, int, void *transformResult) {
     const auto *p = static_cast<const double *>(static_cast<TransformResult *>(transformResult)->first);
@@ -353,6 +396,8 @@ SubobjPoly *rectangle_GetSubobjPoly(GObject *, int, void *transformResult) {
 
 void rectangle_Destroy(GObject *o) {
     if (RectangleData *d = rect_data(o)) {
+        plot_ReleaseColor(o, d->edgeColor);
+        plot_ReleaseColor(o, d->faceColor);
         destroy_ColorPtr(d->edgeColor);
         destroy_ColorPtr(d->faceColor);
         free_NReals(d->curvature);

@@ -119,7 +119,7 @@ void set_AlphaData(GObject *o, ValueCell v, const PropertyRecord *) {
 
 void store_color(GObject *o, EnumColor SurfaceData::*field, const void *value) {
     GO_InvalObject(o);
-    plot_StoreEnumColor(&(surface_data(o)->*field), static_cast<const EnumColor *>(value));
+    plot_StoreEnumColor(o, &(surface_data(o)->*field), static_cast<const EnumColor *>(value));
     redraw(o);
 }
 void set_EdgeColor(GObject *o, ValueCell v, const PropertyRecord *) { store_color(o, &SurfaceData::edgeColor, v.p); }
@@ -375,10 +375,10 @@ void surface_Destroy(GObject *o) {
     vxDestroyArray(d->zData);
     vxDestroyArray(d->cData);
     vxDestroyArray(d->alphaData);
-    plot_FreeEnumColor(&d->edgeColor);
-    plot_FreeEnumColor(&d->faceColor);
-    plot_FreeEnumColor(&d->markerEdgeColor);
-    plot_FreeEnumColor(&d->markerFaceColor);
+    plot_FreeEnumColor(o, &d->edgeColor);
+    plot_FreeEnumColor(o, &d->faceColor);
+    plot_FreeEnumColor(o, &d->markerEdgeColor);
+    plot_FreeEnumColor(o, &d->markerFaceColor);
     goFreePrivateRecord(o);
 }
 

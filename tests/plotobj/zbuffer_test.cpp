@@ -49,8 +49,8 @@ protected:
         rb->ClearColor(rb, white);
         rb->ClearDepth(rb);
     }
-    void draw(GObject *o) {
-        ASSERT_TRUE(GO_OkToRender(o, 1));
+    void draw(GObject *o, bool check = true) {
+        if (check) ASSERT_TRUE(GO_OkToRender(o, 1));
         TransformResult *t = goCallTransform(o, reinterpret_cast<void *>(intptr_t{-1}), nullptr);
         ASSERT_NE(t, nullptr);
         o->methods->zbufferRender(o, t, rb);
@@ -198,6 +198,42 @@ TEST_F(ZbufferDrawing, PointHitOnSelfOverlappingSurfaceKeepsTheNearestDepth) {
     const Rect point{15, 15, 15, 15};
     ASSERT_TRUE(s->methods->objectInRect(s, &point));
     EXPECT_NEAR(ggo_hitz(s), 1.0, 1e-12);
+}
+
+TEST_F(ZbufferDrawing, RoundedRectangleLeavesItsCornersEmpty) {
+    device();
+    GObject *r = make(RECTANGLE_object, {str("Position"), matrix(1, 4, {5, 5, 30, 30}), str("Curvature"),
+                                         matrix(1, 1, {1}), str("FaceColor"), matrix(1, 3, {1, 0, 0}), str("EdgeColor"),
+                                         str("none")});
+    EXPECT_FALSE(GO_OkToRender(r, 1)); /* no axes seen from above */
+    draw(r, false);
+    EXPECT_EQ(pixel(20, 20), kRed);
+    EXPECT_EQ(pixel(20, 6), kRed);  /* the middle of an edge */
+    EXPECT_EQ(pixel(7, 7), kWhite); /* a corner */
+    EXPECT_EQ(pixel(33, 33), kWhite);
+    GO_Set(r, "Curvature", matrix(1, 2, {0, 0}));
+    const double white[3] = {1, 1, 1};
+    rb->ClearColor(rb, white);
+    rb->ClearDepth(rb);
+    draw(r, false);
+    EXPECT_EQ(pixel(6, 6), kRed); /* square corners fill */
+}
+
+TEST_F(ZbufferDrawing, TrueColourImageShowsItsRowsTopToBottom) {
+    device();
+    vxArray *c = vxCreateNumericArray(3, std::vector<size_t>{3, 2, 3}.data(), vxDOUBLE_CLASS, vxREAL);
+    /* rows red, green, blue */
+    const double planes[18] = {1, 0, 0, 1, 0, 0, /* red */ 0, 1, 0, 0, 1, 0, /* green */ 0, 0, 1, 0, 0, 1};
+    std::copy(planes, planes + 18, vxGetPr(c));
+    GObject *im = make(IMAGE_object, {str("CData"), c, str("XData"), matrix(1, 2, {15, 25}), str("YData"),
+                                      matrix(1, 3, {10, 20, 30})});
+    TransformResult *t = goCallTransform(im, reinterpret_cast<void *>(intptr_t{-1}), nullptr);
+    im->methods->zbufferRender(im, t, rb);
+    goFreeTransformResult(t);
+    EXPECT_EQ(pixel(20, 8), kRed);
+    EXPECT_EQ(pixel(20, 20), 0x00ff00u);
+    EXPECT_EQ(pixel(20, 32), 0x0000ffu);
+    EXPECT_EQ(pixel(2, 20), kWhite); /* left of the image's first column */
 }
 
 /* Outside a figure window the painter's methods walk every face and
