@@ -24,6 +24,7 @@
 #include "core/set_get.h"
 #include "core/value_conversion.h"
 #include "figure/figure_render_services.h"
+#include "figure/figure_paint_services.h"
 #include "figure/figure_services.h"
 #include "plotobj/image_data.h"
 #include "plotobj/plotobj_messages.h"
@@ -476,18 +477,24 @@ void image_Render(GObject *o, int, void *transformResult, void *device) {
     GObject *figure = get_parent_figure(o);
     WindowPtr w = figure ? gf_window(figure) : nullptr;
     if (!w) return;
-    uint32_t *scratch = nullptr;
+    figure_AddClipRect(figure, ggo_bounds(o));
+    wm_SetClipRegion(w, gf_ClipRegion(figure));
+    /* The block drawn is the visible rectangle cut to the window. */
+    Rect window, r;
+    wm_GetDrawableRect(w, &window);
+    const Rect visible{vis.top, vis.left, vis.bottom, vis.right};
+    if (!guiSectRect(&visible, &window, &r)) return;
+    if (wm_GetDrawMode(w) == 1) {
+        wm_EraseRect(w, &r);
+        return;
+    }
     const int dw = vis.right - vis.left, dh = vis.bottom - vis.top;
-    scratch = static_cast<uint32_t *>(utMalloc(sizeof(uint32_t) * static_cast<size_t>(dw) * dh));
-    ExtractSubMatrixAndInterpolateIntoPixmap(w, scratch, 4, dw, dw, dh, data, kind, trueColor ? 1 : 0, 1, M, N, xflip,
-                                             yflip, &region, ct);
-    const Rect r{vis.top, vis.left, vis.bottom, vis.right};
-    std::vector<uint32_t> block(static_cast<size_t>(vis.right) * vis.bottom);
-    for (int y = 0; y < dh; ++y)
-        std::memcpy(&block[static_cast<size_t>(vis.top + y) * vis.right + vis.left], scratch + static_cast<size_t>(y) * dw,
-                    sizeof(uint32_t) * dw);
-    wm_BlitTrue32(w, &r, block.data(), vis.right);
-    utFree(scratch);
+    std::vector<uint32_t> block(static_cast<size_t>(r.right) * r.bottom);
+    const int visibleBox[4] = {r.top, r.left, r.bottom, r.right};
+    ExtractSubMatrixAndInterpolateIntoPixmapClipped(w, block.data(), 4, r.right, r.bottom, vis.left, vis.top, dw, dh,
+                                                    visibleBox, data, kind, trueColor ? 1 : 0, 1, M, N, xflip, yflip,
+                                                    &region, ct);
+    wm_BlitTrue32(w, &r, block.data(), r.right);
 }
 
 void image_ZbufferRender(GObject *o, void *transformResult, void *device) { image_Render(o, 0, transformResult, device); }

@@ -10,6 +10,7 @@
 #include "core/property.h"
 #include "plotobj/patch_data.h"
 #include "plotobj/surface_data.h"
+#include "render/painters.h"
 #include "render/render_buffer.h"
 #include "ut.h"
 #include "vx.h"
@@ -234,6 +235,19 @@ TEST_F(ZbufferDrawing, TrueColourImageShowsItsRowsTopToBottom) {
     EXPECT_EQ(pixel(20, 20), 0x00ff00u);
     EXPECT_EQ(pixel(20, 32), 0x0000ffu);
     EXPECT_EQ(pixel(2, 20), kWhite); /* left of the image's first column */
+}
+
+TEST_F(ZbufferDrawing, PainterKeysOfFacesThatCannotBeDrawnAreMinusInfinity) {
+    GObject *p = make(PATCH_object, {str("Vertices"), matrix(4, 2, {5, 30, 30, NAN, 5, 5, 30, 30}), str("Faces"),
+                                     matrix(3, 3, {1, 1, 1, 2, 2, 4, 3, 9, NAN})});
+    PaintPrimitive records[3];
+    TransformResult *t = goCallTransform(p, reinterpret_cast<void *>(intptr_t{7}), records);
+    goFreeTransformResult(t);
+    EXPECT_EQ(records[0].key, 30);       /* [1 2 3]: the largest x */
+    EXPECT_EQ(records[0].objectSlot, 7);
+    EXPECT_EQ(records[1].key, -INFINITY); /* names vertex 9 of 4 */
+    EXPECT_EQ(records[2].key, -INFINITY); /* its vertex 4 has no projection */
+    EXPECT_EQ(records[2].part, 2);
 }
 
 /* Outside a figure window the painter's methods walk every face and
