@@ -237,6 +237,35 @@ TEST_F(ZbufferDrawing, TrueColourImageShowsItsRowsTopToBottom) {
     EXPECT_EQ(pixel(2, 20), kWhite); /* left of the image's first column */
 }
 
+TEST_F(ZbufferDrawing, MarkersOfPatchesAndSurfaces) {
+    device();
+    /* a patch's markers only at vertices that belong to a face */
+    GObject *p = make(PATCH_object, {str("Vertices"), matrix(4, 2, {10, 30, 30, 20, 10, 10, 30, 20}), str("Faces"),
+                                     matrix(1, 3, {1, 2, 3}), str("FaceColor"), str("none"), str("EdgeColor"), str("none"),
+                                     str("Marker"), str("o"), str("MarkerSize"), matrix(1, 1, {6}), str("MarkerFaceColor"),
+                                     matrix(1, 3, {1, 0, 0})});
+    draw(p);
+    EXPECT_EQ(pixel(10, 10), kRed);
+    EXPECT_EQ(pixel(30, 30), kRed);
+    EXPECT_EQ(pixel(20, 20), kWhite); /* vertex 4 is in no face */
+    /* a surface's flat markers take each point's own colour */
+    vxArray *c = vxCreateNumericArray(3, std::vector<size_t>{2, 2, 3}.data(), vxDOUBLE_CLASS, vxREAL);
+    const double planes[12] = {1, 0, 0, 0, /* red */ 0, 1, 0, 0, /* green */ 0, 0, 1, 0};
+    std::copy(planes, planes + 12, vxGetPr(c));
+    GObject *s = make(SURFACE_object, {str("XData"), matrix(1, 2, {5, 35}), str("YData"), matrix(2, 1, {5, 35}),
+                                       str("ZData"), matrix(2, 2, {0, 0, 0, 0}), str("CData"), c, str("FaceColor"),
+                                       str("none"), str("EdgeColor"), str("none"), str("Marker"), str("square"),
+                                       str("MarkerFaceColor"), str("flat")});
+    const double white[3] = {1, 1, 1};
+    rb->ClearColor(rb, white);
+    rb->ClearDepth(rb);
+    draw(s);
+    EXPECT_EQ(pixel(5, 5), kRed);          /* point (0, 0) */
+    EXPECT_EQ(pixel(5, 35), 0x00ff00u);    /* point (1, 0) */
+    EXPECT_EQ(pixel(35, 5), 0x0000ffu);    /* point (0, 1) */
+    EXPECT_EQ(pixel(35, 35), 0x000000u);   /* point (1, 1): black */
+}
+
 TEST_F(ZbufferDrawing, PainterKeysOfFacesThatCannotBeDrawnAreMinusInfinity) {
     GObject *p = make(PATCH_object, {str("Vertices"), matrix(4, 2, {5, 30, 30, NAN, 5, 5, 30, 30}), str("Faces"),
                                      matrix(3, 3, {1, 1, 1, 2, 2, 4, 3, 9, NAN})});
