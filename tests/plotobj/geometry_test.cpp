@@ -235,3 +235,70 @@ TEST_F(PatchExports, DataLimitsFollowTheFaces) {
 }
 
 }  // namespace
+
+namespace {
+
+/* The readiness checks: which data refuse to draw, and what they say. */
+class Readiness : public PatchExports {
+protected:
+    std::string refusal(GObject *o) {
+        return kdtest::warningOf([&] { EXPECT_FALSE(GO_OkToRender(o, 1)); });
+    }
+    GObject *surface(std::vector<const vxArray *> pairs) {
+        GObject *o = asGObject(utCreateQNObject(SURFACE_object));
+        goApplyCreateArgs(&o, 1, static_cast<int>(pairs.size()), pairs.data(), nullptr, nullptr);
+        return o;
+    }
+};
+
+TEST_F(Readiness, PatchWarnings) {
+    GObject *o = patch("Vertices", matrix(4, 2, {0, 1, 1, 0, 0, 0, 1, 1}));
+    GO_Set(o, "Faces", matrix(3, 3, {1, 1, 2, 2, 3, 3, 3, 4, 4}));
+    GO_Set(o, "FaceColor", vxCreateString("flat"));
+    EXPECT_EQ(refusal(o), "Patch FaceVertexCData of size 0 cannot be used with Flat shading");
+    GO_Set(o, "FaceVertexCData", matrix(2, 1, {1, 2}));
+    EXPECT_EQ(refusal(o), "Patch FaceVertexCData length (2) must equal 1, Vertices length (4), or Faces length (3) for flat FaceColor");
+    GO_Set(o, "FaceColor", vxCreateString("interp"));
+    EXPECT_EQ(refusal(o), "Color Data is not set for Interpolated shading");
+    GO_Set(o, "FaceColor", vxCreateString("none"));
+    GO_Set(o, "EdgeColor", vxCreateString("flat"));
+    EXPECT_EQ(refusal(o), "Patch FaceVertexCData length (2) must equal Vertices length (4) for flat EdgeColor");
+    GO_Set(o, "EdgeColor", vxCreateString("none"));
+    GO_Set(o, "FaceAlpha", vxCreateString("flat"));
+    EXPECT_EQ(refusal(o), "Patch FaceVertexAlphaData of size 0 cannot be used with Flat Alpha.");
+    GO_Set(o, "FaceAlpha", vxCreateDoubleScalar(1));
+    GO_Set(o, "Faces", matrix(1, 3, {1, 2, 7}));
+    EXPECT_EQ(refusal(o), "Values in patch Faces must be in [1 : rows(Vertices)] - not rendering");
+    GO_Set(o, "Faces", matrix(1, 3, {1, 2, 3}));
+    GO_Set(o, "FaceColor", vxCreateString("interp"));
+    EXPECT_EQ(kdtest::warningOf([&] { EXPECT_FALSE(GO_OkToRender(o, 0)); }), "") << "silent without the warn flag";
+}
+
+TEST_F(Readiness, SurfaceWarnings) {
+    GObject *o = surface({vxCreateString("ZData"), matrix(1, 3, {1, 2, 3})});
+    EXPECT_EQ(refusal(o), "Matrix dimensions must agree, not rendering mesh");
+    GO_Set(o, "XData", matrix(1, 3, {1, 2, 3}));
+    GO_Set(o, "YData", vxCreateDoubleScalar(1));
+    EXPECT_EQ(refusal(o), "Z must not be a scalar or vector, not rendering surface");
+
+    GObject *s = surface({vxCreateString("CData"), matrix(2, 2, {1, 2, 3, 4}), vxCreateString("FaceColor"),
+                          vxCreateString("interp")});
+    EXPECT_EQ(refusal(s), "size(CData) must equal size(ZData) for interpolated shading");
+    GO_Set(s, "FaceColor", vxCreateString("flat"));
+    EXPECT_TRUE(GO_OkToRender(s, 1)); /* one smaller each way fits flat faces */
+    GO_Set(s, "CData", vxCreateNumericMatrix(3, 3, vxINT16_CLASS, vxREAL));
+    EXPECT_EQ(refusal(s), "CData must be double or float unless it is used only as a texture data");
+    GO_Set(s, "FaceColor", vxCreateString("texturemap"));
+    GO_Set(s, "EdgeColor", matrix(1, 3, {0, 0, 0}));
+    EXPECT_EQ(refusal(s), "CData must be double, float, or uint8.");
+    GO_Set(s, "CData", vxCreateNumericMatrix(3, 3, vxUINT8_CLASS, vxREAL));
+    EXPECT_TRUE(GO_OkToRender(s, 1)); /* uint8 serves as a texture */
+    GO_Set(s, "CData", matrix(0, 0, {}));
+    EXPECT_EQ(refusal(s), ""); /* an empty texture refuses silently */
+    GO_Set(s, "FaceAlpha", vxCreateString("texturemap"));
+    GO_Set(s, "FaceColor", vxCreateString("none"));
+    GO_Set(s, "CData", matrix(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(refusal(s), "FaceAlpha Texture is only possible if FaceColor is Texture and if size(AlphaData) equals size(CData)");
+}
+
+}  // namespace
