@@ -162,9 +162,24 @@ TransformResult *surface_Transform(GObject *o, void *slotArg, void *recordsArg) 
 
     if (d->cData && vxGetNumberOfDimensions(d->cData) == 2 && !vxIsEmpty(d->cData)) {
         vxArray *c = vxMustBeFullDouble(d->cData);
-        result->second = gs_scale_cdata_to_colormap(vxGetPr(c), static_cast<int>(vxGetM(c)),
-                                                    static_cast<int>(vxGetN(c)), axes, d->cdataMapping);
+        const int Mc = static_cast<int>(vxGetM(c)), Nc = static_cast<int>(vxGetN(c));
+        double *positions = gs_scale_cdata_to_colormap(vxGetPr(c), Mc, Nc, axes, d->cdataMapping);
         if (c != d->cData) vxDestroyArray(c);
+        if (d->faceColor.mode == kColorTexture) {
+            /* The painter's texture reads whole colormap rows, column by
+             * column and 1-based: kept after the positions. */
+            const size_t n = static_cast<size_t>(Mc) * Nc;
+            auto *both = static_cast<double *>(utMalloc(sizeof(double) * 2 * n + sizeof(double)));
+            std::copy(positions, positions + n, both);
+            for (int r = 0; r < Mc; ++r)
+                for (int q = 0; q < Nc; ++q) {
+                    const double v = positions[static_cast<size_t>(r) * Nc + q];
+                    both[n + static_cast<size_t>(q) * Mc + r] = v == -32768.0 ? NAN : std::trunc(v) + 1;
+                }
+            utFree(positions);
+            positions = both;
+        }
+        result->second = positions;
     }
 
     if (auto *records = static_cast<PaintPrimitive *>(recordsArg)) {
@@ -359,7 +374,7 @@ void render_triangle(GObject *o, int p, const TransformResult *t) {
     poly.closed = 1;
 
     PaintFaceSpec face{};
-    const bool faceOff = fc == kColorNone || fc == kColorTexture || (fc == kColorFlat && u[0]) ||
+    const bool faceOff = fc == kColorNone || (fc == kColorTexture && !positions) || (fc == kColorFlat && u[0]) ||
                          (fc == kColorInterp && (u[0] || u[1] || u[2])) || (noColours && uses_colour(fc));
     if (!faceOff) {
         if (fc == kEnumExplicit) {
@@ -368,6 +383,18 @@ void render_triangle(GObject *o, int p, const TransformResult *t) {
             if (!g_flatFace) g_flatFace = create_ColorPtr();
             colormap_colour(ct, values[0], g_flatFace);
             face.kind = kPaintFaceFlat, face.colour = g_flatFace;
+        } else if (fc == kColorTexture) {
+            /* texture coordinates: u with the grid column, v with the row */
+            const double t0 = static_cast<double>(i) * Mc / (M - 1), t1 = static_cast<double>(j) * Nc / (N - 1);
+            const double t2 = static_cast<double>(i + 1) * Mc / (M - 1), t3 = static_cast<double>(j + 1) * Nc / (N - 1);
+            const double uv[4][2] = {{t1, t0}, {t1, t2}, {t3, t2}, {t3, t0}}; /* Q0, Q1, Q2, Q3 */
+            static WMTextureShape shape;
+            shape = WMTextureShape{Mc, Nc, 0, 0};
+            face.kind = kPaintFaceTexture;
+            face.texData = positions + static_cast<size_t>(Mc) * Nc;
+            face.texShape = &shape;
+            face.texColourTable = ct;
+            for (int v = 0; v < 3; ++v) face.texCoords[2 * v] = uv[tri[v]][0], face.texCoords[2 * v + 1] = uv[tri[v]][1];
         } else {
             face.kind = kPaintFaceInterp, face.values = values, face.colourTable = ct;
         }
@@ -442,7 +469,7 @@ void render_triangle(GObject *o, int p, const TransformResult *t) {
         poly.marker = &marker;
     }
 
-    if (fc == kColorInterp && poly.face) {
+    if ((fc == kColorInterp || fc == kColorTexture) && poly.face) {
         const int rect[4] = {clip.top, clip.left, clip.bottom, clip.right};
         painters_RenderPolygon(&poly, rect, o);
     } else {

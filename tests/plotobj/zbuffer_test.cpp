@@ -289,7 +289,8 @@ TEST_F(ZbufferDrawing, PainterDrawingOutsideAWindowIsSafe) {
     GObject *s = make(SURFACE_object, {str("ZData"), matrix(3, 3, {0, 1, 0, 1, NAN, 1, 0, 1, 0}), str("FaceColor"),
                                        str("interp"), str("EdgeColor"), str("flat"), str("Marker"), str("x"),
                                        str("EraseMode"), str("xor")});
-    for (GObject *o : {p, s}) {
+    GObject *texture = make(SURFACE_object, {str("CData"), matrix(2, 2, {1, 2, 3, 4}), str("FaceColor"), str("texturemap")});
+    for (GObject *o : {p, s, texture}) {
         TransformResult *t = goCallTransform(o, reinterpret_cast<void *>(intptr_t{-1}), nullptr);
         ASSERT_NE(t, nullptr);
         o->methods->render(o, -1, t, nullptr);
