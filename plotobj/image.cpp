@@ -384,10 +384,10 @@ TransformResult *image_Transform(GObject *o, void *slotArg, void *recordsArg) {
     }
     const double x0 = corners[0], y0 = corners[1], x2 = corners[6], y2 = corners[7];
     Rect &vis = im->visibleRect;
-    vis.left = static_cast<int32_t>(utRound(std::max<double>(clip.left, std::min(x0, x2))));
-    vis.top = static_cast<int32_t>(utRound(std::max<double>(clip.top, std::min(y0, y2))));
-    vis.right = static_cast<int32_t>(utRound(std::min<double>(clip.right, std::max(x0, x2))));
-    vis.bottom = static_cast<int32_t>(utRound(std::min<double>(clip.bottom, std::max(y0, y2))));
+    vis.left = utDbl2Int(utRound(std::max<double>(clip.left, std::min(x0, x2))));
+    vis.top = utDbl2Int(utRound(std::max<double>(clip.top, std::min(y0, y2))));
+    vis.right = utDbl2Int(utRound(std::min<double>(clip.right, std::max(x0, x2))));
+    vis.bottom = utDbl2Int(utRound(std::min<double>(clip.bottom, std::max(y0, y2))));
     Rect bounds{vis.top - 1, vis.left - 1, vis.bottom + 1, vis.right + 1};
     sgo_bounds(o, &bounds);
 

@@ -286,6 +286,7 @@ void rectangle_ZbufferRender(GObject *o, void *transformResult, void *device) {
     } restore{rb, factor, bias};
     if (!d->faceColor && !d->edgeColor) return;
     const double *p0 = p, *p1 = p + 3;
+    if (p0[0] == -32768.0 || p1[0] == -32768.0) return; /* a corner the axes cannot show */
     const double *face = ColorRGB(d->faceColor), *edge = ColorRGB(d->edgeColor);
     const double left = std::min(p0[0], p1[0]), right = std::max(p0[0], p1[0]);
     const double top = std::min(p0[1], p1[1]), bottom = std::max(p0[1], p1[1]);
