@@ -219,6 +219,46 @@ bool patch_OkToRender(GObject *o, int warn) {
     return ok;
 }
 
+}  // namespace
+
+int patch_HandlesAtVertices(int nv, int k, int *rows) {
+    const int step = std::max(1, nv / (k - 1));
+    int n = 0;
+    for (int t = 0; t < nv && n < std::min(k, nv); t += step) rows[n++] = t;
+    if (n > 0 && rows[n - 1] != nv - 1) rows[n++] = nv - 1;
+    return n;
+}
+
+int patch_SelectionHandleRows(GObject *o, int *rows) {
+    PatchData *pd = patch_data(o);
+    const int nv = patch_Rows(pd->vertices), vc = patch_Cols(pd->vertices);
+    if (nv <= 16) return patch_HandlesAtVertices(nv, 16, rows);
+    const int nf = patch_Rows(pd->faces), nc = patch_Cols(pd->faces);
+    const double *faces = nf ? vxGetPr(pd->faces) : nullptr, *v = vxGetPr(pd->vertices);
+    const double *lim = ggo_datalimits(o);
+    std::vector<uint8_t> seen(static_cast<size_t>(nv), 0);
+    int n = 0;
+    for (int f = 0; f < nf; ++f)
+        for (int j = 0; j < nc; ++j) {
+            const double e = faces[static_cast<size_t>(j) * nf + f];
+            if (!std::isfinite(e)) break;
+            if (e < 1 || e > nv) continue;
+            const size_t k = static_cast<size_t>(e) - 1;
+            if (seen[k]) continue;
+            seen[k] = 1;
+            bool finite = true, extreme = false;
+            for (int a = 0; a < vc; ++a) {
+                const double x = v[static_cast<size_t>(a) * nv + k];
+                finite = finite && std::isfinite(x);
+                extreme = extreme || x == lim[2 * a] || x == lim[2 * a + 1];
+            }
+            if (finite && extreme) rows[n++] = static_cast<int>(k);
+        }
+    return n;
+}
+
+namespace {
+
 SubobjPoly *patch_GetSubobjPoly(GObject *o, int f, void *transformResult) {
     PatchData *pd = patch_data(o);
     const int nf = patch_Rows(pd->faces), nc = patch_Cols(pd->faces), nv = patch_Rows(pd->vertices);

@@ -73,6 +73,13 @@ int32_t get_patch_PixelMargin(GObject *o);
 void patch_NormalsOf(const double *vertices, int nv, int vc, const double *faces, int nf, int nc,
                      double *vertexNormals, double *faceNormals);
 
+/* The vertices (0-based rows) that carry a selected patch's handles: with
+ * at most 16 vertices every one; with more those that reach a data limit.
+ * Returns the count written to rows (room for max(nv, 16)). */
+int patch_SelectionHandleRows(GObject *patch, int *rows);
+/* Up to k handles spread evenly over nv vertices, the last one included. */
+int patch_HandlesAtVertices(int nv, int k, int *rows);
+
 /* Exports for other libraries of the host. */
 extern "C" int getNumFaces(GObject *patch);
 extern "C" int getNumVertices(GObject *patch, int face);

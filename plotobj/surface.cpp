@@ -363,6 +363,22 @@ bool surface_OkToRender(GObject *o, int report) {
     return true;
 }
 
+}  // namespace
+
+int surface_HandlePositions(int n, int out[3]) {
+    const double step = std::max(1.0, n / 2.0);
+    int count = 0;
+    double r = 0;
+    while (r < n && count < 3) {
+        out[count++] = static_cast<int>(r);
+        r += step;
+        if (r >= n && out[count - 1] < n - 1 && count < 3) r = n - 1;
+    }
+    return count;
+}
+
+namespace {
+
 /* ============================================================== the class */
 
 void surface_Destroy(GObject *o) {

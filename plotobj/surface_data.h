@@ -48,7 +48,11 @@ int surface_TriangleVertex(int p, int corner, int M, int N);
 void surface_NormalsOf(const double *x, int nx, const double *y, int ny, const double *z, int M, int N,
                        double *vertexNormals, double *faceNormals);
 
-/* Methods of Part files of their own. */
+/* The grid rows (or columns) of a selected surface's handles along an
+ * axis of n points: 0, every max(1, n/2) below n, and n - 1. */
+int surface_HandlePositions(int n, int out[3]);
+
+/* Methods of files of their own. */
 TransformResult *surface_Transform(GObject *o, void *slot, void *records);
 void surface_Render(GObject *o, int part, void *transformResult, void *extra);
 void surface_ZbufferRender(GObject *o, void *transformResult, void *device);

@@ -150,6 +150,26 @@ TEST(RectangleShape, OutlineRunsRoundTheCorners) {
     for (double v : xy) EXPECT_TRUE(v >= 0 && v <= 100);
 }
 
+TEST(SelectionHandles, SurfaceGridPositions) {
+    struct Row {
+        int n;
+        std::vector<int> positions;
+    };
+    const Row rows[] = {{2, {0, 1}}, {3, {0, 1, 2}}, {10, {0, 5, 9}}, {1, {0}}, {4, {0, 2, 3}}};
+    for (const Row &r : rows) {
+        int out[3];
+        const int n = surface_HandlePositions(r.n, out);
+        EXPECT_EQ(std::vector<int>(out, out + n), r.positions) << r.n;
+    }
+}
+
+TEST(SelectionHandles, PatchVertices) {
+    int rows[32];
+    EXPECT_EQ(patch_HandlesAtVertices(16, 16, rows), 16);
+    EXPECT_EQ(rows[15], 15);
+    EXPECT_EQ(patch_HandlesAtVertices(3, 16, rows), 3);
+}
+
 /* ------------------------------------------------ the exports on objects */
 
 class PatchExports : public kdtest::Started {
@@ -219,6 +239,23 @@ TEST_F(PatchExports, EitherAlphaMakesThePatchTransparent) {
     EXPECT_TRUE(ggo_Transparent(s));
     GO_Set(s, "FaceAlpha", vxCreateDoubleScalar(1));
     EXPECT_FALSE(ggo_Transparent(s));
+}
+
+TEST_F(PatchExports, SelectionHandlesOfLargePatchesSitAtTheExtremes) {
+    std::vector<double> v(34);
+    for (int k = 0; k < 17; ++k) v[k] = k % 5, v[17 + k] = k % 3; /* x 0..4, y 0..2 */
+    v[6] = 2.5;                                                   /* vertex 6: x 2.5, y 0 */
+    GObject *o = patch("Vertices", matrix(17, 2, v));
+    std::vector<double> f(17);
+    for (int k = 0; k < 17; ++k) f[k] = k + 1;
+    GO_Set(o, "Faces", matrix(1, 17, f));
+    int rows[32];
+    const int n = patch_SelectionHandleRows(o, rows);
+    for (int i = 0; i < n; ++i) {
+        const int k = rows[i];
+        EXPECT_TRUE(v[k] == 0 || v[k] == 4 || v[17 + k] == 0 || v[17 + k] == 2) << k;
+    }
+    EXPECT_LT(n, 17);
 }
 
 TEST_F(PatchExports, DataLimitsFollowTheFaces) {
