@@ -15,6 +15,7 @@
 #include "axes/render_data.h"
 #include "axes/tick_layout.h"
 #include "figure/drawing_pending.h"
+#include "plotobj/light_data.h"
 #include "figure/figure_services.h"
 #include "render/lighting.h"
 #include "render/render_buffer.h"
@@ -217,11 +218,11 @@ void axes_collect_lights(GObject *axes, RenderBuffer *device) {
             int n = 0;
             forEachChild(axes, [&](GObject *c) {
                 if (n >= count || hoGetClass(c) != LIGHT_object || !ggo_visible(c)) return;
-                const double *pos = get_light_position(c);
+                const double *pos = get_light_Position(c);
                 LightRecord &r = records[n++];
                 for (int j = 0; j < 3; ++j) r.position[j] = pos[j] / dar[j];
-                r.color = copy_ColorPtr(get_light_color(c));
-                r.style = get_light_style(c);
+                r.color = copy_ColorPtr(get_light_Color(c));
+                r.style = get_light_Style(c);
             });
             list->lights = records;
             list->count = n;

@@ -1,5 +1,5 @@
 /* drawing_pending.h — what the drawing code calls of classes still to
- * come (lights, selection handles, context menus, the Renderer row's
+ * come (selection handles, context menus, the Renderer row's
  * status); drawing_pending.cpp holds stand-ins until they land. */
 #pragma once
 
@@ -8,10 +8,6 @@
 
 /* The Renderer enumeration row's unavailable status. */
 void figure_SetRendererAvailable(int engine, bool available);
-/* the light class */
-const double *get_light_position(GObject *light);
-ColorPtr get_light_color(GObject *light);
-int get_light_style(GObject *light);
 /* The selection handles: extent added to the clip when asked, drawn, and
  * the object's bounds widened by them; true when drawn. */
 bool selection_handles_draw(GObject *object, bool addClip);

@@ -19,6 +19,7 @@
 #include "figure/figure_render_services.h"
 #include "figure/figure_services.h"
 #include "plotobj/line_record.h"
+#include "plotobj/plot_records.h"
 #include "plotobj/plotobj_messages.h"
 #include "plotobj/plotobj_services.h"
 #include "ut.h"
@@ -28,32 +29,7 @@
 
 namespace {
 
-EnumStrsItem g_eraseModeItems[] = {
-    {"normal", 0, utENUM_SHOWN, nullptr, nullptr},
-    {"background", 1, utENUM_SHOWN, nullptr, nullptr},
-    {"xor", 2, utENUM_SHOWN, nullptr, nullptr},
-    {"none", 3, utENUM_SHOWN, nullptr, nullptr},
-};
-EnumStrs g_eraseMode = {4, g_eraseModeItems};
-
-EnumStrsItem g_lineStyleItems[] = {
-    {"-", 0, utENUM_SHOWN, nullptr, nullptr},  {"--", 1, utENUM_SHOWN, nullptr, nullptr},
-    {":", 2, utENUM_SHOWN, nullptr, nullptr},  {"-.", 3, utENUM_SHOWN, nullptr, nullptr},
-    {"none", 4, utENUM_SHOWN, nullptr, nullptr},
-};
-EnumStrs g_lineStyle = {5, g_lineStyleItems};
-
-EnumStrsItem g_markerItems[] = {
-    {"+", 0, utENUM_SHOWN, nullptr, nullptr},         {"o", 1, utENUM_SHOWN, nullptr, nullptr},
-    {"*", 2, utENUM_SHOWN, nullptr, nullptr},         {".", 3, utENUM_SHOWN, nullptr, nullptr},
-    {"x", 4, utENUM_SHOWN, nullptr, nullptr},         {"square", 5, utENUM_SHOWN, nullptr, nullptr},
-    {"diamond", 6, utENUM_SHOWN, nullptr, nullptr},   {"v", 7, utENUM_SHOWN, nullptr, nullptr},
-    {"^", 8, utENUM_SHOWN, nullptr, nullptr},         {">", 9, utENUM_SHOWN, nullptr, nullptr},
-    {"<", 10, utENUM_SHOWN, nullptr, nullptr},        {"pentagram", 11, utENUM_SHOWN, nullptr, nullptr},
-    {"hexagram", 12, utENUM_SHOWN, nullptr, nullptr}, {"none", 13, utENUM_SHOWN, nullptr, nullptr},
-};
-EnumStrs g_marker = {14, g_markerItems};
-static_assert(sizeof g_markerItems / sizeof g_markerItems[0] == kMarkerNone + 1, "one word per marker code");
+static_assert(kMarkerNone == 13, "one word per marker code, \"none\" last");
 
 EnumStrsItem g_markerColorItems[] = {
     {"none", kEnumColorNone, utENUM_SHOWN, nullptr, nullptr},
@@ -165,10 +141,10 @@ PropertyRecord g_records[kLinePropCount] = {
                                  get_Color_as_Matrix, conv_Color),
              initDefault_White),
     /* kLineEraseMode */
-    prop_Record("EraseMode", get_EraseMode, set_EraseMode, kLineFlags, kVisPublic, kTypeEnum, &g_eraseMode, 0),
+    prop_Record("EraseMode", get_EraseMode, set_EraseMode, kLineFlags, kVisPublic, kTypeEnum, &g_plotEraseMode, 0),
     /* kLineLineStyle */
     prop_WithConverters(
-        prop_Record("LineStyle", get_LineStyle, set_LineStyle, kLineFlags, kVisPublic, kTypeEnum, &g_lineStyle, 0),
+        prop_Record("LineStyle", get_LineStyle, set_LineStyle, kLineFlags, kVisPublic, kTypeEnum, &g_plotLineStyle, 0),
         nullptr, conv_LineStyle),
     /* kLineLineWidth */
     withDouble(prop_WithConverters(prop_Record("LineWidth", get_LineWidth, set_LineWidth, kLineFlags, kVisPublic,
@@ -176,7 +152,7 @@ PropertyRecord g_records[kLinePropCount] = {
                                    get_Real_as_Matrix, conv_PositiveDouble),
                0.5),
     /* kLineMarker */
-    prop_Record("Marker", get_Marker, set_Marker, kLineFlags, kVisPublic, kTypeEnum, &g_marker, kMarkerNone),
+    prop_Record("Marker", get_Marker, set_Marker, kLineFlags, kVisPublic, kTypeEnum, &g_plotMarker, kMarkerNone),
     /* kLineMarkerSize */
     withDouble(prop_WithConverters(prop_Record("MarkerSize", get_MarkerSize, set_MarkerSize, kLineFlags,
                                                kVisPublic, kTypeDouble),

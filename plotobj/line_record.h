@@ -8,6 +8,7 @@
 #include "core/gobject.h"
 #include "core/property.h"
 #include "core/value_records.h"
+#include "plotobj/plot_records.h"
 
 struct LineData {
     NReals XData;
@@ -25,8 +26,6 @@ struct LineData {
 
 inline LineData *line_data(GObject *line) { return static_cast<LineData *>(ggo_private(line)); }
 
-constexpr int kLineStyleNone = 4;
-constexpr int kMarkerNone = 13;
 constexpr int kEnumColorNone = 0;
 constexpr int kEnumColorAuto = 4;
 /* A pixel x of a point that cannot be drawn, and a break in a polyline. */

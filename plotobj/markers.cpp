@@ -17,6 +17,9 @@
 #include "figure/figure_services.h"
 #include "plotobj/line_record.h"
 #include "plotobj/lines_pending.h"
+#include "plotobj/patch_data.h"
+#include "plotobj/surface_data.h"
+#include "vx.h"
 #include "plotobj/plotobj_services.h"
 #include "render/render_buffer.h"
 #include "wm.h"
@@ -37,10 +40,39 @@ ColorPtr autoFaceColor(GObject *o) {
     return &figureColour;
 }
 
+/* The marker settings of patches and surfaces: marker, sizes and the
+ * three colours the rules read. */
+struct FilledMarkers {
+    int marker;
+    double size, width;
+    const EnumColor *face, *edge, *objectEdge;
+};
+bool filledMarkersOf(GObject *o, FilledMarkers *out) {
+    const int32_t cls = o ? hoGetClass(o) : -1;
+    if (cls == PATCH_object) {
+        const PatchData *d = patch_data(o);
+        *out = {d->marker, d->markerSize, d->lineWidth, &d->markerFaceColor, &d->markerEdgeColor, &d->edgeColor};
+        return true;
+    }
+    if (cls == SURFACE_object) {
+        const SurfaceData *d = surface_data(o);
+        *out = {d->marker, d->markerSize, d->lineWidth, &d->markerFaceColor, &d->markerEdgeColor, &d->edgeColor};
+        return true;
+    }
+    return false;
+}
+constexpr int32_t kEnumColorFlat = 1, kEnumColorInterp = 2;
+
 }  // namespace
 
 ColorPtr resolveMarkerFaceColor(GObject *o, bool *perVertex) {
     *perVertex = false;
+    if (FilledMarkers m; filledMarkersOf(o, &m)) {
+        if (m.face->mode == kEnumExplicit) return m.face->color;
+        if (m.face->mode == kEnumColorAuto) return autoFaceColor(o);
+        *perVertex = m.face->mode == kEnumColorFlat;
+        return nullptr;
+    }
     if (!o || hoGetClass(o) != LINE_object) return nullptr;
     const EnumColor *face = get_line_MarkerFaceColor(o);
     if (face->mode == kEnumExplicit) return face->color;
@@ -50,6 +82,16 @@ ColorPtr resolveMarkerFaceColor(GObject *o, bool *perVertex) {
 
 ColorPtr resolveMarkerEdgeColor(GObject *o, bool *perVertex) {
     *perVertex = false;
+    if (FilledMarkers m; filledMarkersOf(o, &m)) {
+        if (m.edge->mode == kEnumExplicit) return m.edge->color;
+        if (m.edge->mode == kEnumColorAuto) {
+            if (m.objectEdge->mode == kEnumExplicit) return m.objectEdge->color;
+            *perVertex = m.objectEdge->mode == kEnumColorFlat || m.objectEdge->mode == kEnumColorInterp;
+            return nullptr;
+        }
+        *perVertex = m.edge->mode == kEnumColorFlat;
+        return nullptr;
+    }
     if (!o || hoGetClass(o) != LINE_object) return nullptr;
     const EnumColor *edge = get_line_MarkerEdgeColor(o);
     if (edge->mode == kEnumExplicit) return edge->color;
@@ -92,20 +134,83 @@ void draw_markers(GObject *o, const TransformResult *record, RenderBuffer *rb, i
     rb->SetFaceOffsetBias(rb, 0.0);
 
     const bool isLine = hoGetClass(o) == LINE_object;
-    if (!isLine) return; /* the marker settings of other classes come with those classes */
-    const int marker = get_line_Marker(o);
+    FilledMarkers fm{};
+    const bool filled = !isLine && filledMarkersOf(o, &fm);
+    if (!isLine && !filled) return;
+    const int marker = isLine ? get_line_Marker(o) : fm.marker;
     if (marker < 0 || marker >= kMarkerNone) return;
     const double *points = static_cast<const double *>(record->first);
-    const int32_t *skip = static_cast<const int32_t *>(record->second);
+    const int32_t *skip = isLine ? static_cast<const int32_t *>(record->second) : nullptr;
+
+    /* Per-vertex colours of patches and surfaces: colormap indices from the
+     * transform (by rows: point (i, j) at i x columns + j), or the three
+     * planes of the colour data. */
+    const double *indices = filled ? static_cast<const double *>(record->second) : nullptr;
+    const double *planes = nullptr;
+    vxArray *converted = nullptr;
+    if (hoGetClass(o) == PATCH_object) {
+        const vxArray *fv = patch_data(o)->faceVertexCData;
+        if (fv && vxGetN(fv) == 3) planes = vxGetPr(fv);
+    } else if (hoGetClass(o) == SURFACE_object) {
+        const vxArray *cd = surface_data(o)->cData;
+        if (cd && vxGetNumberOfDimensions(cd) == 3) {
+            converted = vxMustBeFullDouble(cd);
+            planes = vxGetPr(converted);
+            if (converted == cd) converted = nullptr;
+        }
+    }
+    struct Converted {
+        vxArray *a;
+        ~Converted() { vxDestroyArray(a); }
+    } ownedConversion{converted};
+    const size_t plane = static_cast<size_t>(rows) * columns;
 
     GObject *figure = get_parent_figure(o);
     WindowPtr w = figure ? gf_window(figure) : nullptr;
     const double ppp = w ? wm_PixelsPerPoint(w) : 1.0;
-    const int width = static_cast<int>(ppp * get_line_LineWidth(o));
-    const double P = ppp * get_line_MarkerSize(o);
+    const int width = static_cast<int>(ppp * (isLine ? get_line_LineWidth(o) : fm.width));
+    const double P = ppp * (isLine ? get_line_MarkerSize(o) : fm.size);
     const int s = static_cast<int>(P * 0.5);
     const int dd = static_cast<int>(P / (2.0 * M_SQRT2));
     const int *clip = state.clip;
+
+    /* One marker's colour: a fixed colour, its point's RGB, or its point's
+     * colormap index. */
+    struct Paint {
+        const double *rgb;
+        double own[3];
+        double index;
+        bool indexed;
+    };
+    auto colourOf = [&](bool perVertex, ColorPtr fixed, int i, int j, int k, Paint &out) {
+        out.indexed = false;
+        if (!perVertex) {
+            out.rgb = ColorRGB(fixed);
+            return fixed != nullptr;
+        }
+        if (planes) {
+            for (int c = 0; c < 3; ++c) out.own[c] = planes[k + c * plane];
+            out.rgb = out.own;
+            return true;
+        }
+        if (!indices) return false;
+        const double v = indices[static_cast<size_t>(i) * columns + j];
+        if (v == kBreakX) return false;
+        out.index = std::trunc(v), out.indexed = true;
+        return true;
+    };
+    auto tri = [&](const double *a, const double *b, const double *c, const Paint &p) {
+        if (p.indexed) rb->TriangleIndex(rb, a, b, c, p.index);
+        else rb->Triangle(rb, a, b, c, p.rgb);
+    };
+    auto disc = [&](const double *v, double r, const Paint &p) {
+        if (p.indexed) rb->DiscIndex(rb, v, r, 0.0, p.index);
+        else rb->Disc(rb, v, r, 0.0, p.rgb);
+    };
+    auto segment = [&](const double *a, const double *b, const Paint &p) {
+        if (p.indexed) rb->LineIndex(rb, a, b, p.index, width);
+        else rb->Line(rb, a, b, p.rgb, width);
+    };
 
     /* Every point whose marker is drawn, with its vertex. */
     auto eachPoint = [&](auto &&draw) {
@@ -118,71 +223,79 @@ void draw_markers(GObject *o, const TransformResult *record, RenderBuffer *rb, i
                 if (x < clip[1] || x > clip[3] || y < clip[0] || y > clip[2]) continue;
                 if (mask && !mask[k]) continue;
                 if (isLine && skip && skip[k] == -1) continue;
-                draw(v);
+                draw(v, i, j, k);
             }
     };
 
     bool perVertex = false;
-    if (ColorPtr face = resolveMarkerFaceColor(o, &perVertex); face && (isPolygonMarker(marker) || marker == 1)) {
-        const double *rgb = ColorRGB(face);
-        eachPoint([&](const double *v) {
+    ColorPtr face = resolveMarkerFaceColor(o, &perVertex);
+    if ((face || perVertex) && (isPolygonMarker(marker) || marker == 1)) {
+        eachPoint([&](const double *v, int i, int j, int k) {
+            Paint p{};
+            if (!colourOf(perVertex, face, i, j, k, p)) return;
             if (marker == 1) {
-                rb->Disc(rb, v, s, 0.0, rgb);
+                disc(v, s, p);
                 return;
             }
             WMMarkerPoly poly;
             geoGetMarkerPoly(marker, s, static_cast<int>(v[0]), static_cast<int>(v[1]), &poly);
             double c[12][3];
-            for (int k = 0; k < poly.count; ++k) c[k][0] = poly.points[2 * k], c[k][1] = poly.points[2 * k + 1], c[k][2] = v[2];
+            for (int q = 0; q < poly.count; ++q) c[q][0] = poly.points[2 * q], c[q][1] = poly.points[2 * q + 1], c[q][2] = v[2];
             const int n = poly.count;
             if (marker == 5 || marker == 6) {
-                rb->Triangle(rb, c[2], c[3], c[0], rgb);
-                rb->Triangle(rb, c[0], c[1], c[2], rgb);
+                tri(c[2], c[3], c[0], p);
+                tri(c[0], c[1], c[2], p);
             } else if (n == 3) {
-                rb->Triangle(rb, c[0], c[1], c[2], rgb);
+                tri(c[0], c[1], c[2], p);
             } else {
-                for (int t = 1; t < n; t += 2) rb->Triangle(rb, c[t], c[(t + 1) % n], c[(t + 2) % n], rgb);
-                for (int m = 3; m < n - 2; m += 2) rb->Triangle(rb, c[1], c[m], c[m + 2], rgb);
+                for (int t = 1; t < n; t += 2) tri(c[t], c[(t + 1) % n], c[(t + 2) % n], p);
+                for (int m = 3; m < n - 2; m += 2) tri(c[1], c[m], c[m + 2], p);
             }
         });
     }
 
-    if (ColorPtr edge = resolveMarkerEdgeColor(o, &perVertex)) {
-        const double *rgb = ColorRGB(edge);
-        auto line = [&](const double *v, double x0, double y0, double x1, double y1) {
-            const double a[3] = {v[0] + x0, v[1] + y0, v[2]}, b[3] = {v[0] + x1, v[1] + y1, v[2]};
-            rb->Line(rb, a, b, rgb, width);
-        };
-        eachPoint([&](const double *v) {
+    ColorPtr edge = resolveMarkerEdgeColor(o, &perVertex);
+    if (edge || perVertex) {
+        eachPoint([&](const double *v, int i, int j, int k) {
+            Paint p{};
+            if (!colourOf(perVertex, edge, i, j, k, p)) return;
+            auto line = [&](double x0, double y0, double x1, double y1) {
+                const double a[3] = {v[0] + x0, v[1] + y0, v[2]}, b[3] = {v[0] + x1, v[1] + y1, v[2]};
+                segment(a, b, p);
+            };
             switch (marker) {
             case 0: /* + */
             case 2: /* * */
-                line(v, -s, 0, s, 0);
-                line(v, 0, -s, 0, s);
+                line(-s, 0, s, 0);
+                line(0, -s, 0, s);
                 if (marker == 0) break;
                 [[fallthrough]];
             case 4: /* x */
-                line(v, -dd, -dd, dd, dd);
-                line(v, -dd, dd, dd, -dd);
+                line(-dd, -dd, dd, dd);
+                line(-dd, dd, dd, -dd);
                 break;
-            case 1: rb->Circle(rb, v, s, rgb, width); break;
+            case 1:
+                if (p.indexed) rb->CircleIndex(rb, v, s, p.index, width);
+                else rb->Circle(rb, v, s, p.rgb, width);
+                break;
             case 3: /* . */
                 if (P <= 6.0) {
-                    rb->Point(rb, v, rgb);
+                    if (p.indexed) rb->PointIndex(rb, v, p.index);
+                    else rb->Point(rb, v, p.rgb);
                 } else {
                     int r = static_cast<int>(P / 6.0);
                     if (r == 1) r = 2;
-                    rb->Disc(rb, v, r - 0.5, 0.0, rgb);
+                    disc(v, r - 0.5, p);
                 }
                 break;
             default: {
                 WMMarkerPoly poly;
                 geoGetMarkerPoly(marker, s, static_cast<int>(v[0]), static_cast<int>(v[1]), &poly);
-                for (int k = 0; k < poly.count; ++k) {
-                    const int prev = k == 0 ? poly.count - 1 : k - 1;
+                for (int q = 0; q < poly.count; ++q) {
+                    const int prev = q == 0 ? poly.count - 1 : q - 1;
                     const double a[3] = {double(poly.points[2 * prev]), double(poly.points[2 * prev + 1]), v[2]};
-                    const double b[3] = {double(poly.points[2 * k]), double(poly.points[2 * k + 1]), v[2]};
-                    rb->Line(rb, a, b, rgb, width);
+                    const double b[3] = {double(poly.points[2 * q]), double(poly.points[2 * q + 1]), v[2]};
+                    segment(a, b, p);
                 }
                 break;
             }

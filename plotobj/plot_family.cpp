@@ -30,6 +30,7 @@
 #include "core/root.h"
 #include "core/value_conversion.h"
 #include "plotobj/lines_pending.h"
+#include "plotobj/patch_data.h"
 #include "plotobj/plotobj_messages.h"
 #include "plotobj/plotobj_services.h"
 #include "ut.h"
@@ -151,7 +152,13 @@ void checkDims(const Arg &a) {
 }
 
 /* The columns of the group at index; steps index past the group. */
-int plotCountObjects(std::vector<Arg> &args, size_t &index, bool threeD, bool complexY) {
+/* For patches a colour is a line specification or a 1 x 3 RGB row. */
+bool isLineSpecArg(const Arg &a, bool patch) {
+    if (a.isChar()) return true;
+    return patch && a.array && dimCount(a.array) == 2 && vxGetM(a.array) == 1 && vxGetN(a.array) == 3;
+}
+
+int plotCountObjects(std::vector<Arg> &args, size_t &index, bool threeD, bool complexY, bool patch) {
     const size_t need = threeD ? 3 : 2;
     if (index + need > args.size()) plotError(PlotMsg::NotEnoughInputs);
     Arg &x = args[index], &y = args[index + 1];
@@ -184,7 +191,12 @@ int plotCountObjects(std::vector<Arg> &args, size_t &index, bool threeD, bool co
     auto colsFit = [&](const Arg *a) { return !a || a->cols == columns || a->cols == 1; };
     if (!rowsAgree || !colsFit(&x) || !colsFit(&y) || !colsFit(z)) plotError(PlotMsg::SizesMustAgree);
     index += need;
-    if (index < args.size() && args[index].isChar()) ++index;
+    if (patch) {
+        if (index >= args.size()) plotError(PlotMsg::NotEnoughInputs); /* the colour is not optional */
+        ++index;
+    } else if (index < args.size() && args[index].isChar()) {
+        ++index;
+    }
     return columns;
 }
 
@@ -268,6 +280,63 @@ void resetAxes(GObject *axes, const CommandInfo &cmd) {
     }
 }
 
+/* A view as a new array of its own rows and columns. */
+vxArray *viewArray(const Arg &a, int rows, int cols) {
+    vxArray *out = vxCreateDoubleMatrix(static_cast<size_t>(rows), static_cast<size_t>(cols), vxREAL);
+    double *p = vxGetPr(out);
+    for (int j = 0; j < cols; ++j)
+        for (int i = 0; i < rows; ++i) p[static_cast<size_t>(j) * rows + i] = a.at(i, a.cols == 1 ? 0 : j);
+    return out;
+}
+
+/* Colour and data of patch k of a group: the spec's colour or the next of
+ * ColorOrder without colour data, flat or interpolated colours with them;
+ * the whole data for patch, column k for fill and fill3. */
+void set_patch_group(GObject *o, int k, bool single, ColorPtr specColor, const Arg *colourData, int Cm, int Cn,
+                     const Arg &x, const Arg &y, const Arg *z, int rows, const NColorPtr *colorOrder,
+                     int &colorIndex) {
+    if (!colourData) {
+        EnumColor face{kEnumExplicit, specColor};
+        if (!specColor && colorOrder && colorOrder->count > 0) {
+            face.color = colorOrder->colors[colorIndex];
+            colorIndex = (colorIndex + 1) % colorOrder->count;
+        }
+        if (face.color) set_patch_FaceColor(o, &face);
+    } else {
+        const EnumColor face{Cm == 1 ? 1 : 2, nullptr}; /* flat, interp */
+        set_patch_FaceColor(o, &face);
+        if (single) {
+            set_patch_CData(o, colourData->array);
+        } else {
+            /* the first plane's column k (the single column when Cn is 1) */
+            std::vector<double> values(static_cast<size_t>(Cm));
+            const double *c = vxGetPr(colourData->array);
+            const int col = Cn == 1 ? 0 : k;
+            for (int i = 0; i < Cm; ++i) values[i] = c[static_cast<size_t>(col) * Cm + i];
+            if (Cm * Cn == 1) values.assign(1, c[0]);
+            NReals record{static_cast<int>(values.size()), values.data()};
+            set_patch_CData_NReals(o, &record);
+        }
+    }
+    if (single) {
+        const int cols = std::max({x.cols, y.cols, z ? z->cols : 0});
+        std::unique_ptr<vxArray, void (*)(vxArray *)> xa(viewArray(x, rows, cols), vxDestroyArray),
+            ya(viewArray(y, rows, cols), vxDestroyArray), za(z ? viewArray(*z, rows, cols) : nullptr, vxDestroyArray);
+        set_patch_XData(o, xa.get());
+        set_patch_YData(o, ya.get());
+        if (z) set_patch_ZData(o, za.get());
+        return;
+    }
+    std::vector<double> sx, sy, sz;
+    NReals xd = columnOf(x, k, rows, sx), yd = columnOf(y, k, rows, sy);
+    set_patch_XData_NReals(o, &xd);
+    set_patch_YData_NReals(o, &yd);
+    if (z) {
+        NReals zd = columnOf(*z, k, rows, sz);
+        set_patch_ZData_NReals(o, &zd);
+    }
+}
+
 constexpr int kNextPlotReplace = 2;
 constexpr int kSpecNoStyle = 5;
 constexpr int kSpecNoMarker = 14;
@@ -278,7 +347,6 @@ void gsPlotFcn(int nlhs, vxArray *plhs[], int number, int nrhs, const vxArray *p
     CommandInterrupts interrupts;
     const CommandInfo *cmd = commandInfo(number);
     if (!cmd) plotError(PlotMsg::UnknownFunctionNumber);
-    if (cmd->patchKind) kdError(CoreMsg::CommandNotAvailable, number == kCmdPatch ? "patch" : (number == kCmdFill ? "fill" : "fill3"));
 
     int firstPair = nrhs, pairs = 0;
     int nData = goCountLeadingArgs(nrhs, prhs, &firstPair, &pairs);
@@ -332,7 +400,12 @@ void gsPlotFcn(int nlhs, vxArray *plhs[], int number, int nrhs, const vxArray *p
     /* Count the objects group by group. */
     size_t index = 0;
     std::vector<int> groupColumns;
-    while (index < args.size()) groupColumns.push_back(plotCountObjects(args, index, cmd->threeD, complexY));
+    while (index < args.size())
+        groupColumns.push_back(plotCountObjects(args, index, cmd->threeD, complexY, cmd->patchKind));
+    /* patch makes one patch of all its columns */
+    const bool singlePatch = number == kCmdPatch;
+    const int32_t objectClass = cmd->patchKind ? PATCH_object : LINE_object;
+    const char *className = cmd->patchKind ? "patch" : "line";
 
     PropertyReference *parentRef = nullptr; /* the class's, cached by the core */
     ParsedPairs parsed;
@@ -352,10 +425,17 @@ void gsPlotFcn(int nlhs, vxArray *plhs[], int number, int nrhs, const vxArray *p
         ColorPtr specColor = nullptr;
         int specStyle = kSpecNoStyle, specMarker = kSpecNoMarker;
         std::unique_ptr<WMColor, void (*)(WMColor *)> specColorOwner(nullptr, destroy_ColorPtr);
-        if (index < args.size() && args[index].isChar()) {
+        const Arg *colourData = nullptr;
+        if (index < args.size() && isLineSpecArg(args[index], cmd->patchKind)) {
             if (!Matrix_to_ColorSpec(args[index].array, &specColor, &specStyle, &specMarker))
                 plotError(PlotMsg::ColorLinetypeArg);
             specColorOwner.reset(specColor);
+            ++index;
+        } else if (cmd->patchKind && index < args.size()) {
+            colourData = &args[index];
+            const vxArray *c = colourData->array;
+            const size_t nd = vxGetNumberOfDimensions(c);
+            if (nd > 3 || (nd == 3 && vxGetDimensions(c)[2] != 3)) plotError(PlotMsg::CMustBeMxN);
             ++index;
         }
         int rows;
@@ -363,10 +443,29 @@ void gsPlotFcn(int nlhs, vxArray *plhs[], int number, int nrhs, const vxArray *p
         else if (x.cols == 1 && y.cols == 1) rows = x.rows, columns = 1;
         else rows = x.rows, columns = std::max(x.cols, y.cols);
         if (z) columns = std::max(columns, z->cols);
+        /* Colour data of patches: Cm x Cn, its first plane. */
+        int Cm = 0, Cn = 0;
+        if (colourData) {
+            const size_t *dims = vxGetDimensions(colourData->array);
+            Cm = static_cast<int>(dims[0]), Cn = static_cast<int>(dims[1]);
+            if (Cm * Cn != 1) {
+                if (Cm == 1 && columns == 1) {
+                    if (Cn != rows) plotError(PlotMsg::VectorsSameLength);
+                    Cm = Cn, Cn = 1;
+                } else if (Cm == 1) {
+                    if (Cn != columns) plotError(PlotMsg::LengthOfCVector);
+                } else if (Cn == 1) {
+                    if (Cm != rows) plotError(PlotMsg::LengthOfC);
+                } else if (Cm != rows || Cn != columns) {
+                    plotError(PlotMsg::SizeOfC);
+                }
+            }
+        }
+        if (singlePatch) columns = std::min(columns, 1);
 
         for (int k = 0; k < columns; ++k) {
             if (utIsInterruptPending()) interrupts.finish();
-            GObject *o = asGObject(new_line_object());
+            GObject *o = asGObject(cmd->patchKind ? new_patch_object() : new_line_object());
             made.add(o);
             if (made.objects.size() == 1) {
                 parentRef = goGetParentPropRef(o);
@@ -392,14 +491,14 @@ void gsPlotFcn(int nlhs, vxArray *plhs[], int number, int nrhs, const vxArray *p
                     axes = Matrix_to_GObject(parentValue);
                     if (hoGetClass(axes) != AXES_object) {
                         const char *lead = plotMessage(PlotMsg::BadValueFor).text;
-                        prop_Error(lead, utGetClassName(LINE_object), "Parent");
+                        prop_Error(lead, utGetClassName(objectClass), "Parent");
                         /* reported even while property errors are held back */
-                        vxErrMsgTxt("%s %s property: '%s'", lead, utGetClassName(LINE_object), "Parent");
+                        vxErrMsgTxt("%s %s property: '%s'", lead, utGetClassName(objectClass), "Parent");
                     }
                     if (!cmd->lowLevel) {
                         const double handle = hoGetHandle(axes);
                         call_newplot(axes);
-                        if (handle2gobject(handle) != axes) plotError(PlotMsg::ParentDestroyed, "line");
+                        if (handle2gobject(handle) != axes) plotError(PlotMsg::ParentDestroyed, className);
                     }
                 }
                 colorOrder = get_axis_colorOrder(axes);
@@ -411,6 +510,15 @@ void gsPlotFcn(int nlhs, vxArray *plhs[], int number, int nrhs, const vxArray *p
                 defaults_SetParent(ggo_defaults(o), ggo_defaults(axes));
             }
 
+            if (cmd->patchKind) {
+                set_patch_group(o, k, singlePatch, specColor, colourData, Cm, Cn, x, y, z, rows, colorOrder,
+                                colorIndex);
+                goSetPropertiesTrapped(&o, 1, parsed.refs, parsed.values, parsed.count);
+                if (parentRef) hoSetProperty(o, parentRef, parentValue);
+                KDInterface *zoi = ggo_zoi(o);
+                if (zoi && zoi->getState() < ZO_STATE_ALIVE) zoiActivate(zoi);
+                continue;
+            }
             /* Style: the spec's, else the style order's, which steps on
              * after each colour cycle (or on every line when the spec names
              * the colour). */
@@ -454,7 +562,7 @@ void gsPlotFcn(int nlhs, vxArray *plhs[], int number, int nrhs, const vxArray *p
     }
 
     if (made.objects.empty() && nData == 0) {
-        GObject *o = asGObject(new_line_object());
+        GObject *o = asGObject(cmd->patchKind ? new_patch_object() : new_line_object());
         made.add(o);
         struct LowLevel {
             static GObject *parent(GObject *) { return plotDefaultParent(true); }
@@ -496,3 +604,6 @@ KD_GATEWAY(kdPlot3) { gsPlotFcn(nlhs, plhs, kCmdPlot3, nrhs, prhs); }
 KD_GATEWAY(kdLoglog) { gsPlotFcn(nlhs, plhs, kCmdLoglog, nrhs, prhs); }
 KD_GATEWAY(kdSemilogx) { gsPlotFcn(nlhs, plhs, kCmdSemilogx, nrhs, prhs); }
 KD_GATEWAY(kdSemilogy) { gsPlotFcn(nlhs, plhs, kCmdSemilogy, nrhs, prhs); }
+KD_GATEWAY(kdPatch) { gsPlotFcn(nlhs, plhs, kCmdPatch, nrhs, prhs); }
+KD_GATEWAY(kdFill) { gsPlotFcn(nlhs, plhs, kCmdFill, nrhs, prhs); }
+KD_GATEWAY(kdFill3) { gsPlotFcn(nlhs, plhs, kCmdFill3, nrhs, prhs); }

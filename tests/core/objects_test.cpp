@@ -24,16 +24,22 @@ TEST_F(Started, NewObjectStartsWithTheGenericValues) {
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(hoGetClass(o), cls);
         /* Texts are born unclipped and flat (and the change of Clipping
-         * marks them for redrawing). */
-        const uint32_t flags = cls == TEXT_object ? (0x1d0u & ~kFlagClipping) | kFlagFlat | kFlagNeedsRedraw : 0x1d0u;
-        EXPECT_EQ(o->flags, flags);
+         * marks them for redrawing); the other plot objects' constructors
+         * mark them flat, give them limits, and their data setters mark
+         * them for redraw. */
+        const bool plotObject = cls == PATCH_object || cls == SURFACE_object || cls == RECTANGLE_object ||
+                                cls == LIGHT_object || cls == IMAGE_object;
+        if (cls == TEXT_object)
+            EXPECT_EQ(o->flags, (0x1d0u & ~kFlagClipping) | kFlagFlat | kFlagNeedsRedraw);
+        else
+            EXPECT_EQ(o->flags & ~(plotObject ? uint32_t{kFlagFlat | kFlagNeedsRedraw} : 0u), 0x1d0u);
         EXPECT_EQ(ggo_HandleVisibility(o), 0);
         EXPECT_EQ(ggo_BusyAction(o), 0);
         EXPECT_TRUE(ggo_interruptible(o));
         EXPECT_TRUE(ggo_Serializable(o));
         for (uint8_t b : o->limInclude) EXPECT_EQ(b, 1);
-        for (auto &pair : o->dataLimits) EXPECT_TRUE(std::isnan(pair[0]) && std::isnan(pair[1]));
-        for (auto &pair : o->nearZeroLimits) EXPECT_TRUE(std::isnan(pair[0]) && std::isnan(pair[1]));
+        for (auto &pair : o->dataLimits) EXPECT_TRUE(plotObject || (std::isnan(pair[0]) && std::isnan(pair[1])));
+        for (auto &pair : o->nearZeroLimits) EXPECT_TRUE(plotObject || (std::isnan(pair[0]) && std::isnan(pair[1])));
         ASSERT_NE(ggo_ApplicationData(o), nullptr);
         EXPECT_TRUE(vxIsStruct(ggo_ApplicationData(o)));
         EXPECT_EQ(vxGetNumberOfFields(ggo_ApplicationData(o)), 0);

@@ -1,7 +1,8 @@
 /* fuzz_commands.cpp — the command gateway: set, get, reset, delete,
  * ishandle, the tree commands (findobj, copyobj, setappdata, rmappdata,
  * waitfor), the structure commands (handle2struct, struct2handle),
- * contourc and axes
+ * contourc, axes, the plot family, figure, text and the surface,
+ * image, light, rectangle and patch commands
  * called with argument lists built from the fuzz input, on a small live
  * tree, the tree checked after every call.
  *
@@ -47,6 +48,9 @@ const Command kCommands[] = {
     {"figure", kdFigure},
     /* texts */
     {"text", kdText},
+    /* surfaces, images, lights, rectangles and patches */
+    {"surface", kdSurface},   {"image", kdImage},       {"light", kdLight},     {"rectangle", kdRectangle},
+    {"patch", kdPatch},       {"fill", kdFill},         {"fill3", kdFill3},
 };
 constexpr size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
 

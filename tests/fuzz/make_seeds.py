@@ -112,6 +112,7 @@ SET, GET, RESET, DELETE, ISHANDLE, FINDOBJ, COPYOBJ, SETAPPDATA, RMAPPDATA, WAIT
 LINE, PLOT, PLOT3, LOGLOG, SEMILOGX, SEMILOGY = range(15, 21)
 FIGURE = 21
 TEXT = 22
+SURFACE, IMAGE, LIGHT, RECTANGLE, PATCH, FILL, FILL3 = range(23, 30)
 CLASSES_OF_CREATE = ["", "root", "figure", "axes", "line", "text", "patch", "surface", "image", "light",
                      "rectangle", "uicontrol", "uimenu", "uicontextmenu", "uitoolbar", "uipushtool",
                      "uitoggletool", "fig", "li"]
@@ -241,6 +242,23 @@ seeds = {
     "axes_not_axes": call(AXES, 0, handle(3)),
     "axes_view": call(SET, 0, handle(2), value(free_text("View")), value(matrix([-37.5, 30])))
     + call(GET, 1, handle(2), value(free_text("CurrentPoint"))),
+    "surface_z": call(SURFACE, 1, value(matrix([1, 2, 3, 4, 5, 6], rows=2)), value(text_array("Parent")), handle(2)),
+    "surface_xyzc": call(SURFACE, 1, value(matrix([1, 2, 3])), value(matrix([1, 2], rows=2)),
+                         value(matrix([1, 2, 3, 4, 5, 6], rows=2)), value(matrix([6, 5, 4, 3, 2, 1], rows=2)),
+                         value(text_array("Parent")), handle(2)),
+    "surface_then_set": call(SURFACE, 1, value(text_array("Parent")), handle(2))
+    + call(SET, 0, handle(9), value(free_text("CData")), value(matrix([1, 2, 3]))),
+    "image_c": call(IMAGE, 1, value(matrix([1, 2, 3, 4], rows=2)), value(text_array("Parent")), handle(2)),
+    "image_xyc": call(IMAGE, 1, value(matrix([4, 1])), value(matrix([1, 2])), value(matrix([1, 2, 3, 4], rows=2)),
+                      value(text_array("Parent")), handle(2)),
+    "light": call(LIGHT, 1, value(free_text("Position")), value(matrix([0, 0, 1])), value(text_array("Parent")), handle(2)),
+    "patch_xyc": call(PATCH, 1, value(matrix([0, 1, 1, 0, 0, 1], rows=3)), value(matrix([0, 0, 1, 1, 0, 0], rows=3)),
+                      value(matrix([1, 2])), value(text_array("Parent")), handle(2)),
+    "fill_spec": call(FILL, 1, value(matrix([0, 1, 1])), value(matrix([0, 0, 1])), value(text_array("r--o"))),
+    "fill3_interp": call(FILL3, 1, value(matrix([0, 1, 1], rows=3)), value(matrix([0, 0, 1], rows=3)),
+                         value(matrix([2, 2, 2], rows=3)), value(matrix([1, 2, 3], rows=3))),
+    "rectangle": call(RECTANGLE, 1, value(free_text("Curvature")), value(matrix([0.5, 1])),
+                      value(text_array("Parent")), handle(2)),
 }
 for k, data in seeds.items():
     write(cmd, k, data)

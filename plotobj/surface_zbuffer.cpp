@@ -1,0 +1,405 @@
+/* surface_zbuffer.cpp — the surface's drawing through the z-buffer device:
+ * one pass over the grid sends each quad's two triangles and its grid
+ * lines to the device's slots, chosen by the colour modes, the form of
+ * CData, the lights and the line style; texture maps are built once per
+ * call.
+ *
+ * Divisions: the frame; colours; faces; edges; the method.
+ */
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "axes/axes_services.h"
+#include "core/gobject_access.h"
+#include "core/objects.h"
+#include "core/value_conversion.h"
+#include "figure/figure_services.h"
+#include "plotobj/markers.h"
+#include "plotobj/plot_records.h"
+#include "plotobj/surface_data.h"
+#include "axes/data_limits.h"
+#include "axes/projection.h"
+#include "render/lighting.h"
+#include "render/render_buffer.h"
+#include "ut.h"
+#include "vx.h"
+
+namespace {
+
+constexpr double kMissing = -32768.0;
+
+/* ============================================================= the frame */
+
+struct SurfaceFrame {
+    GObject *o;
+    SurfaceData *d;
+    RenderBuffer *rb;
+    int M, N;        /* the grid */
+    int Mc, Nc;      /* CData rows and columns */
+    const double *points;
+    const double *positions; /* colormap positions, row-major, or null (RGB) */
+    const double *cdata;     /* CData as full double */
+    bool rgb;
+    bool lit;
+    int w;
+    const double *x, *y, *z;
+    bool xVector, yVector;
+    const double *vertexNormals, *faceNormals;
+    size_t faceRows;
+    const double *aspect;
+    LitGeometry *geometry;
+    LightingMaterial *material;
+    LightingViewer *viewer;
+    LightList *lights;
+
+    size_t colourIndex(int r, int c) const {
+        return static_cast<size_t>(std::min(c, Nc - 1)) * Mc + std::min(r, Mc - 1);
+    }
+    double position(int r, int c) const {
+        return positions[static_cast<size_t>(std::min(r, Mc - 1)) * Nc + std::min(c, Nc - 1)];
+    }
+    void rgbOf(int r, int c, double out[3]) const {
+        const size_t k = colourIndex(r, c), plane = static_cast<size_t>(Mc) * Nc;
+        out[0] = cdata[k], out[1] = cdata[k + plane], out[2] = cdata[k + 2 * plane];
+    }
+    bool valid(int r, int c) const {
+        if (Mc == 0 || Nc == 0) return false;
+        if (!rgb) return positions && position(r, c) != kMissing;
+        double v[3];
+        rgbOf(r, c, v);
+        return v[0] >= 0 && v[0] <= 1 && v[1] >= 0 && v[1] <= 1 && v[2] >= 0 && v[2] <= 1;
+    }
+    void dataPoint(int i, int j, double out[3]) const {
+        const size_t k = static_cast<size_t>(j) * M + i;
+        out[0] = (xVector ? x[j] : x[k]) / aspect[0];
+        out[1] = (yVector ? y[i] : y[k]) / aspect[1];
+        out[2] = z[k] / aspect[2];
+    }
+    void vertexNormal(int i, int j, double out[3]) const {
+        const size_t T = static_cast<size_t>(M) * N, k = static_cast<size_t>(j) * M + i;
+        for (int c = 0; c < 3; ++c) out[c] = vertexNormals[c * T + k] * aspect[c];
+    }
+    void faceNormal(size_t row, int i, int j, double out[3]) const {
+        if (!faceNormals) {
+            vertexNormal(i, j, out);
+            return;
+        }
+        for (int c = 0; c < 3; ++c) out[c] = faceNormals[c * faceRows + row] * aspect[c];
+    }
+};
+
+double round_half_away(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
+
+struct Vertex {
+    int i, j;
+    double v[3];
+};
+
+/* ================================================================= edges */
+
+void draw_segment(const SurfaceFrame &F, const Vertex &a, const Vertex &b, const Vertex &first) {
+    const int mode = F.d->edgeColor.mode;
+    if (mode == kColorFlat && !F.valid(first.i, first.j)) return;
+    if (mode == kColorInterp && (!F.valid(a.i, a.j) || !F.valid(b.i, b.j))) return;
+    RenderBuffer *rb = F.rb;
+    const int style = std::clamp(F.d->lineStyle, 0, kLineStyleCount - 1);
+    const LineStylePattern *pattern = &LineStylePatternTable[style];
+    const bool styled = style != 0;
+    double red[2], green[2], blue[2], c0[3] = {0, 0, 0};
+    const ColorPlanes planes{red, green, blue, 1, 2};
+    if (F.rgb && mode == kColorFlat) F.rgbOf(first.i, first.j, c0);
+    if (F.rgb && mode == kColorInterp) {
+        double ca[3], cb[3];
+        F.rgbOf(a.i, a.j, ca);
+        F.rgbOf(b.i, b.j, cb);
+        red[0] = ca[0], green[0] = ca[1], blue[0] = ca[2], red[1] = cb[0], green[1] = cb[1], blue[1] = cb[2];
+    }
+    const double *rgb = mode == kEnumExplicit ? ColorRGB(F.d->edgeColor.color) : c0;
+    if (F.lit) {
+        LitGeometry *g = F.geometry;
+        F.dataPoint(a.i, a.j, g->positions[0]);
+        F.dataPoint(b.i, b.j, g->positions[1]);
+        F.vertexNormal(a.i, a.j, g->normals[0]);
+        F.vertexNormal(b.i, b.j, g->normals[1]);
+        F.material->lightingMode = ggo_EdgeLighting(F.o);
+    }
+    LitGeometry *g = F.geometry;
+    if (mode == kColorInterp) {
+        if (F.rgb) {
+            if (F.lit) rb->LitLineVertexColor(rb, a.v, b.v, &planes, F.w, g, F.material, F.viewer, F.lights);
+            else rb->LineVertexColor(rb, a.v, b.v, &planes, F.w);
+        } else {
+            const double pa = F.position(a.i, a.j), pb = F.position(b.i, b.j);
+            if (F.lit) rb->LitLineIndexInterp(rb, a.v, b.v, pa, pb, F.w, g, F.material, F.viewer, F.lights);
+            else rb->LineIndexInterp(rb, a.v, b.v, pa, pb, F.w);
+        }
+        return;
+    }
+    if (mode == kColorFlat && !F.rgb) {
+        const double p = F.position(first.i, first.j);
+        if (F.lit) {
+            if (styled) rb->LitStyledLineIndex(rb, a.v, b.v, pattern, p, 0, F.w, g, F.material, F.viewer, F.lights);
+            else rb->LitLineIndex(rb, a.v, b.v, p, F.w, g, F.material, F.viewer, F.lights);
+        } else {
+            if (styled) rb->StyledLineIndex(rb, a.v, b.v, pattern, p, 0, F.w);
+            else rb->LineIndex(rb, a.v, b.v, p, F.w);
+        }
+        return;
+    }
+    if (F.lit) {
+        if (styled) rb->LitStyledLine(rb, a.v, b.v, pattern, rgb, nullptr, F.w, g, F.material, F.viewer, F.lights);
+        else rb->LitLine(rb, a.v, b.v, rgb, F.w, g, F.material, F.viewer, F.lights);
+    } else {
+        if (styled) rb->StyledLine(rb, a.v, b.v, pattern, rgb, nullptr, F.w);
+        else rb->Line(rb, a.v, b.v, rgb, F.w);
+    }
+}
+
+}  // namespace
+
+/* ============================================================= the method */
+
+void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
+    auto *t = static_cast<TransformResult *>(transformResult);
+    auto *rb = static_cast<RenderBuffer *>(device);
+    SurfaceData *d = surface_data(o);
+    if (!t || !rb || !d->zData) return;
+    GObject *axes = get_parent_axes(o);
+    GObject *figure = get_parent_figure(o);
+
+    SurfaceFrame F{};
+    F.o = o, F.d = d, F.rb = rb;
+    F.M = surface_Rows(d->zData), F.N = surface_Cols(d->zData);
+    const int M = F.M, N = F.N;
+    F.points = static_cast<const double *>(t->first);
+    F.positions = static_cast<const double *>(t->second);
+    F.w = static_cast<int>(wm_PixelsPerPoint(figure ? gf_window(figure) : nullptr) * d->lineWidth);
+
+    /* CData as doubles, for RGB colours and textures. */
+    vxArray *cd = d->cData ? vxMustBeFullDouble(d->cData) : nullptr;
+    struct Owned {
+        vxArray *a;
+        const vxArray *held;
+        ~Owned() {
+            if (a && a != held) vxDestroyArray(a);
+        }
+    } ownedC{cd, d->cData};
+    F.cdata = cd ? vxGetPr(cd) : nullptr;
+    F.rgb = d->cData && vxGetNumberOfDimensions(d->cData) == 3;
+    F.Mc = d->cData ? static_cast<int>(vxGetDimensions(d->cData)[0]) : 0;
+    F.Nc = d->cData ? static_cast<int>(vxGetDimensions(d->cData)[1]) : 0;
+    double scale = 1;
+    if (F.rgb && d->cData) {
+        if (vxGetClassID(d->cData) == vxUINT8_CLASS) scale = 255;
+        else if (vxGetClassID(d->cData) == vxUINT16_CLASS) scale = 65535;
+    }
+
+    struct DeviceState {
+        RenderBuffer *rb;
+        double factor, bias;
+        ~DeviceState() {
+            rb->SetFaceOffsetFactor(rb, factor);
+            rb->SetFaceOffsetBias(rb, bias);
+        }
+    } state{rb, rb->GetFaceOffsetFactor(rb), rb->GetFaceOffsetBias(rb)};
+    rb->ResetLinePattern(rb);
+    rb->SetFaceOffsetFactor(rb, d->faceOffsetFactor);
+    rb->SetFaceOffsetBias(rb, d->faceOffsetBias);
+    RenderBufferSetClip(rb, ggo_clipping(o) && axes ? &get_axis_smallbounds(axes)->top : nullptr);
+
+    F.lit = axes && get_axis_numlights(axes) > 0;
+    if (F.lit) {
+        const vxArray *vn = ggo_VertexNormals(o);
+        const vxArray *fn = ggo_auxnormals(o);
+        F.vertexNormals = vn && vxGetNumberOfElements(vn) == 3 * static_cast<size_t>(M) * N ? vxGetPr(vn) : nullptr;
+        F.faceRows = fn ? vxGetM(fn) : 0;
+        F.faceNormals = fn && F.faceRows == 2 * static_cast<size_t>(M - 1) * (N - 1) ? vxGetPr(fn) : nullptr;
+        F.lit = F.vertexNormals != nullptr;
+        F.aspect = get_axis_dataaspectratio(axes);
+        F.geometry = get_axis_lightwork(axes);
+        F.material = get_axis_material(axes);
+        F.viewer = get_axis_lightviewer(axes);
+        F.lights = get_axis_lights(axes);
+        F.x = vxGetPr(d->xData), F.y = vxGetPr(d->yData), F.z = vxGetPr(d->zData);
+        F.xVector = static_cast<int>(vxGetNumberOfElements(d->xData)) == N && !(vxGetM(d->xData) == static_cast<size_t>(M) && M > 1);
+        F.yVector = static_cast<int>(vxGetNumberOfElements(d->yData)) == M && !(vxGetN(d->yData) == static_cast<size_t>(N) && N > 1);
+    }
+
+    const int fc = d->faceColor.mode, ec = d->edgeColor.mode;
+    const size_t T = static_cast<size_t>(M) * N;
+    bool D = true;
+    for (size_t k = 0; k < T && D; ++k) D = F.points[3 * k] != kMissing;
+    if (D && (ec == kColorFlat || ec == kColorInterp)) {
+        if (!F.rgb) {
+            for (size_t k = 0, n = static_cast<size_t>(F.Mc) * F.Nc; k < n && D; ++k) D = F.positions && F.positions[k] != kMissing;
+        } else {
+            for (size_t k = 0, n = static_cast<size_t>(F.Mc) * F.Nc; k < n && D; ++k) D = F.cdata[k] >= 0 && F.cdata[k] <= 1;
+        }
+    }
+    bool E = ec != kColorNone && d->lineStyle != kLineNone;
+    const bool sameMode = (ec == fc && (ec == kColorFlat || ec == kColorInterp)) ||
+                          (ec == kEnumExplicit && fc == kEnumExplicit && plot_SameEnumColor(&d->edgeColor, &d->faceColor));
+    if (sameMode && !F.lit && F.w < 2 && D) E = false;
+
+    /* The texture, once per call. */
+    ColortablePtr ct = rb->colours;
+    const int m = wm_ColortableRows(ct);
+    const double *map = wm_ColortableColormap(ct);
+    const bool texture = fc == kColorTexture;
+    const bool indexTexture = texture && rb->kind == kRenderBufferIndexed && !F.rgb;
+    std::vector<uint8_t> texIndex;
+    std::vector<double> texRGB;
+    IndexTexture itex{};
+    ColorPlanes ptex{};
+    if (texture && F.Mc > 0 && F.Nc > 0) {
+        const size_t n = static_cast<size_t>(F.Mc) * F.Nc;
+        auto src = [&](int r, int c) { return F.cdata[static_cast<size_t>(c) * F.Mc + r]; };
+        auto pos = [&](int r, int c) {
+            return d->cdataMapping == 1 && F.positions ? F.positions[static_cast<size_t>(r) * F.Nc + c] : src(r, c) - 1;
+        };
+        if (indexTexture) {
+            /* Longer colormaps give their last shown row, never a wrapped one. */
+            const double top = std::min(m - 1, 255);
+            texIndex.resize(n);
+            for (int r = 0; r < F.Mc; ++r)
+                for (int c = 0; c < F.Nc; ++c) {
+                    const double p = pos(r, c);
+                    const double b = (std::isnan(p) || p < 0) ? 0 : (p >= m ? top : std::min(std::trunc(p), top));
+                    texIndex[static_cast<size_t>(r) * F.Nc + c] = static_cast<uint8_t>(std::max(b, 0.0));
+                }
+            itex = IndexTexture{texIndex.data(), F.Mc, F.Nc};
+        } else {
+            texRGB.assign(3 * n, 0.0);
+            for (int r = 0; r < F.Mc; ++r)
+                for (int c = 0; c < F.Nc; ++c) {
+                    const size_t k = static_cast<size_t>(r) * F.Nc + c;
+                    if (F.rgb) {
+                        double v[3];
+                        F.rgbOf(r, c, v);
+                        for (int p = 0; p < 3; ++p) texRGB[p * n + k] = v[p] / scale;
+                    } else if (m > 0) {
+                        const double p = pos(r, c);
+                        const int q = std::isnan(p) ? 0 : static_cast<int>(std::clamp(std::trunc(p), 0.0, m - 1.0));
+                        for (int pl = 0; pl < 3; ++pl) texRGB[pl * n + k] = map[static_cast<size_t>(pl) * m + q];
+                    }
+                }
+            ptex = ColorPlanes{texRGB.data(), texRGB.data() + n, texRGB.data() + 2 * n, F.Mc, F.Nc};
+        }
+    }
+    const bool U = fc == kColorFlat || fc == kColorInterp || ec == kColorFlat || ec == kColorInterp ||
+                   d->markerFaceColor.mode == kColorFlat || d->markerEdgeColor.mode == kColorFlat;
+    const bool noTexture = texture && (m == 0 || F.Mc == 0) && !F.rgb;
+    const double eps = utGetEps();
+    const int meshStyle = d->meshStyle;
+    const bool rows = meshStyle == 0 || meshStyle == 1, cols = meshStyle == 0 || meshStyle == 2;
+
+    auto vertex = [&](int i, int j) {
+        Vertex v{i, j, {0, 0, 0}};
+        const double *p = F.points + 3 * (static_cast<size_t>(j) * M + i);
+        v.v[0] = p[0] == kMissing ? kMissing : round_half_away(p[0]);
+        v.v[1] = round_half_away(p[1]);
+        v.v[2] = p[2];
+        return v;
+    };
+
+    for (int j = 0; j < N - 1; ++j) {
+        for (int i = 0; i < M - 1; ++i) {
+            const Vertex P0 = vertex(i, j), P1 = vertex(i + 1, j), P2 = vertex(i + 1, j + 1), P3 = vertex(i, j + 1);
+            if (P0.v[0] == kMissing || P1.v[0] == kMissing || P2.v[0] == kMissing || P3.v[0] == kMissing) continue;
+            bool ok[4] = {false, false, false, false};
+            if (U) ok[0] = F.valid(i, j), ok[1] = F.valid(i + 1, j), ok[2] = F.valid(i + 1, j + 1), ok[3] = F.valid(i, j + 1);
+            const bool faces = fc != kColorNone && !(texture && noTexture) && !(fc == kColorFlat && !ok[0]) &&
+                               !(fc == kColorInterp && !(ok[0] && ok[1] && ok[2] && ok[3]));
+            if (faces) {
+                const Vertex *tri[2][3] = {{&P0, &P1, &P2}, {&P0, texture || F.lit ? &P2 : &P3, texture || F.lit ? &P3 : &P2}};
+                const double f = 1 - (F.lit ? 0 : eps);
+                const double uj = f * j / (N - 1) * F.Nc, uj1 = f * (j + 1) / (N - 1) * F.Nc;
+                const double vi = f * i / (M - 1) * F.Mc, vi1 = f * (i + 1) / (M - 1) * F.Mc;
+                const double tex[2][6] = {{uj, vi, uj, vi1, uj1, vi1}, {uj, vi, uj1, vi1, uj1, vi}};
+                const size_t row = 2 * (static_cast<size_t>(j) * (M - 1) + i);
+                for (int s = 0; s < 2; ++s) {
+                    const Vertex &a = *tri[s][0], &b = *tri[s][1], &c = *tri[s][2];
+                    LitGeometry *g = F.geometry;
+                    if (F.lit) {
+                        const Vertex *vs[3] = {&a, &b, &c};
+                        for (int k = 0; k < 3; ++k) {
+                            F.dataPoint(vs[k]->i, vs[k]->j, g->positions[k]);
+                            F.vertexNormal(vs[k]->i, vs[k]->j, g->normals[k]);
+                        }
+                        F.faceNormal(row + s, i, j, g->faceNormal);
+                        F.material->lightingMode = ggo_FaceLighting(o);
+                    }
+                    double red[3], green[3], blue[3], c0[3] = {0, 0, 0};
+                    const ColorPlanes planes{red, green, blue, 1, 3};
+                    if (fc == kColorInterp && F.rgb) {
+                        const Vertex *vs[3] = {&a, &b, &c};
+                        for (int k = 0; k < 3; ++k) {
+                            double v[3];
+                            F.rgbOf(vs[k]->i, vs[k]->j, v);
+                            red[k] = v[0], green[k] = v[1], blue[k] = v[2];
+                        }
+                    }
+                    if (fc == kColorFlat && F.rgb) F.rgbOf(i, j, c0);
+                    switch (fc) {
+                    case kEnumExplicit: {
+                        const double *rgb = ColorRGB(d->faceColor.color);
+                        if (F.lit) rb->LitTriangle(rb, a.v, b.v, c.v, rgb, g, F.material, F.viewer, F.lights);
+                        else rb->Triangle(rb, a.v, b.v, c.v, rgb);
+                        break;
+                    }
+                    case kColorFlat:
+                        if (F.rgb) {
+                            if (F.lit) rb->LitTriangle(rb, a.v, b.v, c.v, c0, g, F.material, F.viewer, F.lights);
+                            else rb->Triangle(rb, a.v, b.v, c.v, c0);
+                        } else {
+                            const double p = F.position(i, j);
+                            if (F.lit) rb->LitTriangleIndex(rb, a.v, b.v, c.v, p, g, F.material, F.viewer, F.lights);
+                            else rb->TriangleIndex(rb, a.v, b.v, c.v, p);
+                        }
+                        break;
+                    case kColorInterp:
+                        if (F.rgb) {
+                            if (F.lit) rb->LitTriangleVertexColor(rb, a.v, b.v, c.v, &planes, g, F.material, F.viewer, F.lights);
+                            else rb->TriangleVertexColor(rb, a.v, b.v, c.v, &planes);
+                        } else {
+                            const double pa = F.position(a.i, a.j), pb = F.position(b.i, b.j), pc = F.position(c.i, c.j);
+                            if (F.lit)
+                                rb->LitTriangleIndexInterp(rb, a.v, b.v, c.v, pa, pb, pc, g, F.material, F.viewer, F.lights);
+                            else rb->TriangleIndexInterp(rb, a.v, b.v, c.v, pa, pb, pc);
+                        }
+                        break;
+                    case kColorTexture:
+                        if (indexTexture) {
+                            if (F.lit) rb->LitTriangleTextureIndex(rb, a.v, b.v, c.v, tex[s], &itex, g, F.material, F.viewer, F.lights);
+                            else rb->TriangleTextureIndex(rb, a.v, b.v, c.v, tex[s], &itex);
+                        } else {
+                            if (F.lit) rb->LitTriangleTexture(rb, a.v, b.v, c.v, tex[s], &ptex, g, F.material, F.viewer, F.lights);
+                            else rb->TriangleTexture(rb, a.v, b.v, c.v, tex[s], &ptex);
+                        }
+                        break;
+                    default: break;
+                    }
+                }
+            }
+            if (E) {
+                if (cols) draw_segment(F, P0, P1, P0);
+                if (rows) draw_segment(F, P0, P3, P0);
+                if (!D) {
+                    if (rows) draw_segment(F, P2, P1, P1);
+                    if (cols) draw_segment(F, P2, P3, P3);
+                }
+            }
+        }
+        if (E && D && rows && M > 0) {
+            const Vertex a = vertex(M - 1, j + 1), b = vertex(M - 1, j);
+            draw_segment(F, a, b, b);
+        }
+    }
+    if (E && D && cols && M > 1 && N > 0)
+        for (int i = 0; i < M - 1; ++i) {
+            const Vertex a = vertex(i, N - 1), b = vertex(i + 1, N - 1);
+            draw_segment(F, a, b, a);
+        }
+    draw_markers(o, t, rb, M, N, nullptr);
+}

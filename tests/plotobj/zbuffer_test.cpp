@@ -1,0 +1,302 @@
+/* Patches and surfaces drawn through the z-buffer device, probed at chosen
+ * pixels.  Until the axes project, data coordinates are pixels. */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "core/kd_fixture.h"
+#include "core/objects.h"
+#include "core/property.h"
+#include "plotobj/patch_data.h"
+#include "plotobj/surface_data.h"
+#include "render/painters.h"
+#include "render/render_buffer.h"
+#include "ut.h"
+#include "vx.h"
+#include "wm.h"
+
+namespace {
+
+vxArray *matrix(int m, int n, std::vector<double> v) {
+    vxArray *a = vxCreateDoubleMatrix(m, n, vxREAL);
+    std::copy(v.begin(), v.end(), vxGetPr(a));
+    return a;
+}
+vxArray *str(const char *s) { return vxCreateString(s); }
+
+class ZbufferDrawing : public kdtest::Started {
+protected:
+    void SetUp() override {
+        kdtest::Started::SetUp();
+        colours = wm_CreateColortable();
+        std::vector<double> map(3 * 300);
+        for (int r = 0; r < 300; ++r) map[r] = r / 299.0, map[300 + r] = 0, map[600 + r] = 1 - r / 299.0;
+        wm_SetColortableColormap(colours, map.data(), 300);
+    }
+    void TearDown() override {
+        if (rb) rb->Destroy(rb);
+        wm_DestroyColortable(colours);
+        kdtest::Started::TearDown();
+    }
+    GObject *make(int32_t cls, std::vector<const vxArray *> pairs) {
+        GObject *o = asGObject(utCreateQNObject(cls));
+        goApplyCreateArgs(&o, 1, static_cast<int>(pairs.size()), pairs.data(), nullptr, nullptr);
+        return o;
+    }
+    void device(bool trueColor = true) {
+        rb = trueColor ? RenderBufferNewTrueColor(40, 40, colours) : RenderBufferNewIndexed(40, 40, colours);
+        const double white[3] = {1, 1, 1};
+        rb->ClearColor(rb, white);
+        rb->ClearDepth(rb);
+    }
+    void draw(GObject *o, bool check = true) {
+        if (check) ASSERT_TRUE(GO_OkToRender(o, 1));
+        TransformResult *t = goCallTransform(o, reinterpret_cast<void *>(intptr_t{-1}), nullptr);
+        ASSERT_NE(t, nullptr);
+        o->methods->zbufferRender(o, t, rb);
+        goFreeTransformResult(t);
+    }
+    uint32_t pixel(int x, int y) const { return rbPixels32(rb)[y * rb->width + x]; }
+    int red(int x, int y) const { return (pixel(x, y) >> 16) & 255; }
+    int green(int x, int y) const { return (pixel(x, y) >> 8) & 255; }
+    int blue(int x, int y) const { return pixel(x, y) & 255; }
+    int count(uint32_t colour) const {
+        int n = 0;
+        for (int k = 0; k < rb->width * rb->height; ++k) n += rbPixels32(rb)[k] == colour;
+        return n;
+    }
+
+    ColortablePtr colours = nullptr;
+    RenderBuffer *rb = nullptr;
+};
+
+constexpr uint32_t kWhite = 0xffffff, kRed = 0xff0000, kBlack = 0x000000;
+
+TEST_F(ZbufferDrawing, FlatRedPatchFillsItsPolygon) {
+    device();
+    GObject *p = make(PATCH_object, {str("Vertices"), matrix(4, 2, {5, 30, 30, 5, 5, 5, 30, 30}), str("Faces"),
+                                     matrix(1, 4, {1, 2, 3, 4}), str("FaceColor"), matrix(1, 3, {1, 0, 0}),
+                                     str("EdgeColor"), str("none")});
+    draw(p);
+    EXPECT_EQ(pixel(15, 15), kRed);
+    EXPECT_EQ(pixel(6, 29), kRed);
+    EXPECT_EQ(pixel(2, 2), kWhite);
+    EXPECT_EQ(pixel(35, 15), kWhite);
+    EXPECT_EQ(count(kRed), 26 * 26); /* edges included, as the mask fills them */
+    EXPECT_EQ(patch_data(p)->hitTriangleCount, 0); /* drawn as one mask: hits test the faces */
+}
+
+TEST_F(ZbufferDrawing, ConcaveFaceIsCutOnlyInsideItself) {
+    device();
+    /* an arrow: the notch at (20, 20) must stay empty; lit-free interp
+     * colours force the triangle path */
+    GObject *p = make(PATCH_object, {str("Vertices"), matrix(5, 2, {5, 35, 35, 20, 5, 5, 5, 35, 20, 35}), str("Faces"),
+                                     matrix(1, 5, {1, 2, 3, 4, 5}), str("FaceVertexCData"),
+                                     matrix(5, 3, {1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), str("FaceColor"),
+                                     str("interp"), str("EdgeColor"), str("none")});
+    draw(p);
+    EXPECT_EQ(pixel(10, 10), kRed);
+    EXPECT_EQ(pixel(30, 10), kRed);
+    EXPECT_EQ(pixel(20, 30), kWhite); /* inside the notch */
+    /* the notch lies on the diagonal 1-3: that corner drops as collinear */
+    EXPECT_EQ(patch_data(p)->hitTriangleCount, 2);
+}
+
+TEST_F(ZbufferDrawing, FaceWithNaNVertexDrawsOnlyItsOtherEdges) {
+    device();
+    GObject *p = make(PATCH_object, {str("Vertices"), matrix(4, 2, {5, 30, 30, 5, 5, 5, 30, NAN}), str("Faces"),
+                                     matrix(1, 4, {1, 2, 3, 4}), str("FaceColor"), matrix(1, 3, {1, 0, 0})});
+    draw(p);
+    EXPECT_EQ(count(kRed), 0);
+    EXPECT_EQ(pixel(15, 5), kBlack); /* the edge 1-2 */
+    EXPECT_EQ(pixel(30, 15), kBlack); /* the edge 2-3 */
+    EXPECT_EQ(pixel(5, 15), kWhite);  /* 4-1 touches the NaN vertex */
+}
+
+TEST_F(ZbufferDrawing, LineStyleNoneDrawsNoEdgesInterpolatedIncluded) {
+    device();
+    for (const char *style : {"-", "none"}) {
+        const double white[3] = {1, 1, 1};
+        rb->ClearColor(rb, white);
+        rb->ClearDepth(rb);
+        GObject *p = make(PATCH_object, {str("Vertices"), matrix(3, 2, {5, 30, 5, 5, 5, 30}), str("Faces"),
+                                         matrix(1, 3, {1, 2, 3}), str("FaceVertexCData"),
+                                         matrix(3, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0}), str("FaceColor"), str("none"),
+                                         str("EdgeColor"), str("interp"), str("LineStyle"), str(style)});
+        draw(p);
+        if (std::string(style) == "none") EXPECT_EQ(count(kBlack), 0) << style;
+        else EXPECT_GT(count(kBlack), 40) << style;
+    }
+}
+
+TEST_F(ZbufferDrawing, InterpolatedSurfaceShadesBetweenItsCorners) {
+    device();
+    /* corner colours: red at (5,5), blue at (35,35) and their mixes */
+    vxArray *c = vxCreateNumericArray(3, std::vector<size_t>{2, 2, 3}.data(), vxDOUBLE_CLASS, vxREAL);
+    const double planes[12] = {1, 0, 1, 0, /* red */ 0, 0, 0, 0, /* green */ 0, 1, 0, 1};
+    std::copy(planes, planes + 12, vxGetPr(c));
+    GObject *s = make(SURFACE_object, {str("XData"), matrix(1, 2, {5, 35}), str("YData"), matrix(2, 1, {5, 35}),
+                                       str("ZData"), matrix(2, 2, {0, 0, 0, 0}), str("CData"), c, str("FaceColor"),
+                                       str("interp"), str("EdgeColor"), str("none")});
+    draw(s);
+    EXPECT_GT(red(6, 6), 230);
+    EXPECT_LT(blue(6, 6), 25);
+    EXPECT_GT(blue(6, 34), 230);
+    EXPECT_NEAR(red(20, 20), 128, 12);
+    EXPECT_NEAR(blue(20, 20), 128, 12);
+    EXPECT_EQ(pixel(2, 2), kWhite);
+}
+
+TEST_F(ZbufferDrawing, FlatEdgesOverFlatFacesAreSkippedWhenThin) {
+    device(false);
+    GObject *s = make(SURFACE_object, {str("XData"), matrix(1, 3, {5, 20, 35}), str("YData"), matrix(3, 1, {5, 20, 35}),
+                                       str("ZData"), matrix(3, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0}), str("CData"),
+                                       matrix(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}), str("CDataMapping"), str("direct"),
+                                       str("EdgeColor"), str("flat")});
+    draw(s);
+    const uint8_t *px = rbPixels8(rb);
+    EXPECT_EQ(px[10 * 40 + 10], 0); /* quad (0, 0) takes CData(1, 1) - 1 */
+    EXPECT_EQ(px[10 * 40 + 30], 3); /* quad (0, 1): CData(1, 2) = 4 */
+    EXPECT_EQ(px[30 * 40 + 10], 1);
+}
+
+TEST_F(ZbufferDrawing, IndexTextureHoldsLongColormapsToByteRange) {
+    device(false);
+    GObject *s = make(SURFACE_object, {str("XData"), matrix(1, 2, {5, 35}), str("YData"), matrix(2, 1, {5, 35}),
+                                       str("ZData"), matrix(2, 2, {0, 0, 0, 0}), str("CData"), matrix(1, 1, {290}),
+                                       str("CDataMapping"), str("direct"), str("FaceColor"), str("texturemap"),
+                                       str("EdgeColor"), str("none")});
+    draw(s);
+    EXPECT_EQ(rbPixels8(rb)[20 * 40 + 20], 255); /* row 289 of 300 is past a byte: the last byte row */
+}
+
+TEST_F(ZbufferDrawing, PatchHitTestsItsStoredTrianglesThenItsFaces) {
+    device();
+    GObject *p = make(PATCH_object, {str("Vertices"), matrix(5, 2, {5, 35, 35, 20, 5, 5, 5, 35, 20, 35}), str("Faces"),
+                                     matrix(2, 5, {1, 1, 2, 2, 3, 3, 4, 4, 5, NAN}), str("FaceVertexCData"),
+                                     matrix(5, 1, {1, 2, 3, 4, 5}), str("FaceColor"), str("interp")});
+    draw(p);
+    const Rect inNotch{30, 20, 30, 20}, inArm{10, 10, 10, 10};
+    EXPECT_FALSE(p->methods->objectInRect(p, &inNotch));
+    EXPECT_TRUE(p->methods->objectInRect(p, &inArm));
+    /* New geometry forgets the old triangles; a face naming a vertex the
+     * patch has not is never hit. */
+    GO_Set(p, "Vertices", matrix(3, 2, {5, 35, 35, 5, 5, 35}));
+    EXPECT_EQ(patch_data(p)->hitTriangleCount, 0);
+    GO_Set(p, "Faces", matrix(1, 4, {1, 2, 3, 9}));
+    EXPECT_FALSE(p->methods->objectInRect(p, &inArm));
+}
+
+TEST_F(ZbufferDrawing, PointHitOnSelfOverlappingSurfaceKeepsTheNearestDepth) {
+    /* a surface folded over itself: the second column of quads lies
+     * behind (larger depth) and over the first */
+    GObject *s = make(SURFACE_object, {str("XData"), matrix(2, 3, {5, 5, 30, 30, 5, 5}), str("YData"),
+                                       matrix(2, 3, {5, 30, 5, 30, 5, 30}), str("ZData"), matrix(2, 3, {1, 1, 1, 1, 9, 9}),
+                                       str("EdgeColor"), str("none")});
+    TransformResult *t = goCallTransform(s, reinterpret_cast<void *>(intptr_t{-1}), nullptr);
+    goFreeTransformResult(t);
+    const Rect point{15, 15, 15, 15};
+    ASSERT_TRUE(s->methods->objectInRect(s, &point));
+    EXPECT_NEAR(ggo_hitz(s), 1.0, 1e-12);
+}
+
+TEST_F(ZbufferDrawing, RoundedRectangleLeavesItsCornersEmpty) {
+    device();
+    GObject *r = make(RECTANGLE_object, {str("Position"), matrix(1, 4, {5, 5, 30, 30}), str("Curvature"),
+                                         matrix(1, 1, {1}), str("FaceColor"), matrix(1, 3, {1, 0, 0}), str("EdgeColor"),
+                                         str("none")});
+    EXPECT_FALSE(GO_OkToRender(r, 1)); /* no axes seen from above */
+    draw(r, false);
+    EXPECT_EQ(pixel(20, 20), kRed);
+    EXPECT_EQ(pixel(20, 6), kRed);  /* the middle of an edge */
+    EXPECT_EQ(pixel(7, 7), kWhite); /* a corner */
+    EXPECT_EQ(pixel(33, 33), kWhite);
+    GO_Set(r, "Curvature", matrix(1, 2, {0, 0}));
+    const double white[3] = {1, 1, 1};
+    rb->ClearColor(rb, white);
+    rb->ClearDepth(rb);
+    draw(r, false);
+    EXPECT_EQ(pixel(6, 6), kRed); /* square corners fill */
+}
+
+TEST_F(ZbufferDrawing, TrueColourImageShowsItsRowsTopToBottom) {
+    device();
+    vxArray *c = vxCreateNumericArray(3, std::vector<size_t>{3, 2, 3}.data(), vxDOUBLE_CLASS, vxREAL);
+    /* rows red, green, blue */
+    const double planes[18] = {1, 0, 0, 1, 0, 0, /* red */ 0, 1, 0, 0, 1, 0, /* green */ 0, 0, 1, 0, 0, 1};
+    std::copy(planes, planes + 18, vxGetPr(c));
+    GObject *im = make(IMAGE_object, {str("CData"), c, str("XData"), matrix(1, 2, {15, 25}), str("YData"),
+                                      matrix(1, 3, {10, 20, 30})});
+    TransformResult *t = goCallTransform(im, reinterpret_cast<void *>(intptr_t{-1}), nullptr);
+    im->methods->zbufferRender(im, t, rb);
+    goFreeTransformResult(t);
+    EXPECT_EQ(pixel(20, 8), kRed);
+    EXPECT_EQ(pixel(20, 20), 0x00ff00u);
+    EXPECT_EQ(pixel(20, 32), 0x0000ffu);
+    EXPECT_EQ(pixel(2, 20), kWhite); /* left of the image's first column */
+}
+
+TEST_F(ZbufferDrawing, MarkersOfPatchesAndSurfaces) {
+    device();
+    /* a patch's markers only at vertices that belong to a face */
+    GObject *p = make(PATCH_object, {str("Vertices"), matrix(4, 2, {10, 30, 30, 20, 10, 10, 30, 20}), str("Faces"),
+                                     matrix(1, 3, {1, 2, 3}), str("FaceColor"), str("none"), str("EdgeColor"), str("none"),
+                                     str("Marker"), str("o"), str("MarkerSize"), matrix(1, 1, {6}), str("MarkerFaceColor"),
+                                     matrix(1, 3, {1, 0, 0})});
+    draw(p);
+    EXPECT_EQ(pixel(10, 10), kRed);
+    EXPECT_EQ(pixel(30, 30), kRed);
+    EXPECT_EQ(pixel(20, 20), kWhite); /* vertex 4 is in no face */
+    /* a surface's flat markers take each point's own colour */
+    vxArray *c = vxCreateNumericArray(3, std::vector<size_t>{2, 2, 3}.data(), vxDOUBLE_CLASS, vxREAL);
+    const double planes[12] = {1, 0, 0, 0, /* red */ 0, 1, 0, 0, /* green */ 0, 0, 1, 0};
+    std::copy(planes, planes + 12, vxGetPr(c));
+    GObject *s = make(SURFACE_object, {str("XData"), matrix(1, 2, {5, 35}), str("YData"), matrix(2, 1, {5, 35}),
+                                       str("ZData"), matrix(2, 2, {0, 0, 0, 0}), str("CData"), c, str("FaceColor"),
+                                       str("none"), str("EdgeColor"), str("none"), str("Marker"), str("square"),
+                                       str("MarkerFaceColor"), str("flat")});
+    const double white[3] = {1, 1, 1};
+    rb->ClearColor(rb, white);
+    rb->ClearDepth(rb);
+    draw(s);
+    EXPECT_EQ(pixel(5, 5), kRed);          /* point (0, 0) */
+    EXPECT_EQ(pixel(5, 35), 0x00ff00u);    /* point (1, 0) */
+    EXPECT_EQ(pixel(35, 5), 0x0000ffu);    /* point (0, 1) */
+    EXPECT_EQ(pixel(35, 35), 0x000000u);   /* point (1, 1): black */
+}
+
+TEST_F(ZbufferDrawing, PainterKeysOfFacesThatCannotBeDrawnAreMinusInfinity) {
+    GObject *p = make(PATCH_object, {str("Vertices"), matrix(4, 2, {5, 30, 30, NAN, 5, 5, 30, 30}), str("Faces"),
+                                     matrix(3, 3, {1, 1, 1, 2, 2, 4, 3, 9, NAN})});
+    PaintPrimitive records[3];
+    TransformResult *t = goCallTransform(p, reinterpret_cast<void *>(intptr_t{7}), records);
+    goFreeTransformResult(t);
+    EXPECT_EQ(records[0].key, 30);       /* [1 2 3]: the largest x */
+    EXPECT_EQ(records[0].objectSlot, 7);
+    EXPECT_EQ(records[1].key, -INFINITY); /* names vertex 9 of 4 */
+    EXPECT_EQ(records[2].key, -INFINITY); /* its vertex 4 has no projection */
+    EXPECT_EQ(records[2].part, 2);
+}
+
+/* Outside a figure window the painter's methods walk every face and
+ * triangle and draw nothing. */
+TEST_F(ZbufferDrawing, PainterDrawingOutsideAWindowIsSafe) {
+    GObject *p = make(PATCH_object, {str("Vertices"), matrix(4, 2, {5, 30, 30, 5, 5, 5, 30, NAN}), str("Faces"),
+                                     matrix(2, 3, {1, 1, 2, 3, 3, 4}), str("FaceVertexCData"), matrix(4, 1, {1, 2, 3, 4}),
+                                     str("FaceColor"), str("interp"), str("EdgeColor"), str("flat"), str("Marker"), str("o"),
+                                     str("MarkerFaceColor"), str("flat")});
+    GObject *s = make(SURFACE_object, {str("ZData"), matrix(3, 3, {0, 1, 0, 1, NAN, 1, 0, 1, 0}), str("FaceColor"),
+                                       str("interp"), str("EdgeColor"), str("flat"), str("Marker"), str("x"),
+                                       str("EraseMode"), str("xor")});
+    GObject *texture = make(SURFACE_object, {str("CData"), matrix(2, 2, {1, 2, 3, 4}), str("FaceColor"), str("texturemap")});
+    for (GObject *o : {p, s, texture}) {
+        TransformResult *t = goCallTransform(o, reinterpret_cast<void *>(intptr_t{-1}), nullptr);
+        ASSERT_NE(t, nullptr);
+        o->methods->render(o, -1, t, nullptr);
+        o->methods->render(o, 1, t, nullptr);
+        goFreeTransformResult(t);
+    }
+}
+
+}  // namespace
