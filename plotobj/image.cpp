@@ -374,7 +374,7 @@ TransformResult *image_Transform(GObject *o, void *slotArg, void *recordsArg) {
         records[0] = PaintPrimitive{static_cast<int>(reinterpret_cast<intptr_t>(slotArg)), corners[2], 0};
 
     GObject *figure = get_parent_figure(o);
-    Rect clip = figure ? *ggo_bounds(figure) : Rect{-32768, -32768, 32767, 32767};
+    Rect clip = figure_pixels(figure);
     if (ggo_clipping(o) && axes) {
         const Rect plot = *get_axis_smallbounds(axes);
         Rect cut;
@@ -455,6 +455,9 @@ void image_Render(GObject *o, int, void *transformResult, void *device) {
     int xflip = axes ? get_axis_xdir(axes) : 0, yflip = axes ? get_axis_ydir(axes) : 0;
     if (im->xData.count >= 2 && im->xData.values[im->xData.count - 1] < im->xData.values[0]) xflip = !xflip;
     if (im->yData.count >= 2 && im->yData.values[im->yData.count - 1] < im->yData.values[0]) yflip = !yflip;
+    /* The window manager writes row 1 at the top of the target; YDir normal
+     * puts it at the bottom. */
+    yflip = !yflip;
     ColortablePtr ct = figure_get_ColortablePtr(get_parent_figure(o));
     if (!trueColor && wm_ColortableRows(ct) == 0) return;
     const double *part = im->visiblePart;

@@ -166,7 +166,7 @@ void paint_face(GObject *o, int f, const TransformResult *t, int n) {
     if (fc == kColorInterp && poly.face) {
         GObject *axes = get_parent_axes(o);
         Rect clip = ggo_clipping(o) && axes ? *get_axis_smallbounds(axes)
-                                            : (figure ? *ggo_bounds(figure) : Rect{-32768, -32768, 32767, 32767});
+                                            : figure_pixels(figure);
         const int rect[4] = {clip.top, clip.left, clip.bottom, clip.right};
         painters_RenderPolygon(&poly, rect, o);
     } else {

@@ -266,3 +266,11 @@ double *plot_ColormapPositions(const double *data, int m, int n, GObject *axes, 
     block[positions.size()] = 0;
     return block;
 }
+
+Rect figure_pixels(GObject *figure) {
+    Rect r{-32768, -32768, 32767, 32767};
+    if (!figure) return r;
+    if (WindowPtr w = gf_window(figure)) wm_GetDrawableRect(w, &r);
+    else r = *ggo_bounds(figure);
+    return r;
+}

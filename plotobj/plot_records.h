@@ -11,6 +11,7 @@
 
 #include "core/property.h"
 #include "core/value_records.h"
+#include "wm.h"
 
 struct vxArray;
 struct EnumStrs;
@@ -106,3 +107,6 @@ vxArray *plot_KeepArray(const vxArray *a);
  * input, -32768 for no colour) in a block the transform result owns
  * (utMalloc, one spare element so that an empty block is not null). */
 double *plot_ColormapPositions(const double *data, int m, int n, GObject *axes, bool scaled);
+/* The figure's pixels in its window (the figure's bounds without one, all
+ * pixels without a figure): the clip of objects drawn unclipped. */
+Rect figure_pixels(GObject *figure);

@@ -322,7 +322,7 @@ void render_triangle(GObject *o, int p, const TransformResult *t) {
 
     GObject *axes = get_parent_axes(o);
     GObject *figure = get_parent_figure(o);
-    Rect clip = figure ? *ggo_bounds(figure) : Rect{-32768, -32768, 32767, 32767};
+    Rect clip = figure_pixels(figure);
     if (ggo_clipping(o) && axes) {
         clip = *get_axis_smallbounds(axes);
         Rect bb{q[0][1], q[0][0], q[0][1], q[0][0]};

@@ -1,12 +1,16 @@
 /* Patches and surfaces drawn through the z-buffer device, probed at chosen
- * pixels.  Until the axes project, data coordinates are pixels. */
+ * pixels.  The axes fill the 40-by-40 figure with limits [0 40] and y
+ * running down, so that data coordinates are pixels. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "core/gobject_access.h"
 #include "core/kd_fixture.h"
 #include "core/objects.h"
+#include "axes/projection.h"
 #include "core/property.h"
 #include "plotobj/patch_data.h"
 #include "plotobj/surface_data.h"
@@ -33,6 +37,21 @@ protected:
         std::vector<double> map(3 * 300);
         for (int r = 0; r < 300; ++r) map[r] = r / 299.0, map[300 + r] = 0, map[600 + r] = 1 - r / 299.0;
         wm_SetColortableColormap(colours, map.data(), 300);
+        GObject *figure = kdtest::makeChild(FIGURE_object, root);
+        setValue(figure, "Position", matrix(1, 4, {100, 100, 40, 40}));
+        setValue(figure, "Renderer", str("zbuffer")); /* true-colour data are not drawn by painters */
+        const Rect window{0, 0, 40, 40}; /* what a window would give the windowless figure */
+        sgo_bounds(figure, &window);
+        axes = kdtest::makeChild(AXES_object, figure);
+        setValue(axes, "Units", str("pixels"));
+        setValue(axes, "Position", matrix(1, 4, {1, 1, 40, 40}));
+        setValue(axes, "XLim", matrix(1, 2, {0, 40}));
+        setValue(axes, "YLim", matrix(1, 2, {0, 40}));
+        setValue(axes, "YDir", str("reverse"));
+    }
+    static void setValue(GObject *o, const char *name, vxArray *value) {
+        GO_Set(o, name, value);
+        vxDestroyArray(value);
     }
     void TearDown() override {
         if (rb) rb->Destroy(rb);
@@ -40,7 +59,7 @@ protected:
         kdtest::Started::TearDown();
     }
     GObject *make(int32_t cls, std::vector<const vxArray *> pairs) {
-        GObject *o = asGObject(utCreateQNObject(cls));
+        GObject *o = kdtest::makeChild(cls, axes);
         goApplyCreateArgs(&o, 1, static_cast<int>(pairs.size()), pairs.data(), nullptr, nullptr);
         return o;
     }
@@ -69,6 +88,7 @@ protected:
 
     ColortablePtr colours = nullptr;
     RenderBuffer *rb = nullptr;
+    GObject *axes = nullptr;
 };
 
 constexpr uint32_t kWhite = 0xffffff, kRed = 0xff0000, kBlack = 0x000000;
@@ -198,7 +218,11 @@ TEST_F(ZbufferDrawing, PointHitOnSelfOverlappingSurfaceKeepsTheNearestDepth) {
     goFreeTransformResult(t);
     const Rect point{15, 15, 15, 15};
     ASSERT_TRUE(s->methods->objectInRect(s, &point));
-    EXPECT_NEAR(ggo_hitz(s), 1.0, 1e-12);
+    /* the quads are flat, so the hit depth is the depth of their plane */
+    const double x[2] = {15, 15}, y[2] = {15, 15}, z[2] = {1, 9};
+    double p[6];
+    gs_data3_to_pixel_array(x, y, z, axes, p, 2);
+    EXPECT_NEAR(ggo_hitz(s), std::min(p[2], p[5]), 1e-9);
 }
 
 TEST_F(ZbufferDrawing, RoundedRectangleLeavesItsCornersEmpty) {
@@ -206,8 +230,7 @@ TEST_F(ZbufferDrawing, RoundedRectangleLeavesItsCornersEmpty) {
     GObject *r = make(RECTANGLE_object, {str("Position"), matrix(1, 4, {5, 5, 30, 30}), str("Curvature"),
                                          matrix(1, 1, {1}), str("FaceColor"), matrix(1, 3, {1, 0, 0}), str("EdgeColor"),
                                          str("none")});
-    EXPECT_FALSE(GO_OkToRender(r, 1)); /* no axes seen from above */
-    draw(r, false);
+    draw(r);
     EXPECT_EQ(pixel(20, 20), kRed);
     EXPECT_EQ(pixel(20, 6), kRed);  /* the middle of an edge */
     EXPECT_EQ(pixel(7, 7), kWhite); /* a corner */
