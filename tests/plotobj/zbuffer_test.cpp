@@ -218,11 +218,14 @@ TEST_F(ZbufferDrawing, PointHitOnSelfOverlappingSurfaceKeepsTheNearestDepth) {
     goFreeTransformResult(t);
     const Rect point{15, 15, 15, 15};
     ASSERT_TRUE(s->methods->objectInRect(s, &point));
-    /* the quads are flat, so the hit depth is the depth of their plane */
-    const double x[2] = {15, 15}, y[2] = {15, 15}, z[2] = {1, 9};
-    double p[6];
-    gs_data3_to_pixel_array(x, y, z, axes, p, 2);
-    EXPECT_NEAR(ggo_hitz(s), std::min(p[2], p[5]), 1e-9);
+    /* the point lies on the shared diagonal of both quads: the hit depth
+     * is the nearest of their four triangles' mean depths */
+    const double x[6] = {5, 5, 30, 30, 5, 5}, y[6] = {5, 30, 5, 30, 5, 30}, z[6] = {1, 1, 1, 1, 9, 9};
+    double p[18];
+    gs_data3_to_pixel_array(x, y, z, axes, p, 6);
+    auto mean = [&](int a, int b, int c) { return (p[3 * a + 2] + p[3 * b + 2] + p[3 * c + 2]) / 3; };
+    const double nearest = std::min({mean(0, 2, 3), mean(0, 1, 3), mean(2, 4, 5), mean(2, 3, 5)});
+    EXPECT_NEAR(ggo_hitz(s), nearest, 1e-6 * std::fabs(nearest));
 }
 
 TEST_F(ZbufferDrawing, RoundedRectangleLeavesItsCornersEmpty) {

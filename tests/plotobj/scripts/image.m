@@ -30,11 +30,14 @@ expect_error('image-3 range', @() set(im, 'CData', 1.2 * ones(2, 2, 3)), '', ...
 set(im, 'CData', uint8(200 * ones(2, 2, 3)));
 check('image-3 uint8 true colour', size(get(im, 'CData')), [2 2 3]);
 
-% image-4: the command's forms.
+% image-4: the command's forms.  Held, so that newplot keeps what the
+% axes hold while the bad forms are refused.
+set(a, 'NextPlot', 'add');
 n = numel(get(a, 'Children'));
 expect_error('image-4 two', @() image(1, 2), '', 'Incorrect number of arguments specified');
 expect_error('image-4 xy', @() image(ones(2), ones(2), ones(3)), '', 'Image X and Y must be vectors');
 check('image-4 nothing left', numel(get(a, 'Children')), n);
+set(a, 'NextPlot', 'replace');
 i3 = image([10 20], [1 2 3], [8 1 6; 3 5 7; 4 9 2]);
 check('image-4 xdata', get(i3, 'XData'), [10 20]);
 check('image-4 ydata', get(i3, 'YData'), [1 2 3]);
