@@ -370,7 +370,7 @@ TransformResult *image_Transform(GObject *o, void *slotArg, void *recordsArg) {
     if (im->yData.count >= 2 && im->yData.values[im->yData.count - 1] < im->yData.values[0]) std::swap(ylo, yhi);
     const double xs[4] = {xlo, xlo, xhi, xhi}, ys[4] = {ylo, yhi, yhi, ylo}, zs[4] = {0, 0, 0, 0};
     gs_data3_to_pixel_array(xs, ys, zs, axes, corners, 4);
-    if (auto *records = static_cast<PaintPrimitive *>(recordsArg))
+    if (auto *records = plot_SinkRecords(recordsArg, 1))
         records[0] = PaintPrimitive{static_cast<int>(reinterpret_cast<intptr_t>(slotArg)), corners[2], 0};
 
     GObject *figure = get_parent_figure(o);

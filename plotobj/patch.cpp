@@ -137,7 +137,7 @@ TransformResult *patch_Transform(GObject *o, void *slotArg, void *recordsArg) {
 
     /* Painter's keys: the largest x of each face; a face that names a
      * vertex it has not, or one without a projection, is never drawn. */
-    if (auto *records = static_cast<PaintPrimitive *>(recordsArg)) {
+    if (auto *records = plot_SinkRecords(recordsArg, patch_Rows(pd->faces))) {
         const int slot = static_cast<int>(reinterpret_cast<intptr_t>(slotArg));
         const int nf = patch_Rows(pd->faces), nc = patch_Cols(pd->faces);
         const double *faces = nf ? vxGetPr(pd->faces) : nullptr;

@@ -15,6 +15,8 @@
 #include "figure/figure_render_services.h"
 #include "figure/figure_services.h"
 #include "core/value_conversion.h"
+#include "axes/axes_render.h"
+#include "render/painters.h"
 #include "axes/axes_services.h"
 #include "axes/data_limits.h"
 #include "axes/projection.h"
@@ -273,4 +275,12 @@ Rect figure_pixels(GObject *figure) {
     if (WindowPtr w = gf_window(figure)) wm_GetDrawableRect(w, &r);
     else r = *ggo_bounds(figure);
     return r;
+}
+
+PaintPrimitive *plot_SinkRecords(void *sinkArg, int n) {
+    auto *sink = static_cast<TransformPrimitiveSink *>(sinkArg);
+    if (!sink || !sink->records || n <= 0 || sink->capacity - sink->used < n) return nullptr;
+    PaintPrimitive *at = sink->records + sink->used;
+    sink->used += n;
+    return at;
 }

@@ -110,3 +110,9 @@ double *plot_ColormapPositions(const double *data, int m, int n, GObject *axes, 
 /* The figure's pixels in its window (the figure's bounds without one, all
  * pixels without a figure): the clip of objects drawn unclipped. */
 Rect figure_pixels(GObject *figure);
+/* Where a Transform writes its n painter's primitives: the room left in
+ * the axes' sink (TransformPrimitiveSink), counted as used; null when no
+ * primitives are wanted or fewer than n fit, so that nothing is written
+ * past the axes' array. */
+struct PaintPrimitive;
+PaintPrimitive *plot_SinkRecords(void *sink, int n);

@@ -225,7 +225,7 @@ TransformResult *rectangle_Transform(GObject *o, void *slotArg, void *recordsArg
     Rect bounds;
     RealRect_to_Rect(&bounds, extent[0], extent[1], extent[2], extent[3]);
     sgo_bounds(o, &bounds);
-    if (auto *records = static_cast<PaintPrimitive *>(recordsArg))
+    if (auto *records = plot_SinkRecords(recordsArg, 1))
         records[0] = PaintPrimitive{static_cast<int>(reinterpret_cast<intptr_t>(slotArg)), std::max(p[0], p[3]), 0};
     if (!d->squareCorners && !d->ellipseShape) {
         const int W = static_cast<int>(std::fabs(p[3] - p[0])), H = static_cast<int>(std::fabs(p[4] - p[1]));

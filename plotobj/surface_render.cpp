@@ -183,7 +183,7 @@ TransformResult *surface_Transform(GObject *o, void *slotArg, void *recordsArg) 
         result->second = positions;
     }
 
-    if (auto *records = static_cast<PaintPrimitive *>(recordsArg)) {
+    if (auto *records = plot_SinkRecords(recordsArg, 2 * (M - 1) * (N - 1))) {
         const int slot = static_cast<int>(reinterpret_cast<intptr_t>(slotArg));
         const int seconds = (N - 1) * M - 1;
         int r = 0;

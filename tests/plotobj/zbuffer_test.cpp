@@ -10,6 +10,7 @@
 #include "core/gobject_access.h"
 #include "core/kd_fixture.h"
 #include "core/objects.h"
+#include "axes/axes_render.h"
 #include "axes/projection.h"
 #include "core/property.h"
 #include "plotobj/patch_data.h"
@@ -296,7 +297,9 @@ TEST_F(ZbufferDrawing, PainterKeysOfFacesThatCannotBeDrawnAreMinusInfinity) {
     GObject *p = make(PATCH_object, {str("Vertices"), matrix(4, 2, {5, 30, 30, NAN, 5, 5, 30, 30}), str("Faces"),
                                      matrix(3, 3, {1, 1, 1, 2, 2, 4, 3, 9, NAN})});
     PaintPrimitive records[3];
-    TransformResult *t = goCallTransform(p, reinterpret_cast<void *>(intptr_t{7}), records);
+    TransformPrimitiveSink sink{records, 3, 0};
+    TransformResult *t = goCallTransform(p, reinterpret_cast<void *>(intptr_t{7}), &sink);
+    EXPECT_EQ(sink.used, 3);
     goFreeTransformResult(t);
     EXPECT_EQ(records[0].key, 30);       /* [1 2 3]: the largest x */
     EXPECT_EQ(records[0].objectSlot, 7);

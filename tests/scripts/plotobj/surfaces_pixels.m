@@ -18,18 +18,20 @@ end
 delete(p);
 
 % surfpix-2: an interpolated surface shades between its corner colours:
-% red on the left, blue on the right, their mix between.
-c = zeros(2, 2, 3);
-c(:, 1, 1) = 1;
-c(:, 2, 3) = 1;
-s = surface([20 80], [20 80], zeros(2), 'CData', c, 'FaceColor', 'interp', 'EdgeColor', 'none');
-set(f, 'Renderer', 'zbuffer');
-left = at(f, 22, 50);
-right = at(f, 78, 50);
-mid = at(f, 50, 50);
-assert(left(1) > 220 && left(3) < 35, 'surfpix-2 red at the left');
-assert(right(3) > 220 && right(1) < 35, 'surfpix-2 blue at the right');
-assert(abs(mid(1) - 128) < 20 && abs(mid(3) - 128) < 20, 'surfpix-2 mixed between');
+% red on the left, blue on the right, their mix between.  The colours are
+% colormap rows, which both engines draw.
+set(f, 'Colormap', [linspace(1, 0, 64)', zeros(64, 1), linspace(0, 1, 64)']);
+s = surface([20 80], [20 80], zeros(2), 'CData', [1 64; 1 64], 'CDataMapping', 'direct', ...
+            'FaceColor', 'interp', 'EdgeColor', 'none');
+for r = {'painters', 'zbuffer'}
+    set(f, 'Renderer', r{1});
+    left = at(f, 22, 50);
+    right = at(f, 78, 50);
+    mid = at(f, 50, 50);
+    assert(left(1) > 220 && left(3) < 35, ['surfpix-2 red at the left ' r{1}]);
+    assert(right(3) > 220 && right(1) < 35, ['surfpix-2 blue at the right ' r{1}]);
+    assert(abs(mid(1) - 128) < 20 && abs(mid(3) - 128) < 20, ['surfpix-2 mixed between ' r{1}]);
+end
 delete(s);
 
 % surfpix-3: a lit sphere is brighter toward its light.
@@ -40,7 +42,7 @@ sz = 30 * cos(t);
 s = surface(sx, sy, sz, 'FaceColor', [0.8 0.8 0.8], 'EdgeColor', 'none', 'FaceLighting', 'gouraud');
 set(a, 'ZLim', [-40 40]);
 l = light('Position', [1 0 1], 'Style', 'infinite');
-set(f, 'Renderer', 'zbuffer');
+set(f, 'Renderer', 'zbuffer');  % lit scenes are drawn by the z-buffer only
 toward = at(f, 70, 50);
 away = at(f, 30, 50);
 assert(sum(toward) > sum(away) + 30, 'surfpix-3 brighter toward the light');
