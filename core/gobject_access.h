@@ -19,6 +19,7 @@ void sgo_zoi(GObject *o, KDInterface *zoi); /* takes a reference */
 GObject *ggo_parent(const GObject *o);
 double ggo_parent_handle(const GObject *o);
 ZOInterface *ggo_children(const GObject *o); /* the head link of the child list */
+bool ggo_has_children(const GObject *o);
 GObject *get_parent_figure(GObject *o);
 GObject *get_parent_axes(GObject *o);
 GObject *get_parent_root(GObject *o);

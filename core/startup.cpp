@@ -160,6 +160,20 @@ bool kdShutdownQuery() {
     ZOInterface *cursor = head;
     zoiGetReference(cursor);
     bool allowed = true;
+    /* DeleteFcn and CloseRequestFcn callbacks that make new objects get the
+     * bound of a children deletion, so that shut-down always ends. */
+    int n = zoiGetNumberOfSiblings(head), count = 0;
+    auto bound = [&] {
+        if (++count <= n) return;
+        int m = goCountLiveChildren(root);
+        if (m >= n) {
+            kdWarning(CoreMsg::TooManyObjectsWhileDeleting, goClassName(root));
+            goClearDeleteFcnInTree(root);
+        } else {
+            n = m;
+        }
+        count = 0;
+    };
     auto advance = [&cursor](ZOInterface *node) { /* node's reference moves to the cursor */
         zoiReleaseReference(cursor);
         cursor = node;
@@ -171,6 +185,7 @@ bool kdShutdownQuery() {
             advance(node);
             continue;
         }
+        bound();
         if (hoGetClass(child) != FIGURE_object) {
             zodDestroyObject(child);
             zoiReleaseReference(node);

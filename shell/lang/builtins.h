@@ -55,6 +55,7 @@ KD_BUILTIN(sprintf); KD_BUILTIN(fprintf); KD_BUILTIN(disp);
 KD_BUILTIN(error); KD_BUILTIN(warning); KD_BUILTIN(lasterr); KD_BUILTIN(lastwarn);
 KD_BUILTIN(assert); KD_BUILTIN(eval); KD_BUILTIN(feval); KD_BUILTIN(pause);
 KD_BUILTIN(tic); KD_BUILTIN(toc); KD_BUILTIN(feature); KD_BUILTIN(imwrite);
+KD_BUILTIN(exit);
 /* graphics host functions and window-system functions (builtins_graphics.cpp) */
 KD_BUILTIN(gcf); KD_BUILTIN(gca); KD_BUILTIN(closereq); KD_BUILTIN(close); KD_BUILTIN(clf);
 KD_BUILTIN(hold); KD_BUILTIN(newplot); KD_BUILTIN(ws_window); KD_BUILTIN(ws_close);
