@@ -28,6 +28,7 @@
 #include "figure/figure_messages.h"
 #include "figure/figure_record.h"
 #include "figure/figure_services.h"
+#include "figure/renderer_choice.h"
 #include "interp.h"
 #include "render/render_engines.h"
 #include "ut.h"
@@ -131,7 +132,7 @@ void figure_NewPrivate(GObject *, void *record) {
 GraphicsClass &figure_class() {
     static GraphicsClass cls = [] {
         GraphicsClass c{&FIGURE_object, *figure_PropertyList(), sizeof(FigureData), figure_methods, nullptr};
-        c.initPrivate = figure_NewPrivate;
+        c.initRecord = figure_NewPrivate;
         return c;
     }();
     return cls;
@@ -482,6 +483,8 @@ public:
         try {
             goSetInt(figure_, "Visible", 0);
             goSetInt(figure_, "Renderer", kRendererOpenGL);
+            /* a typed set sends no object-model event: the handler runs here */
+            figure_SetRenderer(figure_, kRendererOpenGL);
         } catch (...) {
             release();
             throw;

@@ -49,7 +49,7 @@ void figure_KeyPress(WindowPtr w, WMEvent *e);
 void figure_ButtonDown(WindowPtr w, WMEvent *e);
 void figure_ButtonMotion(WindowPtr w, WMEvent *e);
 void figure_ButtonUp(WindowPtr w, WMEvent *e);
-void figure_update_pointer(GObject *figure, WMEvent *e);
+void figure_update_pointer(GObject *figure, const Point *point);
 void figwin_SetDoubleBuffer(ZOInterface *zoi, void *record, void *value, void *);
 void figwin_SetRenderer(ZOInterface *zoi, void *record, void *value, void *);
 void figwin_SetRendererMode(ZOInterface *zoi, void *record, void *value, void *);

@@ -473,7 +473,7 @@ void gf_SyncWindowPosition(GObject *figure) {
         if (outer) wm_SetWindowOuterRect(w, &wanted);
         else wm_SetWindowRect(w, &wanted);
     }
-    if (wm_GetCurrentEdit(w)) ws_UpdateTextEditProperties(w);
+    if (wm_GetCurrentEdit(w)) ws_UpdateTextEditProperties(w, 0);
 }
 
 /* Built as text: the Name is never a format. */

@@ -7,6 +7,7 @@
  */
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -181,6 +182,11 @@ void wm_PaletteColor(ColortablePtr ct, int p, double rgb[3]);
  * it) rather than wrapping into the colormap. */
 int fixed_ColorPtr_to_index(const double *rgb, ColortablePtr ct);
 inline int fixed_ColorPtr_to_index(ColorPtr c, ColortablePtr ct) { return fixed_ColorPtr_to_index(ColorRGB(c), ct); }
+/* Fixed colour cells for colours that objects draw in: each colour not
+ * yet among the fixed colours joins them at the end.  Giving cells back
+ * keeps them until the figure installs its fixed colours again. */
+void wm_AllocateFixedColors(WindowPtr w, ColorPtr *colours, int count, ColortablePtr ct);
+void wm_DeallocateFixedColors(WindowPtr w, ColorPtr *colours, int count, ColortablePtr ct);
 /* The colour table kept with the window (made on first use; owned by the
  * window).  The figure installs its colormap and fixed colours here. */
 ColortablePtr wm_GetWindowColortable(WindowPtr w);
@@ -449,6 +455,152 @@ void wm_CallLogEnable(bool on);
 void wm_CallLogClear();
 int wm_CallLogCount();
 const char *wm_CallLogEntry(int i); /* null outside the log */
+
+/* =====================================================================
+ * Drawing a figure and reading it back: the z-polygon minimum, double
+ * buffering, erasing, region intersections and the window's pixels as
+ * images.
+ * ===================================================================== */
+
+/* Whether the window was made by wr_Create and not yet destroyed. */
+bool wm_IsWindowAlive(WindowPtr w);
+/* The z-polygon minimum of the window: the scene size up to which the
+ * painter's engine is chosen (the window system's setting). */
+int wm_GetZPolyMin(WindowPtr w);
+/* Off-screen drawing (double buffering) of the painter's primitives. */
+void wm_EnableOffscreenDrawing(WindowPtr w, int on);
+bool wm_IsOffscreenDrawingEnabled(WindowPtr w);
+
+/* ------------------------------------------------ a figure's redraw */
+
+/* Fills the rectangle with the background colour, cut to the window and
+ * its clip region. */
+void wm_EraseRect(WindowPtr w, const Rect *rect);
+/* Double buffering: the stand-in draws straight into the window's bitmap,
+ * which nobody sees until it is read, so both calls only keep the state. */
+void wm_SetOffscreenDrawing(WindowPtr w, int on);
+void wm_BlitOffscreenBuffer(WindowPtr w);
+/* into becomes its intersection with other (null other: unchanged, the
+ * whole window). */
+void wm_IntersectRegions(WMRegion *into, const WMRegion *other);
+/* The bounds of the region; the empty rectangle for an empty one, the
+ * whole plane for null. */
+void wm_RectEnclosingRegion(const WMRegion *region, Rect *out);
+
+/* ------------------------------------------------ reading the window */
+
+/* The pixels of rect (cut to the window; outside reads black) as an
+ * H x W x 3 uint8 array, column by column, red, green, blue planes. */
+void wm_GetImageTrueColor(WindowPtr w, const Rect *rect, uint8_t *data);
+/* The pixels of rect as H x W uint8 indices, column by column, into a
+ * table of the distinct colours met in scan order (0x00RRGGBB words, at
+ * most 256; past that a pixel takes the nearest colour of the table);
+ * *count is the table's length. */
+void wm_GetImageIndexed(WindowPtr w, const Rect *rect, uint8_t *data, int *count, uint32_t table[256]);
+/* The pixels of rect, row by row from the top, as indices of the colour
+ * table: its colormap rows, then its fixed colours (the nearest entry). */
+void wm_TilbTib(WindowPtr w, const Rect *rect, int32_t *indices, ColortablePtr ct);
+/* Whether the window shows true colour (the screen depth is above 8). */
+bool wm_IsWindowTrueColor(WindowPtr w);
+
+
+/* ==============================================================
+ * Text: the window's text alignment and rotation, string metrics and
+ * drawing, and the TeX-style layout of the texts of the library.  Strings
+ * are UTF-8; a byte that starts no valid UTF-8 sequence stands for itself
+ * (Latin-1).
+ * ===================================================================== */
+
+/* A font in normalized units is a fraction of the height it refers to: the
+ * screen's, until a height in pixels is given (0 or less: the screen's
+ * again).  The window is unused. */
+void set_font_height_reference(FontPtr f, int pixels, WindowPtr w);
+/* The font's size as it would read in other units (same physical size). */
+double font_size_in_units(FontPtr f, int units);
+
+/* Where strings stand against the pen position: horizontal 0 left, 1
+ * center, 2 right; vertical 0 top, 1 cap, 2 middle, 3 baseline, 4
+ * bottom.  New windows draw left/baseline, unrotated.  The rotation is in
+ * degrees, counter-clockwise. */
+void wm_SetTextAlignment(WindowPtr w, int horizontal, int vertical);
+void wm_GetTextAlignment(WindowPtr w, int *horizontal, int *vertical);
+void wm_SetTextRotation(WindowPtr w, int degrees);
+int wm_GetTextRotation(WindowPtr w);
+/* The unrotated rectangle a string of the window's font covers, placed by
+ * the text alignment against a pen at (0, 0): its advance across and the
+ * font's line box (ascent over the baseline, descent under it) down. */
+void wm_GetTextExtent(WindowPtr w, const char *text, Rect *out);
+int wm_StringDescent(WindowPtr w); /* pixels under the baseline */
+int wm_StringAscent(WindowPtr w);  /* pixels over it */
+/* The height of a string over the baseline: the font's ascent. */
+int wm_StringHeight(WindowPtr w, const char *text);
+/* Draws the string in the foreground colour at the pen position with the
+ * text alignment and rotation, cut to the window and its clip region. */
+void wm_DrawString(WindowPtr w, const char *text);
+
+/* The outline of a rectangle (bottom and right exclusive) and of a closed
+ * polygon, with the pen. */
+void wm_FrameRect(WindowPtr w, const Rect *r);
+void wm_DrawPoly(WindowPtr w, const WMPointList *points);
+/* The background colour of the draw mode last set (null when none). */
+ColorPtr wm_GetDrawModeColor(WindowPtr w);
+
+void guiOffsetRect(Rect *r, int dx, int dy);
+/* Whether (x, y) lies inside the closed polygon of n points (x, y pairs,
+ * even-odd rule) or within tolerance pixels of its outline. */
+bool geoPtInPolygon(int x, int y, const int *points, int n, double tolerance);
+
+/* ------------------------------------------------ the TeX-style layout */
+
+/* A text is laid out from its lines (count strings) in a font.  With tex
+ * non-zero each line is read as TeX-style markup:
+ *   ^c ^{...}  superscript, _c _{...} subscript: at 7/10 of the size,
+ *              raised by 4/10 or lowered by 2/10 of the em (nesting
+ *              scales again);
+ *   {...}      a group: font changes inside end with it;
+ *   \alpha .. \omega, \Gamma .. \Omega and the symbol names of
+ *   wm_TexSymbol: their characters;
+ *   \bf \it \sl \rm  bold, italic, oblique, plain;
+ *   \fontname{name}  \fontsize{points}  the family and size;
+ *   \\ \{ \} \_ \^   the character itself.
+ * Spaces after a name only end it.  An unknown name is kept as text,
+ * backslash and spaces included.  The block of lines
+ * is aligned by halign and valign against the anchor (top: the top of the
+ * first line; cap: the first line's cap height; middle: the middle of the
+ * block; baseline: the first line's baseline; bottom: the bottom of the
+ * block; each line aligned across by halign) and rotated by the rotation
+ * about it.  *state caches whether the lines hold markup (0 not known yet,
+ * 1 markup, 2 plain); callers keep it per text and clear it when the
+ * strings change.  Each call returns 0, or -1 when a font cannot be had
+ * (the results are then zero). */
+
+/* The character of a TeX symbol name (without the backslash), 0 for none. */
+uint32_t wm_TexSymbol(const char *name, size_t length);
+
+/* The extent of the rotated block as offsets from the anchor. */
+int GetLatexTextExtent(WindowPtr w, char *const *strings, int count, int tex, FontPtr font, int halign,
+                       int valign, uint8_t *state, double rotation, Rect *out);
+/* The corners of the block grown by margin pixels on every side, rotated,
+ * as offsets from the anchor: lower left, lower right, upper right, upper
+ * left of the unrotated block. */
+int GetLatexTextRotatedBoundingRectangle(WindowPtr w, char *const *strings, int count, int tex, FontPtr font,
+                                         int halign, int valign, uint8_t *state, double rotation, double margin,
+                                         double xs[4], double ys[4]);
+/* The pieces to draw the text at the anchor (window pixels): each piece a
+ * run of one font, its reference point (left end of its baseline, rotated
+ * with the text) in window pixels, to be drawn aligned left/baseline with
+ * the text's rotation.  Free with destroyStringPackage. */
+struct StringPackage {
+    char *string;
+    int32_t x;
+    int32_t y;
+    FontPtr font;
+    StringPackage *next;
+};
+int CreateLatexStringPackageForDrawing(char *const *strings, int count, int tex, WindowPtr w, FontPtr font,
+                                       int halign, int valign, uint8_t *state, double rotation,
+                                       const double anchor[3], StringPackage **out);
+void destroyStringPackage(StringPackage *p); /* null allowed */
 
 /* =====================================================================
  * Figure windows: the native part of a window, its place and size, title,

@@ -75,6 +75,94 @@ size_t ws_PendingEventCount();
 int ws_ProcessPendingEvents(int max);
 constexpr int kWSEventBound = 100000;
 
+/* -------------------------------------------------------- window events */
+
+/* Posts a copy of the event to the window: it runs the window's handler
+ * when events are processed, unless the window is gone by then.  The
+ * event's time is set from the window system's clock. */
+void ws_PostWindowEvent(WindowPtr w, const WMEvent *e);
+/* Drops the window's pending events (its window is going). */
+void ws_DiscardWindowEvents(WindowPtr w);
+/* Runs the pending expose events of one window only; returns their number. */
+int ws_ProcessExposeEvents(WindowPtr w);
+/* Window coordinates of a screen point (the window's top-left corner on
+ * the screen subtracted), held to the 16-bit range. */
+void ws_GlobalToLocal(WindowPtr w, Point *p);
+void ws_LocalToGlobal(WindowPtr w, Point *p);
+/* Run at the start of every processing call, before the first event:
+ * the library brings its pending updates in (returns the previous one). */
+using WSProcessPrologue = void (*)();
+WSProcessPrologue ws_SetProcessPrologue(WSProcessPrologue f);
+
+/* ---------------------------------------------- scripted modal answers */
+
+/* Modal loops (rubber-band box, drag) and dialogs answer from a script of
+ * answers, one queue per kind; an empty queue answers as a cancelling
+ * user would.  Answers are persistent copies of host arrays. */
+void ws_PushAnswer(const char *kind, const vxArray *answer);
+/* The next answer of the kind, which the caller destroys; null when none. */
+vxArray *ws_PopAnswer(const char *kind);
+void ws_ClearAnswers();
+
+/* ------------------------------------------- drawing progress, animation */
+
+/* Counters the window system shows while a figure draws; the stand-in
+ * keeps them for tests. */
+void ws_SetCurrentAxis(int n);
+int ws_GetCurrentAxis();
+void UIW_SetAxisTotal(int n);
+void UIW_IncAxisTotal();
+int UIW_GetAxisTotal();
+void UIW_SetRenderTotal(int total, int kind);
+void UIW_SetRenderIncrement(int n);
+void UIW_InstallPalette(WindowPtr w);
+/* Animation brackets; UIW_AnimateDepth tells whether they pair. */
+void UIW_BeginAnimate(WindowPtr w);
+void UIW_EndAnimate(WindowPtr w);
+int UIW_AnimateDepth();
+void ws_FlushDriverQueue();
+
+/* -------------------------------------------------- in-place text edits */
+
+/* One edit at a time per window: the editor stands over an object (a
+ * text) and holds the string being typed.  It asks the library for the
+ * object's string, font, colours, alignment and bounds through the info
+ * callback when it starts and when it is told the object changed, and
+ * hands the typed string (null when cancelled) to the finish callback
+ * when it ends.  Headless, the typing comes from posted events
+ * (ws_PostTextEditKeys, ws_PostTextEditEnd), so that scripts drive an edit
+ * as a user would. */
+struct WSTextEditInfo {
+    WindowPtr window;
+    char *string;      /* the object's lines joined by newlines; the editor frees it (utFree) */
+    FontPtr font;      /* the device font; the editor keeps a copy */
+    ColorPtr color;    /* copied */
+    ColorPtr background;
+    int horizontal;    /* alignment codes of the text */
+    int vertical;
+    Rect bounds;
+};
+using WSTextEditInfoFcn = void (*)(void *object, WSTextEditInfo *info);
+using WSTextEditFinishFcn = void (*)(void *object, const char *edited);
+/* The library installs its two callbacks once. */
+void ws_SetTextEditCallbacks(WSTextEditInfoFcn info, WSTextEditFinishFcn finish);
+/* Starts editing the object in the window, ending the window's current
+ * edit first; the two events are the ones that began it (kept, unused). */
+void ws_StartTextEdit(WindowPtr w, void *object, const void *event1, const void *event2);
+/* Ends the window's edit, handing the typed string to the finish callback. */
+void ws_FinishTextEdit(WindowPtr w);
+/* The object changed: the editor asks for its information again (with
+ * stringChanged non-zero the typed string becomes the object's). */
+void ws_UpdateTextEditProperties(WindowPtr w, int stringChanged);
+/* The object being edited in the window, or null. */
+void *wm_GetCurrentEdit(WindowPtr w);
+/* What the window's editor shows: its string and bounds (false when none). */
+bool ws_GetTextEdit(WindowPtr w, const char **string, Rect *bounds);
+/* Posts typing: the keys are appended to the edited string ("\b" erases
+ * the last character).  Posts the end of the edit: commit (the typed
+ * string) or cancel (null). */
+void ws_PostTextEditKeys(WindowPtr w, const char *keys);
+void ws_PostTextEditEnd(WindowPtr w, bool commit);
 /* ------------------------------------------------ accessors of window events */
 
 /* What a figure window installs as its event accessors; a null event
@@ -89,8 +177,3 @@ unsigned get_event_modifier_keys(const WMEvent *e);
 int get_event_keycode(const WMEvent *e);
 WMEvent *copy_event(const WMEvent *e);
 
-/* -------------------------------------------------------- in-place editing */
-
-/* The text edit under way in the window follows its text's properties
- * (none is ever under way in the stand-in). */
-void ws_UpdateTextEditProperties(WindowPtr w);

@@ -1,4 +1,4 @@
-/* plot_classes.cpp — the plot-object classes: text, line, patch, surface,
+/* plot_classes.cpp — the plot-object classes: line, patch, surface,
  * rectangle, light and image (whose record begins with the GObject record
  * and carries a function table of its own). */
 #include "core/class_support.h"
@@ -11,9 +11,6 @@
 
 namespace {
 
-struct TextData {
-    char *string;
-};
 struct LineData {
     int32_t pixelMargin;
 };
@@ -30,14 +27,6 @@ struct LightData {
     int32_t style;
 };
 
-void free_text(GObject *o) {
-    if (auto *d = static_cast<TextData *>(ggo_private(o))) utFree(d->string);
-    goFreePrivateRecord(o);
-}
-
-void text_methods(ClassMethods *m) { setDestroyMethod(m, free_text); }
-
-GraphicsClass g_textClass{&TEXT_object, {0, nullptr}, sizeof(TextData), text_methods, nullptr};
 GraphicsClass g_lineClass{&LINE_object, {0, nullptr}, sizeof(LineData), nullptr, nullptr};
 GraphicsClass g_patchClass{&PATCH_object, {0, nullptr}, sizeof(PatchData), nullptr, nullptr};
 GraphicsClass g_surfaceClass{&SURFACE_object, {0, nullptr}, sizeof(SurfaceData), nullptr, nullptr};
@@ -62,7 +51,6 @@ void destroy_image(GObject *o) {
 
 }  // namespace
 
-HObject *new_text_object() { return asHObject(goNewClassObject(g_textClass)); }
 HObject *new_line_object() { return asHObject(goNewClassObject(g_lineClass)); }
 HObject *new_patch_object() { return asHObject(goNewClassObject(g_patchClass)); }
 HObject *new_surface_object() { return asHObject(goNewClassObject(g_surfaceClass)); }
@@ -83,7 +71,6 @@ HObject *new_image_object() {
     return asHObject(&image->base);
 }
 
-void register_text_class() { goPublishClass(g_textClass, defaultParentAxes); }
 void register_line_class() { goPublishClass(g_lineClass, defaultParentAxes); }
 void register_patch_class() { goPublishClass(g_patchClass, defaultParentAxes); }
 void register_surface_class() { goPublishClass(g_surfaceClass, defaultParentAxes); }

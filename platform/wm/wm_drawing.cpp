@@ -61,6 +61,20 @@ void wm_SetColortableFixedColors(ColortablePtr ct, const double *rgbRows, int k)
     ct->uses.assign(static_cast<size_t>(k), 1);
 }
 
+void wm_AllocateFixedColors(WindowPtr, ColorPtr *colours, int count, ColortablePtr ct) {
+    if (!ct || !colours) return;
+    for (int i = 0; i < count; ++i) {
+        const ColorPtr c = colours[i];
+        if (!c) continue;
+        bool present = false;
+        for (size_t k = 0; k + 2 < ct->fixed.size() && !present; k += 3)
+            present = ct->fixed[k] == c->rgb[0] && ct->fixed[k + 1] == c->rgb[1] && ct->fixed[k + 2] == c->rgb[2];
+        if (!present) ct->fixed.insert(ct->fixed.end(), c->rgb, c->rgb + 3);
+    }
+}
+
+void wm_DeallocateFixedColors(WindowPtr, ColorPtr *, int, ColortablePtr) {}
+
 int wm_ColortableRows(ColortablePtr ct) { return ct ? ct->rows : 0; }
 const double *wm_ColortableColormap(ColortablePtr ct) { return ct && ct->rows > 0 ? ct->map.data() : nullptr; }
 int wm_ColortableFixedCount(ColortablePtr ct) { return ct ? static_cast<int>(ct->fixed.size() / 3) : 0; }

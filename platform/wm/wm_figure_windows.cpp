@@ -30,6 +30,7 @@ struct WMNativeWindow {
     int skipResize = 0;
     int resizeCalls = 0;
     bool exposePending = false;
+    bool exposePosted = false; /* the expose event of the pending state is in the queue */
     bool printing = false;
     int installs = 0;
     bool hasBackground = false;
@@ -250,14 +251,27 @@ void wm_ResizeFcn(WindowPtr w) {
 int wm_GetResizeCount(WindowPtr w) { return w && w->native ? w->native->resizeCalls : 0; }
 
 bool wm_IsExposePending(WindowPtr w) { return w && w->native && w->native->exposePending; }
+/* Turning it on posts the expose event that will draw the window, once. */
 void wm_SetExposePending(WindowPtr w, bool pending) {
-    if (w && w->native) w->native->exposePending = pending;
+    if (!w || !w->native) return;
+    w->native->exposePending = pending;
+    if (pending && !w->native->exposePosted) {
+        w->native->exposePosted = true;
+        WMEvent e{};
+        e.type = kWMEventExpose;
+        ws_PostWindowEvent(w, &e);
+    }
+}
+void wmExposeWillRun(WindowPtr w) {
+    if (w && w->native) w->native->exposePosted = false;
+}
+void wmExposeDidRun(WindowPtr w) {
+    if (wm_IsWindowAlive(w) && w->native && !w->native->exposePosted) w->native->exposePending = false;
 }
 bool wm_GetPrintingFlag(WindowPtr w) { return w && w->native && w->native->printing; }
 void wm_SetPrintingFlag(WindowPtr w, bool on) {
     if (w && w->native) w->native->printing = on;
 }
-void *wm_GetCurrentEdit(WindowPtr) { return nullptr; }
 
 void wm_InstallWindowColormap(WindowPtr w, ColortablePtr ct) {
     if (!w || !w->native) return;

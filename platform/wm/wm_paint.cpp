@@ -129,7 +129,10 @@ bool wm_RegionContains(const WMRegion *region, int x, int y) {
 
 namespace {
 
-uint32_t packColour(const double rgb[3]) {
+uint32_t packColour(const double rgb[3]) { return wmPackColour(rgb); }
+}  // namespace
+
+uint32_t wmPackColour(const double rgb[3]) {
     uint32_t p = 0;
     for (int c = 0; c < 3; ++c) {
         double v = rgb[c];
@@ -138,6 +141,8 @@ uint32_t packColour(const double rgb[3]) {
     }
     return p;
 }
+
+namespace {
 
 /* Where the primitives may draw: the window's bitmap, cut to the window
  * and to its clip region. */
@@ -151,7 +156,9 @@ struct Canvas {
         return !d->hasClip || wm_RegionContains(&d->clip, x, y);
     }
     void plot(int x, int y, uint32_t p) const {
-        if (visible(x, y)) d->pixels[static_cast<size_t>(y) * d->width + x] = p;
+        if (!visible(x, y)) return;
+        uint32_t &dst = d->pixels[static_cast<size_t>(y) * d->width + x];
+        dst = d->xorMode ? dst ^ p ^ d->xorBase : p;
     }
 };
 

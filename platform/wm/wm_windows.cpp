@@ -26,7 +26,14 @@ bool guiSectRect(const Rect *a, const Rect *b, Rect *out) {
     return !empty;
 }
 
-WindowPtr wr_Create() { return new WMWindow; }
+void wmWindowBorn(WindowPtr w); /* wm_events.cpp */
+void wmWindowDied(WindowPtr w);
+
+WindowPtr wr_Create() {
+    WindowPtr w = new WMWindow;
+    wmWindowBorn(w);
+    return w;
+}
 
 WMWindowDrawing *wmDrawing(WindowPtr w) {
     if (!w) return nullptr;
@@ -39,6 +46,7 @@ void wr_Destroy(WindowPtr w) {
     if (!w) return;
     wmFreeNative(w);
     wmFreeDrawing(w->drawing);
+    wmWindowDied(w);
     delete w;
 }
 
@@ -74,7 +82,22 @@ void wm_SetFontCache(WindowPtr w, WMFontCache *cache) {
     if (w) w->fontCache = cache;
 }
 
-void wm_SetDrawMode(WindowPtr w, int mode, ColorPtr) {
-    if (w) w->drawMode = mode;
+void wm_SetDrawMode(WindowPtr w, int mode, ColorPtr background) {
+    if (!w) return;
+    w->drawMode = mode;
+    w->hasDrawModeColor = background != nullptr;
+    if (background) w->drawModeColor = *background;
+    WMWindowDrawing *d = wmDrawing(w);
+    d->xorMode = mode == 2;
+    d->xorBase = d->xorMode && background ? wmPackColour(background->rgb) : 0;
 }
 int wm_GetDrawMode(WindowPtr w) { return w ? w->drawMode : 0; }
+ColorPtr wm_GetDrawModeColor(WindowPtr w) { return w && w->hasDrawModeColor ? &w->drawModeColor : nullptr; }
+
+void guiOffsetRect(Rect *r, int dx, int dy) {
+    if (!r) return;
+    r->left += dx;
+    r->right += dx;
+    r->top += dy;
+    r->bottom += dy;
+}

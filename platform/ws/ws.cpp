@@ -3,17 +3,24 @@
 #include "ws.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "vx.h"
+#include "wm/wm_internal.h"
 
 namespace {
 
+/* A posted function, or a window event (window set) kept by value. */
 struct QueuedEvent {
     void (*handler)(void *);
     void *data;
+    WindowPtr window = nullptr;
+    WMEvent event{};
 };
 
 struct UserEvent {
@@ -141,16 +148,120 @@ void ws_PostUserEvent(int event) {
 
 void ws_PostEvent(void (*handler)(void *), void *data) { g_queue.push_back({handler, data}); }
 
+namespace {
+
+WSProcessPrologue g_prologue = nullptr;
+
+void runEvent(QueuedEvent &e) {
+    if (!e.window) {
+        if (e.handler) e.handler(e.data);
+        return;
+    }
+    if (!wm_IsWindowAlive(e.window)) return;
+    const bool expose = e.event.type == kWMEventExpose;
+    if (expose) wmExposeWillRun(e.window);
+    wm_DispatchEvent(e.window, &e.event);
+    if (expose) wmExposeDidRun(e.window);
+}
+
+double clockSeconds() {
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+void ws_PostWindowEvent(WindowPtr w, const WMEvent *e) {
+    if (!w || !e) return;
+    QueuedEvent q{nullptr, nullptr, w, *e};
+    q.event.time = clockSeconds();
+    g_queue.push_back(q);
+}
+
+void ws_DiscardWindowEvents(WindowPtr w) {
+    g_queue.erase(std::remove_if(g_queue.begin(), g_queue.end(), [w](const QueuedEvent &e) { return e.window == w; }),
+                  g_queue.end());
+}
+
+WSProcessPrologue ws_SetProcessPrologue(WSProcessPrologue f) {
+    WSProcessPrologue previous = g_prologue;
+    g_prologue = f;
+    return previous;
+}
+
+int ws_ProcessExposeEvents(WindowPtr w) {
+    if (g_prologue) g_prologue();
+    int ran = 0;
+    for (;;) {
+        auto it = std::find_if(g_queue.begin(), g_queue.end(), [w](const QueuedEvent &e) {
+            return e.window == w && e.event.type == kWMEventExpose;
+        });
+        if (it == g_queue.end()) return ran;
+        QueuedEvent e = *it;
+        g_queue.erase(it);
+        runEvent(e);
+        if (++ran >= kWSEventBound)
+            vxErrMsgIdAndTxt("VORMEL:Kodavine:EventBound",
+                             "Event processing stopped after %d events: events keep posting events", ran);
+    }
+}
+
+void ws_GlobalToLocal(WindowPtr w, Point *p) {
+    if (!p) return;
+    int h0, v0;
+    origin_of(w, &h0, &v0);
+    p->h = saturate16(static_cast<long long>(p->h) - h0);
+    p->v = saturate16(static_cast<long long>(p->v) - v0);
+}
+
+void ws_LocalToGlobal(WindowPtr w, Point *p) {
+    if (!p) return;
+    int h0, v0;
+    origin_of(w, &h0, &v0);
+    p->h = saturate16(static_cast<long long>(p->h) + h0);
+    p->v = saturate16(static_cast<long long>(p->v) + v0);
+}
+
+/* ---------------------------------------------- scripted modal answers */
+
+namespace {
+std::map<std::string, std::deque<vxArray *>> &answers() {
+    static std::map<std::string, std::deque<vxArray *>> queues;
+    return queues;
+}
+}  // namespace
+
+void ws_PushAnswer(const char *kind, const vxArray *answer) {
+    if (!kind || !answer) return;
+    answers()[kind].push_back(vxCreateSharedCopyNotOnArrayList(answer));
+}
+
+vxArray *ws_PopAnswer(const char *kind) {
+    if (!kind) return nullptr;
+    auto it = answers().find(kind);
+    if (it == answers().end() || it->second.empty()) return nullptr;
+    vxArray *a = it->second.front();
+    it->second.pop_front();
+    return a;
+}
+
+void ws_ClearAnswers() {
+    for (auto &[kind, queue] : answers())
+        for (vxArray *a : queue) vxDestroyArray(a);
+    answers().clear();
+}
+
 size_t ws_PendingEventCount() { return g_queue.size(); }
 
 int ws_ProcessPendingEvents(int max) {
+    if (g_prologue && max != 0) g_prologue();
     int ran = 0;
     int limit = max < 0 ? kWSEventBound : max;
     while (!g_queue.empty() && ran < limit) {
         QueuedEvent e = g_queue.front();
         g_queue.pop_front();
         ++ran;
-        if (e.handler) e.handler(e.data);
+        runEvent(e);
     }
     if (max < 0 && !g_queue.empty())
         vxErrMsgIdAndTxt("VORMEL:Kodavine:EventBound",
@@ -170,4 +281,3 @@ unsigned get_event_modifier_keys(const WMEvent *e) { return e ? e->modifiers : 0
 int get_event_keycode(const WMEvent *e) { return e ? e->keycode : -1; }
 WMEvent *copy_event(const WMEvent *e) { return wm_copy_event(e); }
 
-void ws_UpdateTextEditProperties(WindowPtr) {}

@@ -99,6 +99,14 @@ constexpr BuiltinEntry kBuiltins[] = {
     {"uint8", bi_uint8, 1, 1, 1},
     {"upper", bi_upper, 1, 1, 1},
     {"warning", bi_warning, 1, -1, 0},
+    {"ws_answer", bi_ws_answer, 0, 2, 0},
+    {"ws_button_down", bi_ws_button_down, 2, 3, 0},
+    {"ws_button_up", bi_ws_button_up, 2, 2, 0},
+    {"ws_expose", bi_ws_expose, 1, 1, 0},
+    {"ws_key", bi_ws_key, 2, 4, 0},
+    {"ws_motion", bi_ws_motion, 2, 2, 0},
+    {"ws_pending", bi_ws_pending, 0, 0, 1},
+    {"ws_resize", bi_ws_resize, 2, 2, 0},
     {"zeros", bi_zeros, 0, -1, 1},
 };
 

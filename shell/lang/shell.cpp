@@ -20,6 +20,7 @@
 #include "lang/messages.h"
 #include "lang/parser.h"
 #include "sv.h"
+#include "ws.h"
 
 namespace kdlang {
 
@@ -136,6 +137,10 @@ std::string handleTextOfActive(const vxArray *h) {
     return std::string("@") + (name ? name : "");
 }
 
+/* The shell's event loop: window events, and with them the library's
+ * update pass, which every processing call runs first. */
+void pumpWindowEvents() { ws_ProcessPendingEvents(-1); }
+
 /* Errors the library reports in place go where the script's own go. */
 void displayErrorOfActive(const char *id, const char *message) {
     printError(g_active, id ? id : "", message ? message : "");
@@ -151,6 +156,8 @@ Shell::Shell() : interp_(std::make_unique<Interpreter>()) {
     inSetHooks(&hooks);
     setHandleTextFunction(handleTextOfActive);
     vxSetErrorDisplay(displayErrorOfActive);
+    /* one installed by the host around the shell stays in charge */
+    if (inProcessEventsFcn previous = inSetProcessEventsFcn(pumpWindowEvents)) inSetProcessEventsFcn(previous);
 }
 
 Shell::~Shell() {
@@ -158,6 +165,8 @@ Shell::~Shell() {
         g_active = nullptr;
         inSetHooks(nullptr);
         vxSetErrorDisplay(nullptr);
+        if (inProcessEventsFcn current = inSetProcessEventsFcn(nullptr); current != pumpWindowEvents)
+            inSetProcessEventsFcn(current);
     }
 }
 

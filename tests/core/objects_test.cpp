@@ -23,7 +23,10 @@ TEST_F(Started, NewObjectStartsWithTheGenericValues) {
         GObject *o = asGObject(utCreateQNObject(cls));
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(hoGetClass(o), cls);
-        EXPECT_EQ(o->flags, 0x1d0u);
+        /* Texts are born unclipped and flat (and the change of Clipping
+         * marks them for redrawing). */
+        const uint32_t flags = cls == TEXT_object ? (0x1d0u & ~kFlagClipping) | kFlagFlat | kFlagNeedsRedraw : 0x1d0u;
+        EXPECT_EQ(o->flags, flags);
         EXPECT_EQ(ggo_HandleVisibility(o), 0);
         EXPECT_EQ(ggo_BusyAction(o), 0);
         EXPECT_TRUE(ggo_interruptible(o));

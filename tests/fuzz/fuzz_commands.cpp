@@ -1,6 +1,7 @@
 /* fuzz_commands.cpp — the command gateway: set, get, reset, delete,
  * ishandle, the tree commands (findobj, copyobj, setappdata, rmappdata,
- * waitfor) and the structure commands (handle2struct, struct2handle)
+ * waitfor), the structure commands (handle2struct, struct2handle),
+ * contourc and axes
  * called with argument lists built from the fuzz input, on a small live
  * tree, the tree checked after every call.
  *
@@ -40,6 +41,7 @@ const Command kCommands[] = {
     {"kdfuzz_object", kdfuzz::kdfuzz_object},
     {"handle2struct", handle2struct}, {"struct2handle", struct2handle},
     {"figure", kdFigure},
+    {"contourc", contourc}, {"axes", axes_command},
 };
 constexpr size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
 

@@ -1,0 +1,180 @@
+/* builtins_events.cpp — the shell functions through which scripts drive a
+ * figure as a user would: they post window events (expose, resize, keys,
+ * buttons, motion, close) to a figure's window and script the answers of
+ * modal loops and dialogs.  Posted events run when the script calls
+ * drawnow, pause, waitfor or getframe, and when it ends.
+ *
+ * Points are given as the figure's CurrentPoint reads them in pixels:
+ * [x y] from the bottom-left corner of the figure, x counted from 1.
+ */
+#include <cmath>
+#include <cstring>
+
+#include "core/objects.h"
+#include "figure/figure_services.h"
+#include "lang/builtins.h"
+#include "ws.h"
+
+namespace kdlang {
+
+namespace {
+
+WindowPtr figureWindowAt(const BuiltinCall &c, size_t i) {
+    const vxArray *a = c.arg(i);
+    GObject *figure = nullptr;
+    if (vxIsNumeric(a) && vxGetNumberOfElements(a) == 1) figure = handle2gobject(vxGetScalar(a));
+    WindowPtr w = figure && hoGetClass(figure) == FIGURE_object ? gf_window(figure) : nullptr;
+    if (!w) badArgument(c, "the first argument must be the handle of a figure with a window.");
+    return w;
+}
+
+int16_t pixel16(const BuiltinCall &c, double v) {
+    if (!std::isfinite(v)) badArgument(c, "the point must be finite.");
+    return static_cast<int16_t>(std::fmax(-32768.0, std::fmin(32767.0, std::floor(v))));
+}
+
+/* The screen point of a CurrentPoint-style [x y] in the window. */
+Point screenPointAt(const BuiltinCall &c, size_t i, WindowPtr w) {
+    const vxArray *a = c.arg(i);
+    if (!vxIsNumeric(a) || vxGetNumberOfElements(a) != 2) badArgument(c, "the point must be [x y] in pixels.");
+    vxArray *d = vxMustBeFullDouble(a);
+    const double x = vxGetPr(d)[0], y = vxGetPr(d)[1];
+    if (d != a) vxDestroyArray(d);
+    Rect drawable;
+    wm_GetDrawableRect(w, &drawable);
+    Point p{pixel16(c, drawable.bottom - y), pixel16(c, x - 1)};
+    ws_LocalToGlobal(w, &p);
+    return p;
+}
+
+/* The window events' modifier bits: 0 control, 1 shift, 2 alt. */
+unsigned modifiersAt(const BuiltinCall &c, size_t i) {
+    if (c.nargin() <= i) return 0;
+    const vxArray *a = c.arg(i);
+    auto one = [&](const std::string &name) -> unsigned {
+        if (name == "control") return 1;
+        if (name == "shift") return 2;
+        if (name == "alt") return 4;
+        if (name.empty()) return 0;
+        badArgument(c, "modifiers are 'shift', 'control' and 'alt'.");
+    };
+    if (vxIsChar(a)) return one(stringOf(a));
+    if (!vxIsCell(a)) badArgument(c, "the modifiers must be a name or a cell of names.");
+    unsigned bits = 0;
+    for (size_t k = 0; k < vxGetNumberOfElements(a); ++k) {
+        const vxArray *e = vxGetCell(a, k);
+        if (!e || !vxIsChar(e)) badArgument(c, "the modifiers must be a name or a cell of names.");
+        bits |= one(stringOf(e));
+    }
+    return bits;
+}
+
+void post(WindowPtr w, WMEvent e) { ws_PostWindowEvent(w, &e); }
+
+}  // namespace
+
+void bi_ws_expose(BuiltinCall &c) {
+    WMEvent e{};
+    e.type = kWMEventExpose;
+    post(figureWindowAt(c, 0), e);
+}
+
+/* ws_key(fig, key, modifiers, keycode): key is a character, or a byte as a
+ * number (the halves of a two-byte character are posted one by one). */
+void bi_ws_key(BuiltinCall &c) {
+    WindowPtr w = figureWindowAt(c, 0);
+    WMEvent e{};
+    e.type = kWMEventKey;
+    const vxArray *key = c.arg(1);
+    if (vxIsChar(key)) {
+        std::string s = stringOf(key);
+        if (s.size() > 1) badArgument(c, "the key must be one character or a byte.");
+        e.character = s.empty() ? 0 : static_cast<uint8_t>(s[0]);
+    } else {
+        const long long byte = integerAt(c, 1, "the key");
+        if (byte < 0 || byte > 255) badArgument(c, "the key must be one character or a byte.");
+        e.character = static_cast<int>(byte);
+    }
+    e.modifiers = modifiersAt(c, 2);
+    e.keycode = e.character;
+    if (c.nargin() > 3) {
+        const long long code = integerAt(c, 3, "the key code");
+        if (code < -1 || code > 2147483647LL) badArgument(c, "the key code must be a whole number from -1.");
+        e.keycode = static_cast<int>(code);
+    }
+    post(w, e);
+}
+
+/* ws_button_down(fig, [x y], type): type 'normal', 'open', 'extend' or 'alt'. */
+void bi_ws_button_down(BuiltinCall &c) {
+    WindowPtr w = figureWindowAt(c, 0);
+    WMEvent e{};
+    e.type = kWMEventButtonDown;
+    e.point = screenPointAt(c, 1, w);
+    e.selectType = 1;
+    if (c.nargin() > 2) {
+        const std::string type = stringAt(c, 2, "the selection type");
+        static const char *const kTypes[] = {"normal", "open", "extend", "alt"};
+        e.selectType = 0;
+        for (int k = 0; k < 4; ++k)
+            if (type == kTypes[k]) e.selectType = k + 1;
+        if (!e.selectType) badArgument(c, "the selection type is 'normal', 'open', 'extend' or 'alt'.");
+    }
+    ws_WarpPointer(nullptr, e.point);
+    post(w, e);
+}
+
+void bi_ws_button_up(BuiltinCall &c) {
+    WindowPtr w = figureWindowAt(c, 0);
+    WMEvent e{};
+    e.type = kWMEventButtonUp;
+    e.point = screenPointAt(c, 1, w);
+    ws_WarpPointer(nullptr, e.point);
+    post(w, e);
+}
+
+void bi_ws_motion(BuiltinCall &c) {
+    WindowPtr w = figureWindowAt(c, 0);
+    WMEvent e{};
+    e.type = kWMEventMotion;
+    e.point = screenPointAt(c, 1, w);
+    ws_WarpPointer(nullptr, e.point);
+    post(w, e);
+}
+
+/* ws_resize(fig, [x y w h]): the window's new place on the screen in
+ * pixels, as the figure's Position reads it in pixels. */
+void bi_ws_resize(BuiltinCall &c) {
+    WindowPtr w = figureWindowAt(c, 0);
+    const vxArray *a = c.arg(1);
+    if (!vxIsNumeric(a) || vxGetNumberOfElements(a) != 4) badArgument(c, "the position must be [x y w h].");
+    vxArray *d = vxMustBeFullDouble(a);
+    double v[4];
+    for (int k = 0; k < 4; ++k) v[k] = vxGetPr(d)[k];
+    if (d != a) vxDestroyArray(d);
+    for (double x : v)
+        if (!std::isfinite(x) || std::fabs(x) > 32767) badArgument(c, "the position must be finite pixels.");
+    if (v[2] < 0 || v[3] < 0) badArgument(c, "the width and height must not be negative.");
+    const int left = static_cast<int>(std::floor(v[0])) - 1;
+    const int bottom = ws_ScreenHeight() - static_cast<int>(std::floor(v[1])) + 1;
+    Rect r{bottom - static_cast<int>(v[3]), left, bottom, left + static_cast<int>(v[2])};
+    wm_SetWindowRect(w, &r);
+    WMEvent e{};
+    e.type = kWMEventResize;
+    post(w, e);
+}
+
+void bi_ws_pending(BuiltinCall &c) { c.out.push_back(makeScalar(static_cast<double>(ws_PendingEventCount()))); }
+
+/* ws_answer(kind, value) scripts the next answer of a modal loop or dialog
+ * of that kind; ws_answer() forgets every scripted answer. */
+void bi_ws_answer(BuiltinCall &c) {
+    if (c.nargin() == 0) {
+        ws_ClearAnswers();
+        return;
+    }
+    if (c.nargin() != 2) badArgument(c, "give a kind and an answer, or nothing.");
+    ws_PushAnswer(stringAt(c, 0, "the kind").c_str(), c.arg(1));
+}
+
+}  // namespace kdlang
