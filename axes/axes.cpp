@@ -80,6 +80,9 @@ void axes_Destroy(GObject *axes) {
     AxesData *d = axes_data(axes);
     if (!d) return;
     axes_free_labels(axes);
+    axes_release_fixed_colors(axes, &d->color, 1);
+    axes_release_fixed_colors(axes, d->axisColor, kAxisCount);
+    if (d->colorOrder) axes_release_fixed_colors(axes, d->colorOrder->colors, d->colorOrder->count);
     utFree(d->view);
     utFree(d->xform);
     destroy_ColorPtr(d->color);

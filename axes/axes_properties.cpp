@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "axes/axes_messages.h"
+#include "axes/axes_pending.h"
 #include "axes/axes_properties.h"
 #include "axes/axes_services.h"
 #include "axes/render_data.h"
@@ -83,6 +84,21 @@ int axes_record_index(const PropertyRecord *rec) {
     }
 }
 
+
+namespace {
+ColortablePtr axes_colortable(GObject *axes) {
+    GObject *fig = axes ? get_parent_figure(axes) : nullptr;
+    WindowPtr w = fig ? gf_window(fig) : nullptr;
+    return w ? win_ColortablePtr(w) : nullptr;
+}
+}  // namespace
+
+void axes_allocate_fixed_colors(GObject *axes, ColorPtr *colors, int n) {
+    if (ColortablePtr ct = axes_colortable(axes)) wm_AllocateFixedColors(ct, colors, n);
+}
+void axes_release_fixed_colors(GObject *axes, ColorPtr *colors, int n) {
+    if (ColortablePtr ct = axes_colortable(axes)) wm_DeallocateFixedColors(ct, colors, n);
+}
 
 int axes_set_or_store_pointer(void *v, void (*freeFn)(void *), GObject *o, const PropertyRecord *rec,
                               DefaultValueNode *list, const char *defaultName) {
@@ -335,9 +351,11 @@ void set_Color(GObject *o, ValueCell v, const PropertyRecord *) {
     auto *c = static_cast<ColorPtr>(v.p);
     if (d->color && c && equal_ColorPtr(d->color, c)) return;
     ColorPtr copy = copy_ColorPtr(c);
-    GO_InvalObject(o);
+    axes_release_fixed_colors(o, &d->color, 1);
     destroy_ColorPtr(d->color);
     d->color = copy;
+    axes_allocate_fixed_colors(o, &d->color, 1);
+    GO_InvalObject(o);
     GO_SetDirty(o, 1);
 }
 KD_SET_CONVERTER(conv_AxesColor) {
@@ -375,9 +393,11 @@ void set_AxisColor(GObject *o, ValueCell v, const PropertyRecord *rec) {
     auto *c = static_cast<ColorPtr>(v.p);
     if (d->axisColor[i] && c && equal_ColorPtr(d->axisColor[i], c)) return;
     ColorPtr copy = copy_ColorPtr(c);
+    axes_release_fixed_colors(o, &d->axisColor[i], 1);
     destroy_ColorPtr(d->axisColor[i]);
     d->axisColor[i] = copy;
     if (GObject *label = get_axis_label(o, i)) ard_label_set_color(o, label, i, copy);
+    axes_allocate_fixed_colors(o, &d->axisColor[i], 1);
     GO_InvalObject(o);
     GO_SetDirty(o, 1);
 }
@@ -416,8 +436,10 @@ void set_ColorOrder(GObject *o, ValueCell v, const PropertyRecord *) {
         if (same) return;
     }
     NColorPtr *copy = copy_NColorPtr_list(given);
+    if (d->colorOrder) axes_release_fixed_colors(o, d->colorOrder->colors, d->colorOrder->count);
     free_NColorPtr_list(d->colorOrder);
     d->colorOrder = copy;
+    if (copy) axes_allocate_fixed_colors(o, copy->colors, copy->count);
 }
 void initDefault_ColorOrder(PropertyRecord *rec) {
     static const double kRows[6][3] = {{0, 1, 1}, {1, 0, 1}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};

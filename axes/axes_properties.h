@@ -69,6 +69,12 @@ void axes_change(GObject *axes, bool layout, F store) {
     GO_SetDirty(axes, 1);
 }
 
+/* The fixed colours of the axes' colours in their figure window's colour
+ * table: allocated when a colour comes, given back when it goes (nothing
+ * without a window). */
+void axes_allocate_fixed_colors(GObject *axes, ColorPtr *colors, int n);
+void axes_release_fixed_colors(GObject *axes, ColorPtr *colors, int n);
+
 /* Set-converter tails: set through the record (the set function copies)
  * and free, or store as a default (the list takes it over). */
 int axes_set_or_store_pointer(void *v, void (*freeFn)(void *), GObject *o, const PropertyRecord *rec,

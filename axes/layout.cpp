@@ -10,6 +10,9 @@
 #include <cstring>
 
 #include "axes/axes_messages.h"
+#include "axes/axes_pending.h"
+#include "axes/axes_properties.h"
+#include "axes/tick_layout.h"
 #include "axes/axes_record.h"
 #include "axes/axes_services.h"
 #include "axes/projection.h"
@@ -141,6 +144,15 @@ private:
     bool previous_;
 };
 
+/* The fixed colours the layout makes sure of, unless already held. */
+void allocate_layout_colors(GObject *axes) {
+    AxesData *d = axes_data(axes);
+    if (d->axisColor[0] && !wm_ColorGotten(d->axisColor[0])) axes_allocate_fixed_colors(axes, d->axisColor, kAxisCount);
+    if (d->color && !wm_ColorGotten(d->color)) axes_allocate_fixed_colors(axes, &d->color, 1);
+    if (d->colorOrder && d->colorOrder->count > 0 && !wm_ColorGotten(d->colorOrder->colors[0]))
+        axes_allocate_fixed_colors(axes, d->colorOrder->colors, d->colorOrder->count);
+}
+
 }  // namespace
 
 int axes_layout_depth() { return g_layoutDepth; }
@@ -161,8 +173,14 @@ void warn_if_expose_pending(GObject *axes, const char *text) {
     if (w && sv.exposePending && sv.exposePending(w)) vxWarningMsgTxt("%s", text);
 }
 
-void set_axis_font_reference(GObject *, const Rect *) {
-    /* The fonts' height reference comes with the axes fonts. */
+void set_axis_font_reference(GObject *axes, const Rect *rect) {
+    GObject *fig = get_parent_figure(axes);
+    WindowPtr w = fig ? gf_window(fig) : nullptr;
+    /* A box that cannot be drawn may span the whole int range. */
+    const long long span = static_cast<long long>(rect->bottom) - rect->top;
+    const int height = span > 2147483647LL ? 2147483647 : (span < 0 ? 0 : static_cast<int>(span));
+    if (FontPtr f = get_axis_font(axes)) set_font_height_reference(f, height, w);
+    if (FontPtr f = get_axis_exp_font(axes)) set_font_height_reference(f, height, w);
 }
 
 void compute_axis_position_rect(AxisRenderData *ard) {
@@ -184,6 +202,12 @@ TransformResult *update_axis_render_data(GObject *axes, void *, void *) {
         interruptWasEnabled = scope.wasEnabled();
         if (!GetARDValid(ard) && !goIsApplyingInitialValues(axes)) {
             ard->renderable = 1;
+            allocate_layout_colors(axes);
+            set_axis_layout_fonts(axes);
+            struct RestoreFonts {
+                GObject *axes;
+                ~RestoreFonts() { restore_axis_layout_fonts(axes); }
+            } restoreFonts{axes};
             compute_axis_position_rect(ard);
             compute_axis_data_limits(ard);
             enforce_min_axis_range(ard);

@@ -9,6 +9,7 @@
 #include "axes/axes_services.h"
 #include "axes/render_data.h"
 #include "bridge/zo_bridge.h"
+#include "axes_fixture.h"
 #include "core/kd_fixture.h"
 #include "core/kd_property_api.h"
 
@@ -25,7 +26,7 @@ protected:
     int attachment = 0;
     void SetUp() override {
         kdtest::Started::SetUp();
-        fig = kdtest::makeChild(FIGURE_object, root);
+        fig = axestest::makeFigure(root);
         ax = kdtest::makeChild(AXES_object, fig);
         zodSetAttachment(ggo_zoi(ax), &attachment);
         g_seen.clear();

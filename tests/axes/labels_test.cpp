@@ -1,6 +1,7 @@
 /* The axes' label slots: a copied axes keeps its copied labels, and a text
  * that leaves its axes (moved away or deleted) is no label of it. */
 #include "axes/axes_services.h"
+#include "axes_fixture.h"
 #include "core/kd_fixture.h"
 #include "core/tree_rules.h"
 #include "axes/render_data.h"
@@ -14,7 +15,7 @@ protected:
     GObject *fig = nullptr, *ax = nullptr;
     void SetUp() override {
         kdtest::Started::SetUp();
-        fig = kdtest::makeChild(FIGURE_object, root);
+        fig = axestest::makeFigure(root);
         ax = kdtest::makeChild(AXES_object, fig);
     }
     GObject *text() { return kdtest::makeChild(TEXT_object, ax); }

@@ -6,6 +6,7 @@
 #include "axes/axes_services.h"
 #include "axes/projection.h"
 #include "axes/render_data.h"
+#include "axes_fixture.h"
 #include "core/kd_fixture.h"
 #include "core/kd_property_api.h"
 #include "sv.h"
@@ -17,7 +18,7 @@ protected:
     GObject *fig = nullptr, *ax = nullptr;
     void SetUp() override {
         kdtest::Started::SetUp();
-        fig = kdtest::makeChild(FIGURE_object, root);
+        fig = axestest::makeFigure(root);
         ax = kdtest::makeChild(AXES_object, fig);
     }
     AxisRenderData *ard() { return get_axis_ard(ax); }
@@ -77,7 +78,7 @@ TEST_F(LayoutEdges, WithoutAFigureNothingIsLaidOut) {
 }
 
 TEST_F(LayoutEdges, CorrectMathKeepsTheProjectedBox) {
-    GObject *fig = kdtest::makeChild(FIGURE_object, root);
+    GObject *fig = axestest::makeFigure(root);
     GObject *ax = kdtest::makeChild(AXES_object, fig);
     const int previous = svSetFeature("CorrectMath", 1);
     const Rect box = *get_axis_smallbounds(ax);
@@ -89,7 +90,7 @@ TEST_F(LayoutEdges, CorrectMathKeepsTheProjectedBox) {
 TEST_F(LayoutEdges, TheClipRegionGoesWithTheAxesWhereverItIs) {
     /* Laid out in a figure, then taken out of it before it is destroyed:
      * its clip region is freed all the same (the leak checker sees it). */
-    GObject *fig = kdtest::makeChild(FIGURE_object, root);
+    GObject *fig = axestest::makeFigure(root);
     GObject *ax = kdtest::makeChild(AXES_object, fig);
     update_axis_render_data(ax);
     ASSERT_NE(GetARDClipRegion(get_axis_ard(ax)), nullptr);
@@ -98,7 +99,7 @@ TEST_F(LayoutEdges, TheClipRegionGoesWithTheAxesWhereverItIs) {
 }
 
 TEST_F(LayoutEdges, AnUnrenderableViewStopsAfterTheFirstPass) {
-    GObject *fig = kdtest::makeChild(FIGURE_object, root);
+    GObject *fig = axestest::makeFigure(root);
     GObject *ax = kdtest::makeChild(AXES_object, fig);
     vxArray *same = vxCreateDoubleMatrix(1, 3, vxREAL);
     for (int k = 0; k < 3; ++k) vxGetPr(same)[k] = 0.5;

@@ -8,6 +8,7 @@
 #include "axes/data_limits.h"
 #include "axes/projection.h"
 #include "axes/render_data.h"
+#include "axes_fixture.h"
 #include "core/kd_fixture.h"
 #include "core/kd_property_api.h"
 #include "core/value_records.h"
@@ -137,7 +138,7 @@ protected:
     GObject *fig = nullptr, *ax = nullptr;
     void SetUp() override {
         kdtest::Started::SetUp();
-        fig = kdtest::makeChild(FIGURE_object, root);
+        fig = axestest::makeFigure(root);
         ax = kdtest::makeChild(AXES_object, fig);
     }
     /* A child with nothing but its x and y data limits and near pairs. */

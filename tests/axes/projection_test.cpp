@@ -9,6 +9,7 @@
 #include "axes/axes_services.h"
 #include "axes/projection.h"
 #include "axes/render_data.h"
+#include "axes_fixture.h"
 #include "core/kd_fixture.h"
 #include "core/kd_property_api.h"
 #include "core/property_access.h"
@@ -116,7 +117,7 @@ protected:
     GObject *fig = nullptr, *ax = nullptr;
     void SetUp() override {
         kdtest::Started::SetUp();
-        fig = kdtest::makeChild(FIGURE_object, root);
+        fig = axestest::makeFigure(root);
         ax = kdtest::makeChild(AXES_object, fig);
     }
     void set(const char *name, std::vector<double> v) {
