@@ -82,6 +82,14 @@ struct Projector {
     }
 };
 
+/* Truncated toward zero and saturated to the i32 range (NaN gives 0). */
+int32_t trunc_pixel(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int32_t>(v);
+}
+
 int32_t clamp_pixel(double v) {
     const int i = utDbl2Int(v);
     return i < -32767 ? -32767 : (i > 32767 ? 32767 : i);
@@ -152,7 +160,7 @@ void gs_decimate_add_point(PixelDecimator *d, const PixelRecord &p, int32_t word
         d->breakPending = 1;
         return;
     }
-    const int32_t px = static_cast<int32_t>(std::trunc(p.x)), py = static_cast<int32_t>(std::trunc(p.y));
+    const int32_t px = trunc_pixel(p.x), py = trunc_pixel(p.y);
     if (!isBreak && d->runOpen && d->breakPending) {
         if (px == d->runColumn) {
             d->breakPending = 0; /* the two pieces join in this column */
@@ -165,12 +173,13 @@ void gs_decimate_add_point(PixelDecimator *d, const PixelRecord &p, int32_t word
             d->lastPixel[0] = d->lastPixel[1] = kNoPixelInt;
         }
     }
-    const int32_t dx = px - d->lastPixel[0], dy = py - d->lastPixel[1];
+    /* In 64 bits: pixels far off the window must not overflow. */
+    const int64_t dx = int64_t(px) - d->lastPixel[0], dy = int64_t(py) - d->lastPixel[1];
     if (dx == 0 && dy == 0) return;
     if (!d->decimate) {
         gs_decimate_append(d, p, word);
-    } else if ((dx == 0 && std::abs(dy) == 1 && d->stepState == 1) ||
-               (dy == 0 && std::abs(dx) == 1 && d->stepState == 2)) {
+    } else if ((dx == 0 && (dy == 1 || dy == -1) && d->stepState == 1) ||
+               (dy == 0 && (dx == 1 || dx == -1) && d->stepState == 2)) {
         gs_decimate_replace_last(d, p, word);
         d->stepState = 0;
     } else if (dx == 0) {
@@ -179,7 +188,7 @@ void gs_decimate_add_point(PixelDecimator *d, const PixelRecord &p, int32_t word
             d->runFirst = d->runHigh = d->runLow = d->last;
             d->runFirstWord = d->runHighWord = d->runLowWord = d->lastWord;
             d->runColumn = px;
-            d->stepState = std::abs(dy) == 1 ? 2 : 0;
+            d->stepState = (dy == 1 || dy == -1) ? 2 : 0;
         } else {
             d->stepState = 0;
         }
@@ -197,7 +206,7 @@ void gs_decimate_add_point(PixelDecimator *d, const PixelRecord &p, int32_t word
         }
         gs_decimate_append(d, p, word);
         /* Only a unit step right after a unit step may replace a corner. */
-        d->stepState = (dy == 0 && std::abs(dx) == 1) ? 1 : 0;
+        d->stepState = (dy == 0 && (dx == 1 || dx == -1)) ? 1 : 0;
     }
     d->last = p;
     d->lastWord = word;
@@ -216,8 +225,8 @@ int gs_project_clip_points(const double *x, const double *y, const double *z, GO
     out.extent = PixelExtent{32767, 32767, -32768, -32768};
     const Projector proj(axes);
     if (n <= 0 || !proj.ok()) return 0;
-    int32_t capacity = clip ? static_cast<int32_t>(3.0 * (static_cast<double>(clip->right) - clip->left)) : 1500;
-    if (capacity > n) capacity = n;
+    const double wanted = clip ? 3.0 * (static_cast<double>(clip->right) - clip->left) : 1500.0;
+    int32_t capacity = wanted >= n ? n : (wanted > 0 ? static_cast<int32_t>(wanted) : 0);
     if (capacity < 2) capacity = 2;
     out.points.reserve(capacity);
     out.words.reserve(capacity);

@@ -271,3 +271,17 @@ TEST_F(Projection, EachGetOfCurrentPointIsItsOwnArray) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Decimator, PixelsFarOffTheWindowDoNotOverflow) {
+    Decimation dec(true);
+    dec.feed(1e12, -1e12, 0);
+    dec.feed(-3e9, 5, 1);
+    dec.feed(3e9, 5, 2);
+    dec.feed(10, 10, 3);
+    dec.done();
+    EXPECT_EQ(dec.out.points.size(), 4u);
+}
+
+}  // namespace
