@@ -16,6 +16,8 @@
 #include "core/property.h"
 #include "core/redraw.h"
 #include "figure/child_walk.h"
+#include "axes/axes_services.h"
+#include "axes/render_data.h"
 #include "figure/drawing_pending.h"
 #include "figure/figure_paint_services.h"
 #include "figure/figure_services.h"
@@ -87,7 +89,7 @@ void render_animated(GObject *object, int erase) {
     if (!w || !get_axis_contentsvisible(axes)) return;
     UIW_BeginAnimate(w);
     const int mode = axis_render_sort_mode(axes, &object, 1);
-    if (AxisRenderData *ard = get_axis_ard(axes)) SetARDSortMode(ard, mode);
+    if (AxisRenderData *ard = get_axis_ard(axes)) ard->sortMode = mode;
 
     const WMRegion *box = ggo_clipping(object) ? get_axis_smallboundsclip(axes) : nullptr;
     const WMRegion *current = wm_GetClipRegion(w);
@@ -191,8 +193,7 @@ void animatedKids(GObject *object, GObject *axesContext, int mode) {
         animatedKids(child, isAxes ? child : axesContext, mode);
         if (isAxes) {
             delete region;
-            sf_ClipRegion(figure, pending);
-            delete pending;
+            sf_ClipRegion(figure, pending); /* the figure takes it over */
         }
     });
 }

@@ -8,8 +8,6 @@
 
 namespace {
 
-bool is_axes(const GObject *o) { return o && hoGetClass(o) == AXES_object; }
-
 /* The text in slot i, or null (and the slot emptied) when its handle no
  * longer names a text child of the axes. */
 GObject *label_in_slot(GObject *axes, int i) {

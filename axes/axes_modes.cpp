@@ -8,6 +8,7 @@
 #include <cctype>
 #include <string>
 
+#include "axes/axes_record.h"
 #include "axes/axes_services.h"
 #include "core/objects.h"
 #include "core/property_access.h"
@@ -16,12 +17,14 @@
 
 namespace {
 
-/* Which of View and Xform was set last: the axes keep no such record yet,
- * so both count as set. */
+/* Which of View and Xform was set last; an object without the axes'
+ * record counts as having set both. */
 constexpr int kViewSourceNone = -1;
 constexpr int kViewSourceView = 0;
 constexpr int kViewSourceXform = 1;
-int axis_view_source(GObject *) { return kViewSourceNone; }
+int axis_view_source(GObject *o) {
+    return is_axes(o) && axes_data(o) ? axes_data(o)->viewSource : kViewSourceNone;
+}
 
 /* True unless the axes have a record of exactly this name whose value is
  * a word other than "manual". */
@@ -64,8 +67,10 @@ bool axis_property_is_manual(GObject *axes, const char *name) {
         const int source = axis_view_source(axes);
         return source == kViewSourceNone || source == kViewSourceXform;
     }
-    static const char *const kModal[] = {"DataAspectRatio", "PlotBoxAspectRatio", "TickDir",
-                                         "CameraPosition",  "CameraTarget",       "CameraViewAngle"};
+    /* CameraUpVector too: written out, an automatic up vector would come
+     * back manual and stop following the view. */
+    static const char *const kModal[] = {"DataAspectRatio", "PlotBoxAspectRatio", "TickDir",       "CameraPosition",
+                                         "CameraTarget",    "CameraUpVector",     "CameraViewAngle"};
     for (const char *modal : kModal)
         if (utStrcmpi(name, modal) == 0) return mode_is_manual(axes, std::string(modal) + "Mode");
     return true;

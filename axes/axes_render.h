@@ -31,11 +31,16 @@ extern const BoxEdge kBoxEdges[12];
 /* The painter's path: four edges parallel to each axis (corner pairs). */
 extern const int kAxisBoxEdges[3][8];
 
+/* The eight box corners as (x, y, depth) triples. */
+const double (*ard_corners(AxisRenderData *ard))[3];
+
 /* Recomputes and stores the mask of the faces that turn away. */
 uint32_t ard_compute_back_faces(AxisRenderData *ard);
 /* The mask of the faces turning away, from the eight corners (x, y, depth). */
 uint32_t box_back_face_mask(const double corners[8][3]);
 
+/* Whether axis i has room for its n ticks' labels on screen. */
+bool axes_room_for_ticks(GObject *axes, AxisRenderData *ard, int axis, const int32_t *tickPixels, int n);
 /* The text of tick k of axis i: "" (painter's) or " " (z-buffer) for an
  * empty list; manual labels continue from the first tick in range. */
 const char *axes_tick_label_text(GObject *axes, AxisRenderData *ard, int axis, int k, bool zbuffer);

@@ -7,8 +7,12 @@
 #include <cstdio>
 
 #include "axes/axes_render.h"
+#include "axes/tick_labels.h"
 #include "core/gobject_access.h"
 #include "core/value_records.h"
+#include "axes/axes_services.h"
+#include "axes/render_data.h"
+#include "axes/tick_layout.h"
 #include "figure/drawing_pending.h"
 #include "figure/figure_services.h"
 #include "render/render_buffer.h"
@@ -36,6 +40,11 @@ const int kAxisBoxEdges[3][8] = {
     {0, 1, 4, 5, 2, 3, 6, 7}, /* Z */
 };
 
+static_assert(sizeof(BoxCorner) == 3 * sizeof(double), "a box corner is three doubles");
+const double (*ard_corners(AxisRenderData *ard))[3] {
+    return reinterpret_cast<const double(*)[3]>(GetARDBoxCorners(ard));
+}
+
 uint32_t box_back_face_mask(const double p[8][3]) {
     uint32_t mask = 0;
     for (int k = 0; k < 6; ++k) {
@@ -48,12 +57,17 @@ uint32_t box_back_face_mask(const double p[8][3]) {
 }
 
 uint32_t ard_compute_back_faces(AxisRenderData *ard) {
-    const uint32_t mask = box_back_face_mask(GetARDBoxCorners(ard));
-    SetARDFaceMask(ard, mask);
+    const uint32_t mask = box_back_face_mask(ard_corners(ard));
+    ard->faceMask = mask;
     return mask;
 }
 
 /* =================================================================== labels */
+
+bool axes_room_for_ticks(GObject *axes, AxisRenderData *ard, int axis, const int32_t *tickPixels, int n) {
+    WindowPtr w = gf_window(get_parent_figure(axes));
+    return axis_has_room_for_ticks(wm_PixelWidthPerIn(w), tickPixels, n, ard_corners(ard), axis);
+}
 
 const char *axes_tick_label_text(GObject *axes, AxisRenderData *ard, int axis, int k, bool zbuffer) {
     const NStrings *labels = GetARDTickLabels(ard, axis);
@@ -64,7 +78,7 @@ const char *axes_tick_label_text(GObject *axes, AxisRenderData *ard, int axis, i
 }
 
 const char *axes_log_base(AxisRenderData *ard, int axis) {
-    const double *lim = GetArdRenderLimits(ard)[axis];
+    const double *lim = ard->renderLimits[axis];
     if (lim[0] > 0 && lim[1] > 0) return "10";
     if (lim[0] < 0 && lim[1] < 0) return "-10";
     return "--";
@@ -72,7 +86,7 @@ const char *axes_log_base(AxisRenderData *ard, int axis) {
 
 bool axes_log_labels_are_powers(GObject *axes, AxisRenderData *ard, int axis) {
     return get_axis_ticklabelmode(axes, axis) == 1 &&
-           (get_axis_tickmode(axes, axis) == 1 || GetARDExactDecades(ard)[axis]);
+           (get_axis_tickmode(axes, axis) == 1 || ard->exactDecades[axis]);
 }
 
 namespace {
@@ -112,7 +126,7 @@ void axes_draw_power_label(GObject *axes, const int anchor[2], const char *base,
 }
 
 void axes_draw_exponent_label(AxisRenderData *ard, int axis, RenderBuffer *device, const double *colour) {
-    GObject *axes = ard_owner(ard);
+    GObject *axes = ard->owner;
     const int e = GetARDTickLabelScaleFactorExponent(ard, axis);
     if (e == 0 || GetARDNumTicksInRange(ard)[axis] == 0 || get_axis_ticklabelmode(axes, axis) != 1) return;
     char text[16];
@@ -133,7 +147,7 @@ inline const int32_t *point(const int32_t *record, int j) { return record + 2 * 
 
 void axes_draw_minor_ticks(AxisRenderData *ard, int axis, const int32_t *minorPixels, int interval,
                            RenderBuffer *device, const double *colour, int behind, int lines) {
-    GObject *axes = ard_owner(ard);
+    GObject *axes = ard->owner;
     const bool ticks = get_axis_minortick(axes, axis) != 0, grid = get_axis_minorgrid(axes, axis) != 0;
     if ((!ticks && !grid) || !minorPixels) return;
     WindowPtr w = gf_window(get_parent_figure(axes));

@@ -11,14 +11,18 @@
 #include <vector>
 
 #include "axes/animated_drawing.h"
-#include "axes/axes_paint_services.h"
+#include "axes/axes_services.h"
 #include "axes/axes_render.h"
 #include "core/gobject_access.h"
+#include "plotobj/plotobj_services.h"
 #include "core/kd_property_api.h"
 #include "core/objects.h"
 #include "core/property.h"
 #include "core/redraw.h"
 #include "figure/child_walk.h"
+#include "axes/axes_services.h"
+#include "axes/render_data.h"
+#include "axes/tick_layout.h"
 #include "figure/drawing_pending.h"
 #include "figure/figure_paint_services.h"
 #include "figure/figure_services.h"
@@ -55,7 +59,7 @@ void axes_fill_back_faces(const PaintContext &c) {
     wm_SetFGColorPtr(c.w, colour);
     const uint32_t mask = ard_compute_back_faces(c.ard);
     const bool perspective = get_axis_projection(c.axes) == 1;
-    double(*p)[3] = GetARDBoxCorners(c.ard);
+    const double(*p)[3] = ard_corners(c.ard);
     for (int k = 0; k < 6; ++k) {
         const bool set = mask & (1u << k);
         if (set == perspective) continue;
@@ -76,7 +80,7 @@ void axes_fill_back_faces(const PaintContext &c) {
 
 /* Two of the four edges parallel to an axis: the far ones, or the near. */
 void axes_draw_box_edges(const PaintContext &c, const int edges[8], bool far) {
-    double(*p)[3] = GetARDBoxCorners(c.ard);
+    const double(*p)[3] = ard_corners(c.ard);
     struct Keyed {
         double key;
         int from, to;
@@ -93,7 +97,7 @@ void axes_draw_grid(const PaintContext &c) {
     wm_SetLineType(c.w, get_axis_gridlinestyle(c.axes));
     const int16_t *inRange = GetARDNumTicksInRange(c.ard);
     int32_t **tickPixels = GetARDTickPixels(c.ard);
-    const uint8_t *endOn = GetARDAxisEndOn(c.ard);
+    const uint8_t *endOn = c.ard->axisEndOn;
     for (int i = 0; i < 3; ++i) {
         const int32_t *T = tickPixels[i];
         if (inRange[i] == 0 || !T || !get_axis_grid(c.axes, i) || endOn[i]) continue;
@@ -109,7 +113,7 @@ void axes_draw_grid(const PaintContext &c) {
 }
 
 void axes_draw_box(const PaintContext &c, bool withGrid) {
-    const uint8_t *endOn = GetARDAxisEndOn(c.ard);
+    const uint8_t *endOn = c.ard->axisEndOn;
     if (withGrid) {
         wm_SetLineWidth(c.w, c.lineWidth * 2.0 / 3.0);
         axes_draw_grid(c);
@@ -126,7 +130,7 @@ void axes_draw_box(const PaintContext &c, bool withGrid) {
     if (withGrid) {
         wm_SetLineType(c.w, 0);
         wm_SetLineWidth(c.w, c.lineWidth);
-        double(*p)[3] = GetARDBoxCorners(c.ard);
+        const double(*p)[3] = ard_corners(c.ard);
         for (int i = 0; i < 3; ++i) {
             if (endOn[i]) continue;
             wm_SetFGColorPtr(c.w, axisColour(c, i));
@@ -146,7 +150,7 @@ void axes_draw_ticks(const PaintContext &c, int i) {
     const int n = GetARDNumTicksInRange(c.ard)[i];
     const int32_t *T = GetARDTickPixels(c.ard)[i];
     const int32_t *M = GetARDMinorTickPixels(c.ard)[i];
-    if (n == 0 || !T || !axis_has_room_for_ticks(c.ard, i, T, n)) return;
+    if (n == 0 || !T || !axes_room_for_ticks(c.axes, c.ard, i, T, n)) return;
     const bool log = get_axis_scale(c.axes, i) == 1;
     const char *base = log ? axes_log_base(c.ard, i) : nullptr;
     ColorPtr colour = axisColour(c, i);
@@ -242,7 +246,7 @@ bool axes_render_children_listed(const PaintContext &c, void *passThrough, const
                                  WMRegion *figureRegion, WMRegion *clippedRegion) {
     const int count = static_cast<int>(list.size());
     UIW_SetRenderTotal(count - 1, 0);
-    const Rect plotBox = *reinterpret_cast<const Rect *>(get_axis_smallbounds(c.axes));
+    const Rect plotBox = *get_axis_smallbounds(c.axes);
     bool interrupted = false;
     for (int i = count - 1; i >= 0; --i) {
         if (interrupted || utIsInterruptPending()) return true;
@@ -265,7 +269,7 @@ bool axes_render_children_listed(const PaintContext &c, void *passThrough, const
 
 double object_depth_key(GObject *o) {
     const int32_t cls = hoGetClass(o);
-    if (cls == TEXT_object) return get_text_Position_z(o);
+    if (cls == TEXT_object) return get_text_Position(o).z;
     if (cls == IMAGE_object) return 0;
     return ggo_datalimits(o)[4]; /* the lower z limit */
 }
@@ -317,7 +321,7 @@ bool axes_render_children_sorted(const PaintContext &c, void *passThrough, const
     for (GObject *o : list) room += static_cast<size_t>(primitiveRoom(o));
     std::vector<PaintSortObject> items(list.size(), PaintSortObject{nullptr, nullptr});
     std::vector<PaintPrimitive> prims(room);
-    const Rect plotBox = *reinterpret_cast<const Rect *>(get_axis_smallbounds(c.axes));
+    const Rect plotBox = *get_axis_smallbounds(c.axes);
     bool interrupted = false;
     int used = 0;
     size_t transformed = 0;
@@ -422,7 +426,7 @@ void axes_Render(GObject *axes, int, void *, void *passThrough) {
     list.reserve(static_cast<size_t>(capacity));
     axes_collect_drawables(axes, list, static_cast<size_t>(capacity));
     const int mode = axis_render_sort_mode(axes, list.data(), static_cast<int>(list.size()));
-    SetARDSortMode(ard, mode);
+    ard->sortMode = mode;
     WMRegion clipped{};
     if (const WMRegion *box = get_axis_smallboundsclip(axes)) wm_UnionRegions(&clipped, box);
     wm_IntersectRegions(&clipped, figureRegion);

@@ -5,12 +5,16 @@
  * Divisions: the method; decorations; lights and children.
  */
 #include <algorithm>
+#include <unordered_map>
 
 #include "axes/axes_render.h"
 #include "core/gobject_access.h"
 #include "core/objects.h"
 #include "core/redraw.h"
 #include "figure/child_walk.h"
+#include "axes/axes_services.h"
+#include "axes/render_data.h"
+#include "axes/tick_layout.h"
 #include "figure/drawing_pending.h"
 #include "figure/figure_services.h"
 #include "render/lighting.h"
@@ -21,6 +25,28 @@
 namespace {
 
 constexpr double kFarDepth = 2147483647.0;
+
+/* The lighting records of each axes: its lights (colours copied, given
+ * back when the records are replaced), the viewer and the material. */
+struct AxesLighting {
+    LightList list{nullptr, 0};
+    LightingViewer viewer{};
+    LightingMaterial material{};
+    ~AxesLighting() {
+        auto *records = const_cast<LightRecord *>(list.lights);
+        for (int k = 0; records && k < list.count; ++k) destroy_ColorPtr(records[k].color);
+        utFree(records);
+    }
+};
+
+AxesLighting &lightingOf(GObject *axes) {
+    static std::unordered_map<GObject *, AxesLighting> table;
+    return table[axes];
+}
+
+LightList *get_axis_lights(GObject *axes) { return &lightingOf(axes).list; }
+LightingViewer *get_axis_lightviewer(GObject *axes) { return &lightingOf(axes).viewer; }
+LightingMaterial *get_axis_material(GObject *axes) { return &lightingOf(axes).material; }
 constexpr int kLayerTop = 0;
 
 void axes_collect_lights(GObject *axes, RenderBuffer *device);
@@ -32,7 +58,7 @@ void axes_fill_back_faces_engine(GObject *axes, AxisRenderData *ard, RenderBuffe
     const uint32_t mask = ard_compute_back_faces(ard);
     ColorPtr colour = get_axis_color(axes);
     if (!colour) return;
-    double(*p)[3] = GetARDBoxCorners(ard);
+    const double(*p)[3] = ard_corners(ard);
     for (int k = 0; k < 6; ++k) {
         if (!(mask & (1u << k))) continue;
         const int *c = kBoxFaces[k].corners;
@@ -62,7 +88,7 @@ void axes_draw_axes_engine(GObject *axes, AxisRenderData *ard, RenderBuffer *dev
         colours[i] = c ? c->rgb : kBlack;
     }
     const bool twoD = get_axis_dimension(axes) == 2;
-    double(*p)[3] = GetARDBoxCorners(ard);
+    const double(*p)[3] = ard_corners(ard);
     if (lines) {
         auto corner = [&](int k, double v[3]) {
             v[0] = p[k][0];
@@ -95,13 +121,13 @@ void axes_draw_axes_engine(GObject *axes, AxisRenderData *ard, RenderBuffer *dev
     const int16_t *inRange = GetARDNumTicksInRange(ard);
     int32_t **tickPixels = GetARDTickPixels(ard);
     int32_t **minorPixels = GetARDMinorTickPixels(ard);
-    const uint8_t *endOn = GetARDAxisEndOn(ard);
+    const uint8_t *endOn = ard->axisEndOn;
     const LineStylePattern *gridPattern = &LineStylePatternTable[get_axis_gridlinestyle(axes) % kLineStyleCount];
     for (int i = 0; i < 3; ++i) {
         const int n = inRange[i];
         const int32_t *T = tickPixels[i];
         const int32_t *M = minorPixels[i];
-        if (n == 0 || !T || !axis_has_room_for_ticks(ard, i, T, n)) continue;
+        if (n == 0 || !T || !axes_room_for_ticks(axes, ard, i, T, n)) continue;
         const double depth = behind ? kFarDepth : 0.0;
         auto vertex = [depth](const int32_t *pt, double v[3]) {
             v[0] = pt[0];

@@ -594,6 +594,7 @@ bool bean_IsJavaCreated(const GObject *o) {
 namespace {
 
 bool bean_isValidParent(GObject *child, GObject *parent) {
+    if (!child || !parent || goIsSelfOrAncestor(child, parent)) return false;
     bool childBean = isBeanObject(child), parentBean = isBeanObject(parent);
     if (!childBean && !parentBean) return IsValidParentClass(hoGetClass(child), hoGetClass(parent));
     if (!childBean) return IsValidParentClass(hoGetClass(child), hoGetClass(parent));
@@ -619,8 +620,12 @@ int conv_BeanParent(const vxArray *value, GObject *o, const PropertyRecord *rec,
 }
 
 void bean_SetParent(GObject *o, ValueCell v, const PropertyRecord *) {
-    sgo_parent_handle(o, v.d);
     GObject *parent = handle2gobject(v.d);
+    /* -1, what an empty value sets, detaches the object. */
+    if (parent)
+        sgo_parent_handle(o, v.d);
+    else
+        GO_SetParent(o, nullptr);
     if (isBeanObject(parent) && asBeanObject(parent)->javaInstance) {
         BeanClassInfo *info = bean_classInfo(asBeanObject(o)->classNumber);
         if (info && info->setBeanParent)
@@ -811,12 +816,21 @@ void kdInitJavaHooks() {
 
 namespace {
 
+/* One row of text: a matrix of rows or a NUL would be read as another name. */
 std::string stringArg(const vxArray *a) {
+    if (!a || !vxIsChar(a) || vxGetNumberOfDimensions(a) != 2 || vxGetM(a) > 1) beanError(BridgeMsg::NameMustBeString);
     char *s = vxArrayToString(a);
     if (!s) beanError(BridgeMsg::NameMustBeString);
     std::string r = s;
     vxFree(s);
+    if (r.size() != vxGetNumberOfElements(a)) beanError(BridgeMsg::NameMustBeString);
     return r;
+}
+
+void checkClassName(const std::string &name) {
+    bool ok = !name.empty() && std::isalpha(static_cast<unsigned char>(name[0]));
+    for (char ch : name) ok = ok && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_');
+    if (!ok) beanError(BridgeMsg::NameMustBeIdentifier);
 }
 
 }  // namespace
@@ -846,10 +860,12 @@ KD_GATEWAY(hregister) {
     }
     std::string kind = stringArg(prhs[1]);
     if (utStrcmpi(kind.c_str(), "bean") == 0) {
+        checkClassName(name);
         std::string javaClass = nrhs > 2 ? stringArg(prhs[2]) : name;
         std::string extra = nrhs > 3 ? stringArg(prhs[3]) : "";
         register_bean_class(name.c_str(), javaClass.c_str(), extra.c_str());
     } else if (utStrcmpi(kind.c_str(), "clear") == 0) {
+        vxCheckNumArgs(nlhs, 1, nrhs, 2, 2);
         unregister_bean_class(name.c_str());
     } else {
         beanError(BridgeMsg::UnknownClassKind, kind.c_str());

@@ -34,6 +34,7 @@ constexpr const char *kBridgeMessages[] = {
     /* NoCallbackIndexField */ "Cannot find callbackIndex field",
     /* NoEventDataField */ "Cannot find eventData field",
     /* NameMustBeString */ "Class name must be a string",
+    /* NameMustBeIdentifier */ "Class name must start with a letter and hold only letters, digits and underscores",
 };
 static_assert(sizeof kBridgeMessages / sizeof kBridgeMessages[0] == static_cast<int>(BridgeMsg::Count),
               "kBridgeMessages must have one row per BridgeMsg");

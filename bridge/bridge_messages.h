@@ -37,6 +37,7 @@ enum class BridgeMsg : int {
     NoCallbackIndexField,
     NoEventDataField,
     NameMustBeString,
+    NameMustBeIdentifier,
     Count
 };
 

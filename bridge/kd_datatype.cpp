@@ -168,7 +168,12 @@ RegexpComparison *KDDataType::getRegexpComparison() {
 
 bool KDDataType::matches(const void *value, const void *pattern) {
     if (!record_ || record_->type != kTypeString || !value || !pattern) return false;
-    return utRegexp(static_cast<const char *>(value), static_cast<const char *>(pattern));
+    /* A pattern past its limits on this value is an error, not a miss. */
+    char why[512];
+    const int matched = utRegexpMatch(static_cast<const char *>(value), static_cast<const char *>(pattern), why,
+                                      sizeof why);
+    if (matched < 0) throw Exception(why);
+    return matched == 1;
 }
 
 /* ======================================================= host conversion */

@@ -32,6 +32,7 @@
 #include "core/property_access.h"
 #include "core/root.h"
 #include "core/startup.h"
+#include "core/tree_rules.h"
 #include "core/value_records.h"
 #include "figure/figure_services.h"
 #include "ut.h"
@@ -139,22 +140,48 @@ struct SavedObject {
     std::vector<std::unique_ptr<SavedObject>> children;
     Kind kind = Plain;
     std::vector<double> special;
+
+    SavedObject() = default;
+    SavedObject(const SavedObject &) = delete;
+    SavedObject &operator=(const SavedObject &) = delete;
+    /* The descendants go one by one, not by nested destructors. */
+    ~SavedObject() {
+        std::vector<std::unique_ptr<SavedObject>> pending = std::move(children);
+        while (!pending.empty()) {
+            std::unique_ptr<SavedObject> node = std::move(pending.back());
+            pending.pop_back();
+            if (!node) continue; /* a slot whose object failed to be written */
+            for (auto &child : node->children) pending.push_back(std::move(child));
+            node->children.clear();
+        }
+    }
 };
+
+/* The defaults lists with entries of an object's ancestors, nearest first,
+ * each with its level's depth below the written top (the top 0, above it
+ * less): what the written values are compared with. */
+struct DefaultsLevel {
+    DefaultValueNode *list;
+    int depth;
+};
+using DefaultsLevels = std::vector<DefaultsLevel>;
 
 class Writer {
 public:
     explicit Writer(bool all) : all_(all), cameraPositionMode_(zodGetCameraPositionModeRecord()) {}
 
-    std::unique_ptr<SavedObject> object(GObject *o, GObject *top);
+    /* The tree of o, walked with a stack of its own: no depth of tree
+     * exhausts the call stack, and each object costs the same whatever
+     * its depth. */
+    std::unique_ptr<SavedObject> object(GObject *o);
     /* The "special" handles of every saved uicontextmenu: the objects of
      * the written trees, saved or not, that use it, in walking order. */
     void fixContextMenus(const std::vector<double> &kept);
     static vxArray *toStruct(const std::vector<std::unique_ptr<SavedObject>> &nodes);
 
 private:
-    vxArray *properties(GObject *o, GObject *top);
-    vxArray *value(GObject *o, KDInterface *zoi, ZOPropInfo *prop, int depth);
-    void collectMenuUsers(GObject *o);
+    vxArray *properties(GObject *o, int depth, const DefaultsLevels &levels);
+    vxArray *value(GObject *o, KDInterface *zoi, ZOPropInfo *prop, int depth, const DefaultsLevels &levels);
 
     bool all_;
     const PropertyRecord *cameraPositionMode_;
@@ -171,10 +198,39 @@ std::string type_of(GObject *o) {
     return goClassName(o);
 }
 
-int depth_below(const GObject *o, const GObject *top) {
+bool has_own_defaults(const DefaultValueNode *list) { return list && list->next && list->next->record; }
+
+/* The levels of the top object: its ancestors' lists, all above it. */
+DefaultsLevels top_levels(GObject *top) {
+    DefaultsLevels levels;
     int depth = 0;
-    for (const GObject *p = o; p && p != top; p = ggo_parent(p)) ++depth;
-    return depth;
+    for (DefaultValueNode *list = defaults_ParentList(ggo_defaults(top)); list; list = defaults_ParentList(list))
+        if (has_own_defaults(list)) levels.push_back({list, --depth});
+    if (levels.empty()) return levels;
+    /* numbered from the nearest: the nearest is -1 */
+    for (size_t i = 0; i < levels.size(); ++i) levels[i].depth = -1 - static_cast<int>(i);
+    return levels;
+}
+
+/* A child's levels: its parent's list in front of the parent's levels.  A
+ * child whose defaults do not follow its parent's (none should) has its
+ * own looked up the long way. */
+DefaultsLevels child_levels(GObject *child, GObject *parent, int parentDepth, const DefaultsLevels &parentLevels) {
+    DefaultValueNode *list = ggo_defaults(parent);
+    if (defaults_ParentList(ggo_defaults(child)) != list) {
+        DefaultsLevels levels;
+        int level = 0;
+        for (DefaultValueNode *l = defaults_ParentList(ggo_defaults(child)); l; l = defaults_ParentList(l)) {
+            ++level;
+            if (has_own_defaults(l)) levels.push_back({l, parentDepth + 1 - level});
+        }
+        return levels;
+    }
+    DefaultsLevels levels;
+    levels.reserve(parentLevels.size() + 1);
+    if (has_own_defaults(list)) levels.push_back({list, parentDepth});
+    levels.insert(levels.end(), parentLevels.begin(), parentLevels.end());
+    return levels;
 }
 
 /* The properties of the class and of its super classes, each name once,
@@ -260,13 +316,11 @@ vxArray *convert_default(const PropertyRecord *rec, const ValueCell *value) {
  * read back; one held on the top object or above it is not part of the
  * structure, so it gives no default and the value is written; with none
  * anywhere, the factory value. */
-vxArray *handle2struct_default(GObject *o, const PropertyRecord *rec, int depth) {
+vxArray *handle2struct_default(GObject *o, const PropertyRecord *rec, const DefaultsLevels &levels) {
     const int32_t cls = hoGetClass(o);
-    int level = 1;
-    for (DefaultValueNode *list = defaults_ParentList(ggo_defaults(o)); list;
-         list = defaults_ParentList(list), ++level) {
-        if (DefaultValueNode *node = defaults_FindOwn(list, cls, rec))
-            return level >= depth ? nullptr : convert_default(rec, &node->value);
+    for (const DefaultsLevel &level : levels) {
+        if (DefaultValueNode *node = defaults_FindOwn(level.list, cls, rec))
+            return level.depth <= 0 ? nullptr : convert_default(rec, &node->value);
     }
     if (!(rec->flags & kPropDefaults)) return nullptr;
     auto slot = prop_DefaultSlotFcn(rec);
@@ -274,7 +328,8 @@ vxArray *handle2struct_default(GObject *o, const PropertyRecord *rec, int depth)
     return factory ? convert_default(rec, factory) : nullptr;
 }
 
-vxArray *Writer::value(GObject *o, KDInterface *zoi, ZOPropInfo *prop, int depth) {
+vxArray *Writer::value(GObject *o, KDInterface *zoi, ZOPropInfo *prop, int depth, const DefaultsLevels &levels) {
+    (void)depth;
     if (!prop->isSerializeAccess()) return nullptr;
     /* Instance properties and properties of foreign classes have no record:
      * they are written whatever their value. */
@@ -292,7 +347,7 @@ vxArray *Writer::value(GObject *o, KDInterface *zoi, ZOPropInfo *prop, int depth
     }
     vxArray *v = read_value(zoi, prop);
     if (!v || !compare) return v;
-    vxArray *def = handle2struct_default(o, rec, depth);
+    vxArray *def = handle2struct_default(o, rec, levels);
     const bool same = def && vxAreMatricesEqualNanOptional(def, v, 0);
     vxDestroyArray(def);
     if (same) {
@@ -304,10 +359,9 @@ vxArray *Writer::value(GObject *o, KDInterface *zoi, ZOPropInfo *prop, int depth
 
 bool names_units(const std::string &name) { return name.find("nits") != std::string::npos; }
 
-vxArray *Writer::properties(GObject *o, GObject *top) {
+vxArray *Writer::properties(GObject *o, int depth, const DefaultsLevels &levels) {
     KDInterface *zoi = ggo_zoi(o);
     if (!zoi) return nullptr;
-    const int depth = depth_below(o, top);
     const bool axes = hoGetClass(o) == AXES_object;
     ZOClass *cls = zoi->getDatabaseClass();
 
@@ -316,15 +370,15 @@ vxArray *Writer::properties(GObject *o, GObject *top) {
         /* View first: setting it moves the camera that other properties
          * describe. */
         if (ZOPropInfo *view = cls->getProperty("View"))
-            if (vxArray *v = value(o, zoi, view, depth)) pairs.emplace_back(view->getName(), v);
+            if (vxArray *v = value(o, zoi, view, depth, levels)) pairs.emplace_back(view->getName(), v);
     }
     for (ZOPropInfo *prop : class_properties(cls)) {
         if (axes && std::strcmp(prop->getName(), "View") == 0) continue;
-        if (vxArray *v = value(o, zoi, prop, depth)) pairs.emplace_back(prop->getName(), v);
+        if (vxArray *v = value(o, zoi, prop, depth, levels)) pairs.emplace_back(prop->getName(), v);
     }
     const std::vector<ZOInstancePropInfo *> instance = zoi->getInstanceProperties();
     for (ZOInstancePropInfo *prop : instance)
-        if (vxArray *v = value(o, zoi, prop, depth)) pairs.emplace_back(std::string("i_") + prop->getName(), v);
+        if (vxArray *v = value(o, zoi, prop, depth, levels)) pairs.emplace_back(std::string("i_") + prop->getName(), v);
 
     /* Units-like properties go first, so that positions read back in the
      * units they were written in; each one moved to the front in turn. */
@@ -357,70 +411,117 @@ vxArray *Writer::properties(GObject *o, GObject *top) {
     return marked;
 }
 
-std::unique_ptr<SavedObject> Writer::object(GObject *o, GObject *top) {
-    auto node = std::make_unique<SavedObject>();
-    node->type = type_of(o);
-    node->properties = properties(o, top);
-    const int32_t cls = hoGetClass(o);
-    if (cls == AXES_object) {
-        node->kind = SavedObject::Axes;
-        node->special.assign(4, 0.0);
-    } else if (cls == UICONTEXTMENU_object) {
-        node->kind = SavedObject::Menu;
-        bind_handle_in_table(menus_.get(), hoGetHandle(o), node.get());
-    }
-    node->handle = hoGetHandle(o);
-
-    GObject *labels[4] = {};
-    if (cls == AXES_object)
-        for (int j = 0; j < 4; ++j) labels[j] = get_axis_label(o, kSpecialLabels[j]);
-    for (double h : children_last_first(o)) {
-        GObject *child = handle2gobject(h);
+std::unique_ptr<SavedObject> Writer::object(GObject *top) {
+    struct Level {
+        GObject *o;
+        SavedObject *node;
+        int depth;
+        DefaultsLevels levels;
+        std::vector<double> kids;
+        size_t next;
+        GObject *labels[4];
+    };
+    std::vector<Level> stack;
+    std::unique_ptr<SavedObject> root;
+    /* Makes o's node (its properties written) and puts it on the stack. */
+    auto enter = [&](GObject *o, std::unique_ptr<SavedObject> &slot, int depth, DefaultsLevels levels) {
+        auto node = std::make_unique<SavedObject>();
+        node->type = type_of(o);
+        node->properties = properties(o, depth, levels);
+        const int32_t cls = hoGetClass(o);
+        if (cls == AXES_object) {
+            node->kind = SavedObject::Axes;
+            node->special.assign(4, 0.0);
+        } else if (cls == UICONTEXTMENU_object) {
+            node->kind = SavedObject::Menu;
+            bind_handle_in_table(menus_.get(), hoGetHandle(o), node.get());
+        }
+        node->handle = hoGetHandle(o);
+        Level level{o, node.get(), depth, std::move(levels), children_last_first(o), 0, {}};
+        if (cls == AXES_object)
+            for (int j = 0; j < 4; ++j) level.labels[j] = get_axis_label(o, kSpecialLabels[j]);
+        slot = std::move(node);
+        stack.push_back(std::move(level));
+    };
+    enter(top, root, 0, top_levels(top));
+    while (!stack.empty()) {
+        Level &level = stack.back();
+        if (level.next == level.kids.size()) {
+            stack.pop_back();
+            continue;
+        }
+        GObject *child = handle2gobject(level.kids[level.next++]);
         if (!child || !handle2struct_isSaved(child, all_)) continue;
-        node->children.push_back(object(child, top));
-        const double position = static_cast<double>(node->children.size());
+        SavedObject *parent = level.node;
+        parent->children.emplace_back();
+        const double position = static_cast<double>(parent->children.size());
         for (int j = 0; j < 4; ++j)
-            if (labels[j] && labels[j] == child) node->special[j] = position;
+            if (level.labels[j] && level.labels[j] == child) parent->special[j] = position;
+        DefaultsLevels levels = child_levels(child, level.o, level.depth, level.levels);
+        const int depth = level.depth + 1;
+        enter(child, parent->children.back(), depth, std::move(levels)); /* level is not used after this */
     }
-    return node;
+    return root;
 }
 
-void Writer::collectMenuUsers(GObject *o) {
+namespace {
+
+struct MenuUsers {
+    WorkTable *menus;
+};
+
+bool collect_menu_user(double handle, void *data) {
+    GObject *o = handle2gobject(handle);
+    if (!o) return false;
     const double menu = ggo_uicontextmenu(o);
     if (menu != -1.0)
-        if (auto *saved = static_cast<SavedObject *>(handle2pointer_in_table(menus_.get(), menu)))
-            saved->special.push_back(hoGetHandle(o));
-    for (double h : children_last_first(o))
-        if (GObject *child = handle2gobject(h)) collectMenuUsers(child);
+        if (auto *saved = static_cast<SavedObject *>(handle2pointer_in_table(static_cast<MenuUsers *>(data)->menus->get(), menu)))
+            saved->special.push_back(handle);
+    return false;
 }
 
+}  // namespace
+
 void Writer::fixContextMenus(const std::vector<double> &kept) {
-    for (double h : kept)
-        if (GObject *o = handle2gobject(h)) collectMenuUsers(o);
+    MenuUsers users{&menus_};
+    for (double h : kept) goToEachNodeInTree(h, collect_menu_user, &users);
 }
 
 vxArray *Writer::toStruct(const std::vector<std::unique_ptr<SavedObject>> &nodes) {
-    vxArray *s = vxCreateStructMatrix(nodes.size(), 1, kObjectStructFieldCount,
-                                      const_cast<const char **>(kObjectStructFields));
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        const SavedObject &node = *nodes[i];
-        vxSetFieldByNumber(s, i, kFieldType, vxCreateString(node.type.c_str()));
-        vxSetFieldByNumber(s, i, kFieldHandle, vxCreateDoubleScalar(node.handle));
-        vxSetFieldByNumber(s, i, kFieldProperties,
-                           node.properties ? node.properties : vxCreateDoubleMatrix(0, 0, vxREAL));
-        vxSetFieldByNumber(s, i, kFieldChildren,
-                           node.children.empty() ? vxCreateDoubleMatrix(0, 0, vxREAL) : toStruct(node.children));
-        vxArray *special;
-        if (node.kind == SavedObject::Plain) {
-            special = vxCreateDoubleMatrix(0, 0, vxREAL);
-        } else {
-            special = vxCreateDoubleMatrix(node.special.size(), 1, vxREAL);
-            if (!node.special.empty())
-                std::memcpy(vxGetPr(special), node.special.data(), node.special.size() * sizeof(double));
+    auto newArray = [](size_t n) {
+        return vxCreateStructMatrix(n, 1, kObjectStructFieldCount, const_cast<const char **>(kObjectStructFields));
+    };
+    /* Top down with a list of its own: each children structure goes into
+     * its element before it is filled, so no depth reaches the call stack. */
+    vxArray *top = newArray(nodes.size());
+    std::vector<std::pair<const std::vector<std::unique_ptr<SavedObject>> *, vxArray *>> work{{&nodes, top}};
+    while (!work.empty()) {
+        auto [list, s] = work.back();
+        work.pop_back();
+        for (size_t i = 0; i < list->size(); ++i) {
+            const SavedObject &node = *(*list)[i];
+            vxSetFieldByNumber(s, i, kFieldType, vxCreateString(node.type.c_str()));
+            vxSetFieldByNumber(s, i, kFieldHandle, vxCreateDoubleScalar(node.handle));
+            vxSetFieldByNumber(s, i, kFieldProperties,
+                               node.properties ? node.properties : vxCreateDoubleMatrix(0, 0, vxREAL));
+            if (node.children.empty()) {
+                vxSetFieldByNumber(s, i, kFieldChildren, vxCreateDoubleMatrix(0, 0, vxREAL));
+            } else {
+                vxSetFieldByNumber(s, i, kFieldChildren, newArray(node.children.size()));
+                work.emplace_back(&node.children, vxGetFieldByNumber(s, i, kFieldChildren));
+            }
+            vxArray *special;
+            if (node.kind == SavedObject::Plain) {
+                special = vxCreateDoubleMatrix(0, 0, vxREAL);
+            } else {
+                special = vxCreateDoubleMatrix(node.special.size(), 1, vxREAL);
+                if (!node.special.empty())
+                    std::memcpy(vxGetPr(special), node.special.data(), node.special.size() * sizeof(double));
+            }
+            vxSetFieldByNumber(s, i, kFieldSpecial, special);
         }
-        vxSetFieldByNumber(s, i, kFieldSpecial, special);
     }
-    return s;
+    return top;
 }
 
 }  // namespace
@@ -448,7 +549,7 @@ vxArray *handle2struct_objects(const double *handles, size_t count, bool all) {
     for (double h : keptHandles) {
         GObject *o = handle2gobject(h);
         if (!o) fail(KD_InvalidObjectHandle);
-        tops.push_back(writer.object(o, o));
+        tops.push_back(writer.object(o));
     }
     writer.fixContextMenus(keptHandles);
     return Writer::toStruct(tops);
@@ -458,25 +559,32 @@ vxArray *handle2struct_objects(const double *handles, size_t count, bool all) {
 
 namespace {
 
-/* Every field of every element, checked before anything is made. */
-void check_struct(const vxArray *s, int depth) {
-    if (depth > kMaxObjectStructDepth || !s || !vxIsStruct(s) || vxGetNumberOfFields(s) < kObjectStructFieldCount)
-        fail(KD_FigFileInvalidStruct);
-    for (int k = 0; k < kObjectStructFieldCount; ++k)
-        if (std::strcmp(vxGetFieldNameByNumber(s, k), kObjectStructFields[k]) != 0) fail(KD_FigFileInvalidStruct);
-    const size_t n = vxGetNumberOfElements(s);
-    for (size_t i = 0; i < n; ++i) {
-        const vxArray *type = vxGetFieldByNumber(s, i, kFieldType);
-        if (is_empty_value(type) || !vxIsChar(type)) fail(KD_FigFileInvalidStruct);
-        /* [] is how an empty field reads back from the host. */
-        const vxArray *props = vxGetFieldByNumber(s, i, kFieldProperties);
-        if (props && !vxIsStruct(props) && !(vxIsDouble(props) && vxIsEmpty(props))) fail(KD_FigFileInvalidStruct);
-        const vxArray *children = vxGetFieldByNumber(s, i, kFieldChildren);
-        if (!is_empty_value(children)) check_struct(children, depth + 1);
-        const vxArray *special = vxGetFieldByNumber(s, i, kFieldSpecial);
-        if (special && !vxIsDouble(special)) fail(KD_FigFileInvalidStruct);
-        const vxArray *handle = vxGetFieldByNumber(s, i, kFieldHandle);
-        if (is_empty_value(handle) || !vxIsDouble(handle)) fail(KD_FigFileInvalidStruct);
+/* Every field of every element, checked before anything is made; a list
+ * of its own keeps deep structures off the call stack. */
+void check_struct(const vxArray *top) {
+    std::vector<std::pair<const vxArray *, int>> work{{top, 0}};
+    while (!work.empty()) {
+        auto [s, depth] = work.back();
+        work.pop_back();
+        if (depth > kMaxObjectStructDepth || !s || !vxIsStruct(s) || vxGetNumberOfFields(s) < kObjectStructFieldCount)
+            fail(KD_FigFileInvalidStruct);
+        for (int k = 0; k < kObjectStructFieldCount; ++k)
+            if (std::strcmp(vxGetFieldNameByNumber(s, k), kObjectStructFields[k]) != 0) fail(KD_FigFileInvalidStruct);
+        const size_t n = vxGetNumberOfElements(s);
+        for (size_t i = 0; i < n; ++i) {
+            const vxArray *type = vxGetFieldByNumber(s, i, kFieldType);
+            if (is_empty_value(type) || !vxIsChar(type)) fail(KD_FigFileInvalidStruct);
+            /* [] is how an empty field reads back from the host. */
+            const vxArray *props = vxGetFieldByNumber(s, i, kFieldProperties);
+            if (props && !vxIsStruct(props) && !(vxIsDouble(props) && vxIsEmpty(props)))
+                fail(KD_FigFileInvalidStruct);
+            const vxArray *special = vxGetFieldByNumber(s, i, kFieldSpecial);
+            if (special && !vxIsDouble(special)) fail(KD_FigFileInvalidStruct);
+            const vxArray *handle = vxGetFieldByNumber(s, i, kFieldHandle);
+            if (is_empty_value(handle) || !vxIsDouble(handle)) fail(KD_FigFileInvalidStruct);
+            const vxArray *children = vxGetFieldByNumber(s, i, kFieldChildren);
+            if (!is_empty_value(children)) work.emplace_back(children, depth + 1);
+        }
     }
 }
 
@@ -533,13 +641,16 @@ public:
 
     /* The new handle of element i, or -1 when it was skipped. */
     double object(const vxArray *s, size_t i, GObject *parent, bool parentIsNew);
+    /* Element i alone, or null when it was skipped. */
+    GObject *makeOne(const vxArray *s, size_t i, GObject *parent, bool parentIsNew);
     /* The objects made directly under objects that were there before, in
      * the order they were made: what a failure deletes. */
     const std::vector<double> &made() const { return made_; }
     void finish(double handle);
-    void fixContextMenus(GObject *o);
+    void fixContextMenus(GObject *top);
 
 private:
+    void fixContextMenu(GObject *o);
     /* Null when the class makes no objects; gone is raised when a callback
      * deleted the new object while it was being made. */
     GObject *createObject(int32_t cls, GObject *parent, const vxArray *props, bool *gone);
@@ -689,9 +800,9 @@ void Reader::remember(GObject *o, const vxArray *s, size_t i, const vxArray *pro
     }
 }
 
-double Reader::object(const vxArray *s, size_t i, GObject *parent, bool parentIsNew) {
+GObject *Reader::makeOne(const vxArray *s, size_t i, GObject *parent, bool parentIsNew) {
     const vxArray *props = properties_of(s, i);
-    if (!all_ && saved_unserializable(props)) return -1;
+    if (!all_ && saved_unserializable(props)) return nullptr;
 
     char type[256] = "";
     vxGetString(vxGetFieldByNumber(s, i, kFieldType), type, sizeof type);
@@ -702,37 +813,70 @@ double Reader::object(const vxArray *s, size_t i, GObject *parent, bool parentIs
         o = get_root_object();
         setDefaults(o, props);
     } else if (cls >= 0 && GObject_class >= 0 && cls != GObject_class && utInstanceOf(cls, GObject_class)) {
-        if (!IsValidParentClass(cls, hoGetClass(parent)))
+        /* A bean's own class decides its parents when it is made. */
+        if (IsBuiltinGraphicsClass(cls) && !IsValidParentClass(cls, hoGetClass(parent)))
             vxErrMsgTxt("%s", bridgeMessageText(BridgeMsg::InvalidParentHandle));
         o = createObject(cls, parent, props, &gone);
     } else if (cls < 0) {
         o = foreignObject(type, parent);
     }
-    if (gone) return -1;
+    if (gone) return nullptr;
     if (!o) {
         char text[320];
         std::snprintf(text, sizeof text, bridgeMessageText(BridgeMsg::UnrecognizedObjectType), type);
         vxWarningMsgTxt("%s", text);
-        return -1;
+        return nullptr;
     }
-    const double h = hoGetHandle(o);
-    const bool isRoot = cls == ROOT_object;
-    if (!isRoot && !parentIsNew) made_.push_back(h);
-    if (!isRoot) remember(o, s, i, props);
+    if (cls != ROOT_object) {
+        if (!parentIsNew) made_.push_back(hoGetHandle(o));
+        remember(o, s, i, props);
+    }
+    return o;
+}
 
-    const vxArray *children = vxGetFieldByNumber(s, i, kFieldChildren);
-    const size_t n = children && vxIsStruct(children) ? vxGetNumberOfElements(children) : 0;
-    const vxArray *special = vxGetFieldByNumber(s, i, kFieldSpecial);
-    const size_t labels = cls == AXES_object && special ? std::min<size_t>(vxGetNumberOfElements(special), 4) : 0;
-    for (size_t k = 0; k < n; ++k) {
-        if (!handle2gobject(h)) break; /* a callback deleted it meanwhile */
-        const double child = object(children, k, o, !isRoot);
-        GObject *made = child >= 0 ? handle2gobject(child) : nullptr;
-        for (size_t j = 0; made && j < labels; ++j)
+double Reader::object(const vxArray *s, size_t i, GObject *parent, bool parentIsNew) {
+    /* One level per object being filled, on a stack of its own. */
+    struct Level {
+        double handle;
+        bool isRoot;
+        const vxArray *children;
+        size_t n, next;
+        const vxArray *special;
+        size_t labels;
+    };
+    std::vector<Level> stack;
+    auto enter = [&](GObject *o, const vxArray *in, size_t at) {
+        const bool isRoot = hoGetClass(o) == ROOT_object;
+        const vxArray *children = vxGetFieldByNumber(in, at, kFieldChildren);
+        const size_t n = children && vxIsStruct(children) ? vxGetNumberOfElements(children) : 0;
+        const vxArray *special = vxGetFieldByNumber(in, at, kFieldSpecial);
+        const size_t labels =
+            hoGetClass(o) == AXES_object && special ? std::min<size_t>(vxGetNumberOfElements(special), 4) : 0;
+        stack.push_back({hoGetHandle(o), isRoot, children, n, 0, special, labels});
+    };
+    GObject *top = makeOne(s, i, parent, parentIsNew);
+    if (!top) return -1;
+    const double result = hoGetHandle(top);
+    enter(top, s, i);
+    while (!stack.empty()) {
+        Level &level = stack.back();
+        GObject *o = handle2gobject(level.handle);
+        if (level.next == level.n || !o) { /* done, or a callback deleted it meanwhile */
+            if (o && hoGetClass(o) == FIGURE_object && gf_window(o)) ws_ProcessPendingEvents(-1);
+            stack.pop_back();
+            continue;
+        }
+        const size_t k = level.next++;
+        const vxArray *special = level.special;
+        const size_t labels = level.labels;
+        const vxArray *children = level.children;
+        GObject *made = makeOne(children, k, o, !level.isRoot);
+        if (!made) continue;
+        for (size_t j = 0; j < labels; ++j)
             if (vxGetPr(special)[j] == static_cast<double>(k + 1)) set_axis_label_child(made, kSpecialLabels[j]);
+        enter(made, children, k); /* level is not used after this */
     }
-    if (hoGetClass(o) == FIGURE_object && gf_window(o)) ws_ProcessPendingEvents(-1);
-    return h;
+    return result;
 }
 
 const vxArray *Reader::convertHandles(const vxArray *value) const {
@@ -866,7 +1010,19 @@ bool finish_visitor(double handle, void *reader) {
     return false;
 }
 
-void Reader::fixContextMenus(GObject *o) {
+void Reader::fixContextMenus(GObject *top) {
+    std::vector<double> pending{hoGetHandle(top)};
+    while (!pending.empty()) {
+        GObject *o = handle2gobject(pending.back());
+        pending.pop_back();
+        if (!o) continue;
+        fixContextMenu(o);
+        std::vector<double> kids = children_last_first(o);
+        pending.insert(pending.end(), kids.rbegin(), kids.rend());
+    }
+}
+
+void Reader::fixContextMenu(GObject *o) {
     if (hoGetClass(o) == UICONTEXTMENU_object) {
         const double menu = hoGetHandle(o);
         if (auto *users = static_cast<const std::vector<double> *>(handle2pointer_in_table(menus_.get(), menu))) {
@@ -878,15 +1034,13 @@ void Reader::fixContextMenus(GObject *o) {
             }
         }
     }
-    for (double h : children_last_first(o))
-        if (GObject *child = handle2gobject(h)) fixContextMenus(child);
 }
 
 }  // namespace
 
 NReals *struct_to_objects(const vxArray *s, const NReals *parents, bool convert, bool all) {
     PropertyErrorsOff errorsOff;
-    check_struct(s, 0);
+    check_struct(s);
     const size_t n = vxGetNumberOfElements(s);
     const bool given = parents && parents->count > 0 && parents->values;
     const size_t np = given ? static_cast<size_t>(parents->count) : 0;

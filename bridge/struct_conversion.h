@@ -51,5 +51,6 @@ vxArray *handle2struct_objects(const double *handles, size_t count, bool all);
 NReals *struct_to_objects(const vxArray *s, const NReals *parents, bool convert, bool all);
 
 /* Deepest nesting of "children" the reader takes; deeper structures are
- * not in the format. */
-inline constexpr int kMaxObjectStructDepth = 512;
+ * not in the format.  The walks keep no depth on the call stack, so this
+ * only bounds what a structure may ask for. */
+inline constexpr int kMaxObjectStructDepth = 16000;

@@ -56,8 +56,10 @@ void goFinishClassObject(GObject *o, GraphicsClass &cls) {
         goSetClassAndInterface(o, *cls.word);
         sgo_private(o, record);
         sgo_methods(o, m);
+        if (cls.initRecord && record) cls.initRecord(o, record);
         sgo_proptable(o, cls.list.records);
         sgo_nprops(o, cls.list.count);
+        if (cls.initPrivate) cls.initPrivate(o);
         goInstallPropertyTable(o, table);
     } catch (...) {
         goAbandonObject(o);

@@ -15,6 +15,11 @@ struct GraphicsClass {
     void (*setupMethods)(ClassMethods *);  /* the slots the class implements */
     ClassMethods *methods;                 /* made on the first object */
     ClassPropertyTable *table = nullptr;   /* built on the first object */
+    /* Fills the private record before the initial values are applied; may
+     * raise, the Destroy method then frees what it made. */
+    void (*initPrivate)(GObject *) = nullptr;
+    /* The same, handed the record itself. */
+    void (*initRecord)(GObject *o, void *record) = nullptr;
 };
 
 /* A new object of the class through goNewObject. */

@@ -393,7 +393,9 @@ KD_SET_CONVERTER(conv_Int) {
 KD_SET_CONVERTER(conv_NonNegativeInt) {
     (void)enums;
     int v = Matrix_to_int(value);
-    if (v < 0) {
+    /* NaN, infinities and fractions would otherwise arrive as some int. */
+    const double given = Matrix_to_Real(value);
+    if (v < 0 || !std::isfinite(given) || given != std::floor(given)) {
         valueWarning(ValueMsg::NonNegativeInteger);
         return kConvertRejected;
     }

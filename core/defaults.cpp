@@ -43,6 +43,37 @@ DefaultValueNode *last_own(DefaultValueNode *header) {
     return n;
 }
 
+/* Every change of own nodes or of a link other lists pass through makes a
+ * new generation, and with it every header's cached "above" stale; linking
+ * a leaf's list does not. */
+uint64_t g_chainGeneration = 1;
+void chains_changed() { ++g_chainGeneration; }
+
+/* The nearest header strictly above header that has own nodes, or null:
+ * headers without defaults are passed in one step once looked at, so that
+ * deep trees do not make every lookup walk to the root. */
+DefaultValueNode *next_with_own(DefaultValueNode *header) {
+    if (header->aboveGeneration == g_chainGeneration) return header->above;
+    DefaultValueNode *result = nullptr;
+    std::vector<DefaultValueNode *> passed{header};
+    for (DefaultValueNode *p = last_own(header)->next; p; p = p->next) {
+        if (is_own(p->next)) {
+            result = p;
+            break;
+        }
+        if (p->aboveGeneration == g_chainGeneration) {
+            result = p->above;
+            break;
+        }
+        passed.push_back(p);
+    }
+    for (DefaultValueNode *q : passed) {
+        q->above = result;
+        q->aboveGeneration = g_chainGeneration;
+    }
+    return result;
+}
+
 }  // namespace
 
 DefaultValueNode *defaults_NewNode() {
@@ -60,6 +91,7 @@ void defaults_FreeNode(DefaultValueNode *node) {
 
 void defaults_FreeOwn(DefaultValueNode *header) {
     if (!header) return;
+    chains_changed();
     DefaultValueNode *n = header->next;
     while (is_own(n)) {
         DefaultValueNode *next = n->next;
@@ -71,18 +103,28 @@ void defaults_FreeOwn(DefaultValueNode *header) {
 
 void defaults_FreeList(DefaultValueNode *header) {
     if (!header) return;
+    chains_changed();
     defaults_FreeOwn(header);
     defaults_FreeNode(header);
 }
 
 void defaults_SetParent(DefaultValueNode *list, DefaultValueNode *parent) {
-    if (list) last_own(list)->next = parent;
+    if (!list) return;
+    chains_changed();
+    last_own(list)->next = parent;
+}
+
+void defaults_SetParentOfLeaf(DefaultValueNode *list, DefaultValueNode *parent) {
+    if (!list) return;
+    last_own(list)->next = parent;
+    list->aboveGeneration = 0; /* its own answer may have changed */
 }
 
 DefaultValueNode *defaults_ParentList(DefaultValueNode *list) { return list ? last_own(list)->next : nullptr; }
 
 void defaults_CopyOwn(DefaultValueNode *source, DefaultValueNode *destination) {
     if (!source || !destination) return;
+    chains_changed();
     DefaultValueNode *tail = last_own(destination);
     for (DefaultValueNode *n = source->next; is_own(n); n = n->next) {
         DefaultValueNode *copy = defaults_NewNode();
@@ -160,6 +202,7 @@ namespace {
 
 /* Unlinks an own node from the list it heads. */
 void unlink_own(DefaultValueNode *list, DefaultValueNode *node) {
+    chains_changed();
     for (DefaultValueNode *n = list; n && n->next; n = n->next)
         if (n->next == node) {
             n->next = node->next;
@@ -210,6 +253,7 @@ void store_default(const char *name, const ValueCell &value, DefaultValueNode *l
     DefaultValueNode *tail = last_own(list);
     node->next = tail->next;
     tail->next = node;
+    chains_changed();
 }
 
 }  // namespace
@@ -256,8 +300,10 @@ void defaults_ApplyToObject(GObject *o, DefaultValueNode *chain) {
         localMarks.assign(static_cast<size_t>(table->count), 0);
         marks = localMarks.data();
     }
-    for (DefaultValueNode *n = chain; n; n = n->next) {
-        if (!n->record || n->classId != classId) continue;
+    /* Header by header, those without own nodes passed over. */
+    for (DefaultValueNode *h = chain; h; h = next_with_own(h))
+    for (DefaultValueNode *n = h->next; is_own(n); n = n->next) {
+        if (n->classId != classId) continue;
         int position = n->record->position;
         if (position < 0 || position >= table->count || table->records[position] != n->record) {
             /* A static record shared by two classes carries the position of

@@ -25,6 +25,10 @@ struct DefaultValueNode {
     void *(*copy)(const void *value, const PropertyRecord *rec); /* pointer values only */
     void (*free)(void *value, const PropertyRecord *rec);
     DefaultValueNode *next;
+    /* Headers only: the nearest header above with own nodes, valid while
+     * aboveGeneration is the chains' generation (defaults.cpp). */
+    DefaultValueNode *above;
+    uint64_t aboveGeneration;
 };
 
 /* ------------------------------------------------------------- the lists */
@@ -36,6 +40,9 @@ void defaults_FreeList(DefaultValueNode *header);
 void defaults_FreeOwn(DefaultValueNode *header);
 /* Links the last own node (or the header) to the parent's list; null cuts. */
 void defaults_SetParent(DefaultValueNode *list, DefaultValueNode *parent);
+/* The same for the list of an object without children, whose link no
+ * other list passes through: the cheap form, for objects being made. */
+void defaults_SetParentOfLeaf(DefaultValueNode *list, DefaultValueNode *parent);
 /* The parent's header: the first node after the own nodes; null at the top. */
 DefaultValueNode *defaults_ParentList(DefaultValueNode *list);
 /* Appends copies of the source's own nodes after the destination header. */

@@ -115,6 +115,9 @@ enum GObjectFlag : uint32_t {
     kFlagVisible = 1u << 7,
     kFlagHitTest = 1u << 8,
     kFlagApplyingInitialValues = 1u << 9,
+    /* Its LeaveFigure ran while a deletion walked its tree; entering a
+     * figure clears it. */
+    kFlagLeftFigure = 1u << 10,
 };
 
 constexpr int kLimitCount = 5; /* x, y, z, c, alpha */

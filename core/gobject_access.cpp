@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 
 #include "axes/axes_services.h"
 #include "bridge/zo_bridge.h"
@@ -18,6 +19,7 @@
 #include "core/property.h"
 #include "core/redraw.h"
 #include "core/value_records.h"
+#include "figure/figure_services.h"
 #include "ut.h"
 #include "vx.h"
 
@@ -39,20 +41,59 @@ double ggo_parent_handle(const GObject *o) {
 
 ZOInterface *ggo_children(const GObject *o) { return o->zoi ? zoiGetChildren(o->zoi) : nullptr; }
 
-GObject *get_parent_figure(GObject *o) {
-    while (o && hoGetClass(o) != FIGURE_object) o = ggo_parent(o);
+bool ggo_has_children(const GObject *o) {
+    ZOInterface *head = ggo_children(o);
+    ZOInterface *first = head ? zoiGetNextSibling(head) : nullptr;
+    return first && !first->isHead();
+}
+
+namespace {
+
+/* The nearest object of a class at or above nodes with children,
+ * remembered while the tree's generation stays (zoiTreeGeneration): making
+ * or walking a deep tree asks for the ancestors of neighbours, and each
+ * answer then costs a step or two instead of the walk to the top. */
+struct AncestorCache {
+    std::unordered_map<const GObject *, GObject *> nearest;
+    uint64_t generation = 0;
+};
+
+GObject *nearest_of_class(GObject *o, int32_t cls, AncestorCache &cache) {
+    const uint64_t generation = zoiTreeGeneration();
+    if (cache.generation != generation) {
+        cache.nearest.clear();
+        cache.generation = generation;
+    }
+    GObject *start = o;
+    while (o && hoGetClass(o) != cls) {
+        if (o != start) {
+            auto it = cache.nearest.find(o);
+            if (it != cache.nearest.end()) {
+                o = it->second;
+                break;
+            }
+        }
+        o = ggo_parent(o);
+    }
+    /* Kept for the start's parent, which has a child and so cannot move
+     * or lose its children without a new generation. */
+    if (start && start != o)
+        if (GObject *above = ggo_parent(start)) {
+            if (cache.nearest.size() > (1u << 20)) cache.nearest.clear();
+            cache.nearest[above] = o;
+        }
     return o;
 }
 
-GObject *get_parent_axes(GObject *o) {
-    for (o = o ? ggo_parent(o) : nullptr; o && hoGetClass(o) != AXES_object;) o = ggo_parent(o);
-    return o;
-}
+AncestorCache g_figureCache, g_axesCache, g_rootCache;
 
-GObject *get_parent_root(GObject *o) {
-    while (o && hoGetClass(o) != ROOT_object) o = ggo_parent(o);
-    return o;
-}
+}  // namespace
+
+GObject *get_parent_figure(GObject *o) { return nearest_of_class(o, FIGURE_object, g_figureCache); }
+
+GObject *get_parent_axes(GObject *o) { return o ? nearest_of_class(ggo_parent(o), AXES_object, g_axesCache) : nullptr; }
+
+GObject *get_parent_root(GObject *o) { return nearest_of_class(o, ROOT_object, g_rootCache); }
 
 GObject *find_child_by_class(GObject *o, int32_t classId) {
     ZOInterface *head = ggo_children(o);
@@ -351,4 +392,13 @@ void sgo_NormalMode(GObject *o, int mode) {
     clear_auxnormals(o);
     GO_InvalObject(o);
     GO_SetDirty(o, 1);
+}
+
+void sgo_selectionhandles(GObject *o, SelectionHandleSet *s) {
+    SelectionHandleSet *old = o->selectionHandles;
+    o->selectionHandles = s;
+    if (old && old != s) {
+        destroySelectionHandleSet(old);
+        utFree(old);
+    }
 }

@@ -19,6 +19,7 @@ void sgo_zoi(GObject *o, KDInterface *zoi); /* takes a reference */
 GObject *ggo_parent(const GObject *o);
 double ggo_parent_handle(const GObject *o);
 ZOInterface *ggo_children(const GObject *o); /* the head link of the child list */
+bool ggo_has_children(const GObject *o);
 GObject *get_parent_figure(GObject *o);
 GObject *get_parent_axes(GObject *o);
 GObject *get_parent_root(GObject *o);
@@ -82,7 +83,8 @@ inline const char *ggo_HelpTopicKey(const GObject *o) { return o->helpTopicKey; 
 inline vxArray *ggo_UserData(const GObject *o) { return o->userData; }
 inline vxArray *ggo_ApplicationData(const GObject *o) { return o->applicationData; }
 inline SelectionHandleSet *ggo_selectionhandles(const GObject *o) { return o->selectionHandles; }
-inline void sgo_selectionhandles(GObject *o, SelectionHandleSet *s) { o->selectionHandles = s; }
+/* The object takes the set over and destroys the one it replaces. */
+void sgo_selectionhandles(GObject *o, SelectionHandleSet *s);
 
 /* callbacks: the old one is destroyed, a copy of the new one stored */
 void sgo_ButtonDownFcn(GObject *o, MCallback cb);

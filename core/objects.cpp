@@ -7,6 +7,7 @@
 #include "core/objects.h"
 
 #include <cmath>
+#include <deque>
 #include <vector>
 
 #include "axes/axes_services.h"
@@ -310,16 +311,36 @@ void goCallCreateFcn(GObject *o) {
 
 namespace {
 
-void clear_DeleteFcn_in_tree(GObject *o) {
-    sgo_DeleteFcn(o, nullptr);
-    ZOInterface *head = ggo_children(o);
-    for (ZOInterface *c = zoiGetNextSibling(head); c && c != head; c = zoiGetNextSibling(c))
-        if (auto *child = static_cast<GObject *>(zoiGetObject(c))) clear_DeleteFcn_in_tree(child);
-}
-
 void leave_figure_visit(GObject *o, void *, void *) { o->methods->leaveFigure(o); }
 
 }  // namespace
+
+/* A walk along the tree's own links, so that no depth of tree can exhaust
+ * the stack; nothing here runs user code that could change the links. */
+void goClearDeleteFcnInTree(GObject *top) {
+    ZOInterface *stop = ggo_zoi(top);
+    sgo_DeleteFcn(top, nullptr);
+    ZOInterface *node = stop;
+    for (;;) {
+        ZOInterface *head = zoiGetChildren(node);
+        ZOInterface *next = head ? zoiGetNextSibling(head) : nullptr;
+        if (!next || next == head) {
+            /* no children: the next sibling of the nearest ancestor that has one */
+            next = nullptr;
+            while (node && node != stop) {
+                ZOInterface *sib = zoiGetNextSibling(node);
+                if (sib && !sib->isHead()) {
+                    next = sib;
+                    break;
+                }
+                node = zoiGetParent(node);
+            }
+            if (!next) return;
+        }
+        node = next;
+        if (auto *o = static_cast<GObject *>(zoiGetObject(node))) sgo_DeleteFcn(o, nullptr);
+    }
+}
 
 void goRefuseRootDeletion(const GObject *o) {
     /* A root that never finished starting is not the root yet: start-up
@@ -345,7 +366,72 @@ int goCountLiveChildren(GObject *o) {
     return n;
 }
 
+namespace {
+
+/* Deleting a deep tree nests one deletion per level.  Past this depth the
+ * children are cut off and deleted from the outermost level instead, so
+ * that the call stack stays bounded whatever the depth. */
+constexpr int kDeferredDeletionDepth = 64;
+std::vector<GObject *> children_of(GObject *o);
+int g_deletionDepth = 0;
+bool g_drainingDeferred = false;
+std::deque<double> g_deferredDeletions;
+
+void defer_children(GObject *o) {
+    for (GObject *child : children_of(o)) {
+        if (zodIsObjectBeingDeleted(child)) continue;
+        g_deferredDeletions.push_back(hoGetHandle(child));
+        defaults_SetParent(child->defaults, nullptr);
+        zoiSetParent(ggo_zoi(child), nullptr);
+    }
+}
+
+/* quietly: while an error is on its way out, that error is the one told */
+void drain_deferred_deletions(bool quietly) {
+    g_drainingDeferred = true;
+    struct Done {
+        ~Done() { g_drainingDeferred = false; }
+    } done;
+    while (!g_deferredDeletions.empty()) {
+        const double h = g_deferredDeletions.front();
+        g_deferredDeletions.pop_front();
+        GObject *c = handle2gobject(h);
+        if (!c) continue;
+        if (!quietly) {
+            zodDestroyObject(c);
+            continue;
+        }
+        try {
+            zodDestroyObject(c);
+        } catch (...) {
+        }
+    }
+}
+
+void delete_children(GObject *o);
+
+}  // namespace
+
 void goDeleteChildren(GObject *o) {
+    if (g_deletionDepth >= kDeferredDeletionDepth) {
+        defer_children(o);
+        return;
+    }
+    ++g_deletionDepth;
+    try {
+        delete_children(o);
+    } catch (...) {
+        --g_deletionDepth;
+        if (g_deletionDepth == 0 && !g_drainingDeferred) drain_deferred_deletions(true);
+        throw;
+    }
+    --g_deletionDepth;
+    if (g_deletionDepth == 0 && !g_drainingDeferred) drain_deferred_deletions(false);
+}
+
+namespace {
+
+void delete_children(GObject *o) {
     ZOInterface *head = ggo_children(o);
     int n = zoiGetNumberOfSiblings(head);
     int count = 0;
@@ -366,7 +452,7 @@ void goDeleteChildren(GObject *o) {
             int m = goCountLiveChildren(o);
             if (m >= n) {
                 kdWarning(CoreMsg::TooManyObjectsWhileDeleting, goClassName(o));
-                clear_DeleteFcn_in_tree(o);
+                goClearDeleteFcnInTree(o);
             } else {
                 n = m;
             }
@@ -379,6 +465,8 @@ void goDeleteChildren(GObject *o) {
         zoiSetParent(cursor, nullptr);
     }
 }
+
+}  // namespace
 
 void goZODestroyHook(ZOInterface *zoi, void *, void *, void *) {
     GObject *o = kdInterfaceObject(zoi);
@@ -397,7 +485,7 @@ void goZODestroyHook(ZOInterface *zoi, void *, void *, void *) {
     zodSetObjectBeingDeleted(o, true);
     zodDeleteListener(o->destroyedListener);
     o->destroyedListener = nullptr;
-    GO_LeaveFigure(o);
+    goLeaveFigureForDeletion(o);
     goCallInternalCallback(o, o->deleteFcn, "DeleteFcn", nullptr, nullptr, nullptr);
 }
 
@@ -451,7 +539,10 @@ void GO_Delete(GObject *o) {
 
 /* ================================================================ copying */
 
-GObject *goCopyObjectTree(GObject *source, GObject *newParent) {
+namespace {
+
+/* One object of a copy: the new object, linked and alive, without children. */
+GObject *copy_one(GObject *source, GObject *newParent) {
     GObject *copy = asGObject(utCreateQNObject(hoGetClass(source)));
     if (!copy) vxErrMsg(vxERR_OUT_OF_MEMORY);
     try {
@@ -470,26 +561,48 @@ GObject *goCopyObjectTree(GObject *source, GObject *newParent) {
     }
     /* Alive from here on, and announced to its parent once linked. */
     zoiActivate(ggo_zoi(copy));
-
-    /* Children are taken from the last to the first, so that the copies
-     * stack as the originals do; the list is read first, since copying
-     * runs property listeners. */
-    std::vector<double> kids;
-    ZOInterface *head = ggo_children(source);
-    for (ZOInterface *c = zoiGetPreviousSibling(head); c && !c->isHead(); c = zoiGetPreviousSibling(c))
-        if (auto *child = static_cast<GObject *>(zoiGetObject(c))) kids.push_back(hoGetHandle(child));
-    const double copyHandle = hoGetHandle(copy);
-    const bool axes = hoGetClass(source) == AXES_object;
-    for (double h : kids) {
-        GObject *child = handle2gobject(h);
-        if (!child || !ggo_Serializable(child) || zodIsObjectBeingDeleted(child)) continue;
-        if (handle2gobject(copyHandle) != copy) break; /* a listener deleted the copy */
-        /* A copied label is the same label of the copied axes. */
-        const int label = axes ? get_axis_label_index(child) : -1;
-        GObject *childCopy = goCopyObjectTree(child, copy);
-        if (label >= 0) set_axis_label_child(childCopy, label);
-    }
     return copy;
+}
+
+}  // namespace
+
+GObject *goCopyObjectTree(GObject *source, GObject *newParent) {
+    /* Children are taken from the last to the first, so that the copies
+     * stack as the originals do; each list is read when the copy of its
+     * object is made, since copying runs property listeners.  A stack of
+     * its own keeps deep trees off the call stack. */
+    struct Level {
+        double copy;
+        bool axes;
+        std::vector<double> kids;
+        size_t next;
+    };
+    auto level_of = [](GObject *from, GObject *copy) {
+        Level level{hoGetHandle(copy), hoGetClass(from) == AXES_object, {}, 0};
+        ZOInterface *head = ggo_children(from);
+        for (ZOInterface *c = zoiGetPreviousSibling(head); c && !c->isHead(); c = zoiGetPreviousSibling(c))
+            if (auto *child = static_cast<GObject *>(zoiGetObject(c))) level.kids.push_back(hoGetHandle(child));
+        return level;
+    };
+    GObject *top = copy_one(source, newParent);
+    std::vector<Level> stack;
+    stack.push_back(level_of(source, top));
+    while (!stack.empty()) {
+        Level &level = stack.back();
+        GObject *copy = handle2gobject(level.copy);
+        if (level.next == level.kids.size() || !copy) { /* done, or a listener deleted the copy */
+            stack.pop_back();
+            continue;
+        }
+        GObject *child = handle2gobject(level.kids[level.next++]);
+        if (!child || !ggo_Serializable(child) || zodIsObjectBeingDeleted(child)) continue;
+        /* A copied label is the same label of the copied axes. */
+        const int label = level.axes ? get_axis_label_index(child) : -1;
+        GObject *childCopy = copy_one(child, copy);
+        if (label >= 0) set_axis_label_child(childCopy, label);
+        stack.push_back(level_of(child, childCopy)); /* level is not used after this */
+    }
+    return top;
 }
 
 /* =============================================================== walkers */
@@ -505,21 +618,59 @@ std::vector<GObject *> children_of(GObject *o) {
     return kids;
 }
 
+/* Depth first with a stack of its own, so that no depth of tree exhausts
+ * the call stack.  Each object's children are read when its turn comes;
+ * skip (when given) leaves out an object and everything below it. */
+template <class Pre, class Post, class Skip>
+void walk_descendants(GObject *top, Pre pre, Post post, Skip skip) {
+    struct Level {
+        std::vector<GObject *> kids;
+        size_t next = 0;
+        GObject *self;
+    };
+    std::vector<Level> stack;
+    stack.push_back({children_of(top), 0, top});
+    while (!stack.empty()) {
+        Level &level = stack.back();
+        if (level.next == level.kids.size()) {
+            GObject *done = level.self;
+            stack.pop_back();
+            if (done != top) post(done);
+            continue;
+        }
+        GObject *child = level.kids[level.next++];
+        if (skip(child)) continue;
+        pre(child);
+        stack.push_back({children_of(child), 0, child});
+    }
+}
+
 }  // namespace
 
 void to_all_in_family_tree(GObject *o, void (*visitor)(GObject *, void *, void *), void *a, void *b) {
-    for (GObject *child : children_of(o)) {
-        visitor(child, a, b);
-        to_all_in_family_tree(child, visitor, a, b);
-    }
+    walk_descendants(o, [&](GObject *c) { visitor(c, a, b); }, [](GObject *) {}, [](GObject *) { return false; });
 }
 
 void to_all_in_family_tree_children_first(GObject *o, void (*visitor)(GObject *, void *, void *), void *a,
                                           void *b) {
-    for (GObject *child : children_of(o)) {
-        to_all_in_family_tree_children_first(child, visitor, a, b);
-        visitor(child, a, b);
-    }
+    walk_descendants(o, [](GObject *) {}, [&](GObject *c) { visitor(c, a, b); }, [](GObject *) { return false; });
+}
+
+/* What the destroy hook runs: a subtree whose LeaveFigure already ran in
+ * the walk of an ancestor being deleted is not walked again, so that
+ * deleting a tree costs its size, not its size times its depth.  Objects
+ * put below such a subtree afterwards run their own in their own hook. */
+void goLeaveFigureForDeletion(GObject *o) {
+    if (o->flags & kFlagLeftFigure) return;
+    walk_descendants(
+        o, [](GObject *) {},
+        [](GObject *c) {
+            c->methods->leaveFigure(c);
+            c->flags |= kFlagLeftFigure;
+        },
+        [](GObject *c) { return (c->flags & kFlagLeftFigure) != 0; });
+    o->methods->leaveFigure(o);
+    o->flags |= kFlagLeftFigure;
 }
 
 namespace {
@@ -551,12 +702,17 @@ bool goToEachUserDataInTree(double handle, bool (*fn)(vxArray *value, void *data
 }
 
 bool goToEachNodeInTree(double handle, bool (*visitor)(double, void *), void *data) {
-    if (visitor(handle, data)) return true;
-    GObject *o = handle2gobject(handle);
-    if (!o) return false;
-    std::vector<double> kids;
-    for (GObject *child : children_of(o)) kids.push_back(hoGetHandle(child));
-    for (double h : kids)
-        if (goToEachNodeInTree(h, visitor, data)) return true;
+    /* Handles, looked up when their turn comes: the visitor may change the
+     * tree.  A stack of its own keeps deep trees off the call stack. */
+    std::vector<double> pending{handle};
+    while (!pending.empty()) {
+        const double h = pending.back();
+        pending.pop_back();
+        if (visitor(h, data)) return true;
+        GObject *o = handle2gobject(h);
+        if (!o) continue;
+        std::vector<GObject *> kids = children_of(o);
+        for (auto k = kids.rbegin(); k != kids.rend(); ++k) pending.push_back(hoGetHandle(*k));
+    }
     return false;
 }

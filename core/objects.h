@@ -86,8 +86,12 @@ void goZODestroyHook(ZOInterface *zoi, void *clientData, void *value, void *even
  * set last, children copied from the last to the first. */
 GObject *goCopyObjectTree(GObject *source, GObject *newParent);
 int goCountLiveChildren(GObject *o);
+/* DeleteFcn cleared on the object and every descendant. */
+void goClearDeleteFcnInTree(GObject *o);
 /* Class method slot 4 on every descendant (children first), then on the object. */
 void GO_LeaveFigure(GObject *o);
+/* GO_LeaveFigure as the destroy hook runs it: once per subtree of a deletion. */
+void goLeaveFigureForDeletion(GObject *o);
 
 /* ------------------------------------------------------------------ walkers */
 /* Depth first over the descendants (not the object itself): parent before

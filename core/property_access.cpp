@@ -703,7 +703,10 @@ bool CreateObjectsWithArgs(GObject **objects, int count, int nargs, const vxArra
             }
             if (parent) {
                 defaults_ApplyToObject(o, ggo_defaults(parent));
-                defaults_SetParent(ggo_defaults(o), ggo_defaults(parent));
+                if (ggo_has_children(o))
+                    defaults_SetParent(ggo_defaults(o), ggo_defaults(parent));
+                else
+                    defaults_SetParentOfLeaf(ggo_defaults(o), ggo_defaults(parent));
             } else {
                 struct InternalSet {
                     bool previous = goSetInternalSet(true);

@@ -143,6 +143,7 @@ int kdInitialize() {
 
     GObject *root = new_root_object();
     zoiActivate(ggo_zoi(root));
+    displayMgrAttachDisplay(hoGetHandle(root));
 
     kdInitJavaHooks();
     return 0;
@@ -159,6 +160,20 @@ bool kdShutdownQuery() {
     ZOInterface *cursor = head;
     zoiGetReference(cursor);
     bool allowed = true;
+    /* DeleteFcn and CloseRequestFcn callbacks that make new objects get the
+     * bound of a children deletion, so that shut-down always ends. */
+    int n = zoiGetNumberOfSiblings(head), count = 0;
+    auto bound = [&] {
+        if (++count <= n) return;
+        int m = goCountLiveChildren(root);
+        if (m >= n) {
+            kdWarning(CoreMsg::TooManyObjectsWhileDeleting, goClassName(root));
+            goClearDeleteFcnInTree(root);
+        } else {
+            n = m;
+        }
+        count = 0;
+    };
     auto advance = [&cursor](ZOInterface *node) { /* node's reference moves to the cursor */
         zoiReleaseReference(cursor);
         cursor = node;
@@ -170,6 +185,7 @@ bool kdShutdownQuery() {
             advance(node);
             continue;
         }
+        bound();
         if (hoGetClass(child) != FIGURE_object) {
             zodDestroyObject(child);
             zoiReleaseReference(node);
@@ -201,6 +217,7 @@ bool kdShutdownQuery() {
 void kdTerminate() {
     g_terminating = true;
     if (GObject *root = get_root_object()) zodDestroyObject(root);
+    figure_ReleaseProcessState();
     root_DestroyFontCache();
     uiDestroyDeviceFontCache(uiSetDeviceFontCache(nullptr));
 }

@@ -93,7 +93,9 @@ KD_GATEWAY(kdSetappdata) {
     read_name(o, prhs[1], name);
 
     vxArray *data = ggo_ApplicationData(o);
-    vxUnshareArray(data);
+    /* The structure itself, not each value in it: a deep walk per call
+     * would make N names cost N^2. */
+    vxUnshareShallow(data);
     ZODataType *arrays = ZOTypeRepository::getType("VORMEL array");
     auto *copy = static_cast<vxArray *>(zodtCopy(arrays, prhs[2]));
     int k = vxGetFieldNumber(data, name);

@@ -67,6 +67,7 @@ bool IsValidParentClass(int32_t c, int32_t p) {
 }
 
 bool goIsSelfOrAncestor(const GObject *a, const GObject *o) {
+    if (a && !ggo_has_children(a)) return a == o; /* nothing below it: no walk */
     for (const GObject *p = o; p; p = ggo_parent(p))
         if (p == a) return true;
     return false;
@@ -136,7 +137,10 @@ bool GO_SetParent(GObject *o, GObject *newParent) {
     if (oldParent) GO_InvalObject(o);
 
     if (!zoiSetParent(ggo_zoi(o), newParent ? ggo_zoi(newParent) : nullptr)) return false;
-    defaults_SetParent(ggo_defaults(o), newParent ? ggo_defaults(newParent) : nullptr);
+    if (ggo_has_children(o))
+        defaults_SetParent(ggo_defaults(o), newParent ? ggo_defaults(newParent) : nullptr);
+    else
+        defaults_SetParentOfLeaf(ggo_defaults(o), newParent ? ggo_defaults(newParent) : nullptr);
     if (!newParent) return true;
 
     bool markDirty = !is_ui_class(cls);
@@ -220,12 +224,16 @@ void sgo_children(GObject *o, const NReals *list) {
 
 namespace {
 
-void enter_figure_visit(GObject *o, void *, void *) { o->methods->enterFigure(o); }
+void enter_figure_visit(GObject *o, void *, void *) {
+    o->flags &= ~kFlagLeftFigure;
+    o->methods->enterFigure(o);
+}
 void pixels_per_inch_visit(GObject *o, void *, void *) { o->methods->pixelsPerInch(o); }
 
 }  // namespace
 
 void GO_EnterFigure(GObject *o) {
+    o->flags &= ~kFlagLeftFigure;
     o->methods->enterFigure(o);
     to_all_in_family_tree(o, enter_figure_visit, nullptr, nullptr);
 }

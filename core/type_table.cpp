@@ -9,9 +9,9 @@
  * The Java bean rows (4, 5) take their value functions from the bean
  * properties (bridge/bean_properties.h).  The axes supply the value
  * functions of View (19), the 4x4 matrices (20), ColorOrder (29) and
- * LineStyleOrder (32); until then those columns are empty and the
- * accessors return null.
+ * LineStyleOrder (32) (axes/axes_properties.h).
  */
+#include "axes/axes_properties.h"
 #include "bridge/bean_properties.h"
 #include "bridge/proxies.h"
 #include "core/converters.h"
@@ -129,10 +129,10 @@ constexpr PropertyTypeRow propertyTypeTable[kPropertyTypeCount] = {
     KD_ROW(KD_POINTER_KIND, nullptr, nullptr, nullptr, copy_SharedArray, free_Array, equal_Matrix, raw_Matrix),
     /* 18 NReals */
     KD_ROW(KD_POINTER_KIND, nullptr, nullptr, nullptr, copy_NReals, free_NReals, equal_NReals, raw_NReals),
-    /* 19 view: the raw converter is the axes' */
-    KD_ROW(KD_POINTER_KIND, nullptr, nullptr, nullptr, copy_Vector4, free_Block, equal_RealPoint, nullptr),
-    /* 20 4x4 matrix: copy, equality and raw converter are the axes' */
-    KD_ROW(KD_POINTER_KIND, nullptr, nullptr, nullptr, nullptr, free_Block, nullptr, nullptr),
+    /* 19 view */
+    KD_ROW(KD_POINTER_KIND, nullptr, nullptr, nullptr, copy_Vector4, free_Block, equal_RealPoint, raw_View),
+    /* 20 4x4 matrix */
+    KD_ROW(KD_POINTER_KIND, nullptr, nullptr, nullptr, copy_XForm, free_Block, equal_XForm, raw_XForm),
     /* 21 RealRect */
     KD_ROW(KD_POINTER_KIND, nullptr, nullptr, nullptr, copy_RealRect, free_Block, equal_RealRect, raw_RealRect),
     /* 22 two doubles */
@@ -151,14 +151,16 @@ constexpr PropertyTypeRow propertyTypeTable[kPropertyTypeCount] = {
     KD_ROW(KD_POINTER_KIND, nullptr, nullptr, nullptr, copy_ColorPtr, free_ColorPtr, equal_ColorPtr, raw_ColorPtr),
     /* 28 colour or none */
     KD_ROW(KD_POINTER_KIND, nullptr, nullptr, nullptr, copy_ColorPtr, free_ColorPtr, equal_ColorPtr, raw_ColorPtr),
-    /* 29 colour list: copy, free and raw converter are the axes' */
-    KD_ROW(KD_POINTER_KIND, nullptr, nullptr, nullptr, nullptr, nullptr, equal_NColorPtr, nullptr),
+    /* 29 colour list */
+    KD_ROW(KD_POINTER_KIND, nullptr, nullptr, nullptr, copy_NColorPtr, free_NColorPtr, equal_NColorPtr,
+           raw_NColorPtr),
     /* 30 limits */
     KD_ROW(KD_POINTER_KIND, nullptr, nullptr, nullptr, copy_Vector4, free_Block, equal_Vector, raw_RealPoint),
     /* 31 two doubles */
     KD_ROW(KD_POINTER_KIND, nullptr, nullptr, nullptr, copy_Vector, free_Block, equal_Vector, raw_RealPoint),
-    /* 32 line-style list: copy, free and raw converter are the axes' */
-    KD_ROW(KD_POINTER_KIND, nullptr, nullptr, nullptr, nullptr, nullptr, equal_LineStyles, nullptr),
+    /* 32 line-style list */
+    KD_ROW(KD_POINTER_KIND, nullptr, nullptr, nullptr, copy_LineStyles, free_LineStyles, equal_LineStyles,
+           raw_LineStyles),
     /* 33 none */
     KD_ROW(KD_POINTER_KIND, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
 };

@@ -13,12 +13,6 @@ for k = 1:numel(names)
     fprintf('Feature %-14s = %d\n', names{k}, feature(names{k}));
 end
 
-% Every built-in command is registered; those of later subsystems say so.
-try
-    plot(1:10);
-catch err
-    fprintf('plot: %s\n', err.message);
-end
 
 % The root's properties: the screen and the pointer in the root's Units,
 % and the host's own settings, which the root passes straight through.
@@ -51,3 +45,62 @@ fprintf('Factory figure visibility: %s\n', get(0, 'FactoryFigureVisible'));
 setappdata(0, 'Visits', 3);
 fprintf('Objects found under the root: %d\n', numel(findobj(0)));
 fprintf('ishandle of 0 and of 1.5: %s\n', num2str(ishandle([0 1.5])));
+
+% Figures draw themselves into their windows, and getframe reads back what
+% a window shows: each picture below is written as a PNG file.
+written = {};
+
+% An axes with its grid and box, drawn by the painter's engine.
+f = figure('Position', [100 100 560 420]);
+a = axes('Box', 'on', 'XGrid', 'on', 'YGrid', 'on');
+text(0.5, 0.5, 'painters', 'HorizontalAlignment', 'center');
+set(f, 'Renderer', 'painters');
+written{end + 1} = save_frame(f, 'tour-axes-painters.png');
+
+% The same scene through the software z-buffer.
+set(f, 'Renderer', 'zbuffer');
+set(findobj(a, 'Type', 'text'), 'String', 'zbuffer');
+written{end + 1} = save_frame(f, 'tour-axes-zbuffer.png');
+fprintf('Renderer chosen for an axes alone: %s\n', choose(f));
+
+% Lines with markers, when the line class is there.
+try
+    g = figure('Position', [150 150 560 420]);
+    x = linspace(0, 2 * pi, 40);
+    plot(x, sin(x), '-o', x, cos(x), '--');
+    written{end + 1} = save_frame(g, 'tour-lines.png');
+catch err
+    fprintf('Lines are not drawn yet: %s\n', err.message);
+end
+
+% A lit surface in the z-buffer engine and the same in the painter's.
+try
+    s = figure('Position', [200 200 560 420]);
+    [X, Y] = meshgrid(linspace(-2, 2, 30));
+    surface(X, Y, exp(-X .^ 2 - Y .^ 2));
+    light;
+    set(gca, 'View', [-37.5 30]);
+    written{end + 1} = save_frame(s, 'tour-surface-zbuffer.png');
+    set(s, 'Renderer', 'painters');
+    written{end + 1} = save_frame(s, 'tour-surface-painters.png');
+catch err
+    fprintf('Surfaces are not drawn yet: %s\n', err.message);
+end
+
+% Window events: a click runs the figure's callback with CurrentPoint set.
+set(f, 'WindowButtonDownFcn', 'p = get(gcf, ''CurrentPoint''); fprintf(''Clicked at %d %d\n'', p(1), p(2));');
+ws_button_down(f, [200 150]);
+drawnow;
+
+for k = 1:numel(written)
+    fprintf('Wrote %s\n', written{k});
+end
+
+function name = save_frame(fig, name)
+    imwrite(frame2im(getframe(fig)), name);
+end
+
+function r = choose(fig)
+    set(fig, 'RendererMode', 'auto');
+    r = get(fig, 'Renderer');
+end

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "axes/axes_services.h"
 #include "bridge/proxies.h"
 #include "core/gobject_access.h"
 #include "core/kd_property_api.h"
@@ -24,6 +25,7 @@
 #include "figure/drawing_messages.h"
 #include "figure/drawing_pending.h"
 #include "figure/figure_paint_services.h"
+#include "figure/figure_render_services.h"
 #include "figure/figure_services.h"
 #include "render/render_buffer.h"
 #include "ut.h"
@@ -89,6 +91,14 @@ bool isContainerChild(GObject *c) {
     return utInstanceOf(hoGetClass(c), Bean_class) || zodIsProxyClassObject(c);
 }
 
+/* Menus, controls and toolbars are native parts of the window: nothing of
+ * them is drawn into the figure. */
+bool isNativeChild(GObject *c) {
+    const int32_t cls = hoGetClass(c);
+    return cls == UIMENU_object || cls == UICONTEXTMENU_object || cls == UICONTROL_object ||
+           cls == UITOOLBAR_object || cls == UIPUSHTOOL_object || cls == UITOGGLETOOL_object;
+}
+
 }  // namespace
 
 WMRegion *figure_RenderSetup(GObject *figure, Rect *rect) {
@@ -99,12 +109,17 @@ WMRegion *figure_RenderSetup(GObject *figure, Rect *rect) {
     wm_SetBGColorPtr(w, &background);
     WMRegion *pending = figure_PendingClipRegion(figure, true);
     figure_update_pointer(figure, nullptr);
-    /* Clipped to what is pending; the region in force before is given back
-     * by the tear-down (null: none). */
+    /* The window's own clip joins what is pending; without one the window
+     * has no update region of its own, and all of it is drawn.  The region
+     * in force before is given back by the tear-down (null: none). */
     const WMRegion *current = wm_GetClipRegion(w);
+    if (current)
+        wm_UnionRegions(pending, current);
+    else
+        wm_UnionRectRegion(pending, rect);
     WMRegion *saved = current ? new WMRegion(*current) : nullptr;
     wm_SetClipRegion(w, pending);
-    wm_InstallWindowColormap(w);
+    wm_InstallWindowColormap(w, figure_get_ColortablePtr(figure));
     ws_SetCurrentAxis(0);
     UIW_SetAxisTotal(0);
     forEachChildBackward(figure, [](GObject *) { UIW_IncAxisTotal(); });
@@ -124,6 +139,7 @@ void figure_RenderTeardown(GObject *figure, WMRegion *saved) {
 bool figure_RenderChildren(GObject *object) {
     return forEachChildBackwardUntil(object, [](GObject *child) {
         if (isContainerChild(child)) return figure_RenderChildren(child);
+        if (isNativeChild(child)) return false;
         ws_SetCurrentAxis(ws_GetCurrentAxis() + 1);
         goRenderObject(child, 0, nullptr, nullptr);
         if (!ggo_selectionhandles(child)) GO_SetDirty(child, 0);
@@ -134,6 +150,7 @@ bool figure_RenderChildren(GObject *object) {
 bool figure_ZbufferRenderChildren(GObject *object, RenderBuffer *device) {
     return forEachChildBackwardUntil(object, [device](GObject *child) {
         if (isContainerChild(child)) return figure_ZbufferRenderChildren(child, device);
+        if (isNativeChild(child)) return false;
         ws_SetCurrentAxis(ws_GetCurrentAxis() + 1);
         if (hoGetClass(child) == AXES_object) device->ClearDepth(device);
         goCallZbufferRender(child, nullptr, device);
@@ -282,6 +299,5 @@ void figure_update_pointer(GObject *figure, const Point *point) {
     wm_SetClipRegion(w, saved);
     delete saved;
     sf_CrosshairColorPtr(figure, colour);
-    ColorPtr fresh = copy_ColorPtr(&background);
-    destroy_ColorPtr(sf_CrosshairXorColorPtr(figure, fresh));
+    sf_CrosshairXorColorPtr(figure, copy_ColorPtr(&background)); /* the record takes it over */
 }

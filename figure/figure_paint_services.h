@@ -17,5 +17,4 @@ const WMRegion *gf_ClipRegion(GObject *figure);
 WMRegion *figure_PendingClipRegion(GObject *figure, bool create);
 /* Forgets the pending region once it has been drawn. */
 void figure_ClearClipRegion(GObject *figure);
-/* Stores a region of the caller's as the pending one (null: none). */
-void sf_ClipRegion(GObject *figure, const WMRegion *region);
+/* sf_ClipRegion (figure_services.h) takes over a region made with new. */

@@ -17,11 +17,6 @@ void count_lights(GObject *o, void *count, void *) {
 
 }  // namespace
 
-ColortablePtr figure_get_ColortablePtr(GObject *figure) {
-    WindowPtr w = gf_window(figure);
-    return w ? wm_GetWindowColortable(w) : nullptr;
-}
-
 int gf_nTrueColorDescendants(GObject *figure) {
     int n = 0;
     if (figure) to_all_in_family_tree(figure, count_true_colour, &n, nullptr);

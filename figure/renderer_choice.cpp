@@ -22,6 +22,7 @@
 #include "figure/child_walk.h"
 #include "figure/drawing_pending.h"
 #include "figure/drawing_messages.h"
+#include "figure/figure_internal.h"
 #include "figure/figure_paint_services.h"
 #include "figure/figure_services.h"
 #include "render/render_engines.h"
@@ -50,13 +51,6 @@ void figure_InitRendererChoices() {
 }
 
 bool figure_IsOpenGLAvailable() { return g_openGLAvailable || isOpenGLEngineLoaded(); }
-
-static void report_loaded(int nlhs, vxArray *plhs[]) {
-    if (nlhs > 0) plhs[0] = vxCreateDoubleScalar(isOpenGLEngineLoaded() ? 1.0 : 0.0);
-}
-
-void kdRenderEngineGetInfo(int nlhs, vxArray *plhs[]) { report_loaded(nlhs, plhs); }
-void kdRenderEngineGetData(int nlhs, vxArray *plhs[]) { report_loaded(nlhs, plhs); }
 
 int kdSetOpenGLMode(int mode) {
     g_openGLMode = mode;
@@ -293,4 +287,21 @@ void figure_SetRendererMode(GObject *figure, int value) {
         figure_SetRenderer(figure, choice);
         set_figure_RendererMode(figure, 1);
     }
+}
+
+/* The object-model post-set listeners: the value is stored by then. */
+void figwin_SetDoubleBuffer(ZOInterface *zoi, void *, void *, void *) {
+    GObject *figure = zoi ? zodInterfaceToObject(zoi) : nullptr;
+    RenderEngineInstance *instance = figure ? gf_RenderEngine(figure) : nullptr;
+    if (figure) figure_ApplyDoubleBuffer(figure, instance ? instance->engine : get_figure_Renderer(figure));
+}
+
+void figwin_SetRenderer(ZOInterface *zoi, void *, void *, void *) {
+    GObject *figure = zoi ? zodInterfaceToObject(zoi) : nullptr;
+    if (figure && gf_window(figure)) figure_SetRenderer(figure, get_figure_Renderer(figure));
+}
+
+void figwin_SetRendererMode(ZOInterface *zoi, void *, void *, void *) {
+    GObject *figure = zoi ? zodInterfaceToObject(zoi) : nullptr;
+    if (figure) figure_SetRendererMode(figure, get_figure_RendererMode(figure));
 }

@@ -6,8 +6,7 @@
 
 #include "core/gobject.h"
 
-/* RendererType: the Renderer values and engine numbers. */
-enum RendererType : int { kRendererPainters = 0, kRendererZbuffer = 1, kRendererOpenGL = 2 };
+#include "figure/figure_record.h" /* RendererType */
 
 /* The scene statistics, counters in this order (ORDER RenderStat). */
 enum RenderStat : int {

@@ -70,6 +70,13 @@ bool svIsStandaloneMode();
 bool svIsRuntimeMode();
 bool svIsEngineEvalMode();
 void svSleep(double seconds); /* non-positive or NaN: returns at once */
+/* Whether the host shows figures (DisplayFigure): on, unless a test or a
+ * non-graphical start turns it off. */
+bool svDisplayFigures();
+void svSetDisplayFigures(bool on);
+/* The folder of the library's installed data files (the built-in figure
+ * files among them): fixed when the library is built. */
+const char *svDataFolder();
 
 /* -------------------------------------------------------------------- files */
 

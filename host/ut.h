@@ -50,8 +50,16 @@ char *utUpperCase(char *s);
 /* The host runs single-byte text: no character is a multibyte lead byte. */
 bool utIsMultiByteCharSet();
 bool utIsMultiByteLead(int c);
-/* True when the (POSIX extended) regular expression pattern matches
- * somewhere in text; an invalid pattern matches nothing. */
+/* Regular expressions in the syntax users write (\\d, \\w, \\s, lazy
+ * quantifiers, ...), made for patterns from outside: compiling and matching
+ * stay within fixed limits of work and memory.
+ * utRegexpMatch: 1 when pattern matches somewhere in text, 0 when not, -1
+ * when the pattern is malformed or the match went past a limit; then
+ * message (when given) receives what is wrong, naming the pattern. */
+int utRegexpMatch(const char *text, const char *pattern, char *message, size_t size);
+/* Whether pattern compiles; when not, message as above. */
+bool utRegexpCheck(const char *pattern, char *message, size_t size);
+/* utRegexpMatch as a truth value: a malformed pattern matches nothing. */
 bool utRegexp(const char *text, const char *pattern);
 
 /* The host's output (stdout unless changed; null silences it). */

@@ -26,7 +26,8 @@
  * Reading trusts nothing in the file: every count is checked against the
  * bytes the file still holds before anything is allocated, and a file that
  * is truncated, inconsistent or of another kind gives null (at open or at
- * the next variable), never an error or a crash.
+ * the next variable), never an error or a crash.  Only running out of
+ * memory while a value is made raises the host's out-of-memory error.
  */
 #pragma once
 
@@ -48,8 +49,9 @@ vflFile *vflOpen(const char *path, const char *mode);
 bool vflPutVariable(vflFile *file, const char *name, const vxArray *value);
 /* The next variable as a new array on the current array list, its name in
  * *name (valid until the next call or vflClose); null at the end of the
- * file, on any fault (after which every later call gives null too), or when
- * the file is not open for reading. */
+ * file, on any fault of the file (after which every later call gives null
+ * too), or when the file is not open for reading.  Out of memory raises
+ * (and later calls give null). */
 vxArray *vflGetNextVariable(vflFile *file, const char **name);
 /* Closes and frees the handle (null allowed); false when a file open for
  * writing could not be written completely. */

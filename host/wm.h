@@ -7,6 +7,7 @@
  */
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -59,6 +60,7 @@ void wm_SetFontCache(WindowPtr w, WMFontCache *cache);
  * made, copied and freed through these functions. */
 struct WMColor {
     double rgb[3]; /* red, green, blue: a colour record begins with them */
+    uint8_t gotten = 0; /* allocated as a fixed colour (wm_AllocateFixedColors) */
 };
 using ColorPtr = WMColor *;
 /* The three intensities of a colour, as the render device reads them. */
@@ -72,6 +74,10 @@ void set_ColorPtr_blue(ColorPtr c, double v);
 double get_ColorPtr_red(ColorPtr c);
 double get_ColorPtr_green(ColorPtr c);
 double get_ColorPtr_blue(ColorPtr c);
+
+/* The window's background colour (a copy is kept; null: none). */
+void wm_SetBGColorPtr(WindowPtr w, ColorPtr c);
+bool wm_GetBGColor(WindowPtr w, double rgb[3]); /* false without one */
 
 /* Draw modes: 0 normal, 1 background, 2 xor, 3 none. */
 void wm_SetDrawMode(WindowPtr w, int mode, ColorPtr background);
@@ -176,6 +182,11 @@ void wm_PaletteColor(ColortablePtr ct, int p, double rgb[3]);
  * it) rather than wrapping into the colormap. */
 int fixed_ColorPtr_to_index(const double *rgb, ColortablePtr ct);
 inline int fixed_ColorPtr_to_index(ColorPtr c, ColortablePtr ct) { return fixed_ColorPtr_to_index(ColorRGB(c), ct); }
+/* Fixed colour cells for colours that objects draw in: each colour not
+ * yet among the fixed colours joins them at the end.  Giving cells back
+ * keeps them until the figure installs its fixed colours again. */
+void wm_AllocateFixedColors(WindowPtr w, ColorPtr *colours, int count, ColortablePtr ct);
+void wm_DeallocateFixedColors(WindowPtr w, ColorPtr *colours, int count, ColortablePtr ct);
 /* The colour table kept with the window (made on first use; owned by the
  * window).  The figure installs its colormap and fixed colours here. */
 ColortablePtr wm_GetWindowColortable(WindowPtr w);
@@ -481,69 +492,13 @@ int wm_CallLogCount();
 const char *wm_CallLogEntry(int i); /* null outside the log */
 
 /* =====================================================================
- * Window events: the record the window system hands to a window's
- * handlers, the seven handlers a window carries, and its expose-pending
- * state.  Events are posted to the window system's queue (ws.h) and run
- * when events are processed; a window destroyed meanwhile gets none.
+ * Drawing a figure and reading it back: the z-polygon minimum, double
+ * buffering, erasing, region intersections and the window's pixels as
+ * images.
  * ===================================================================== */
-
-enum WMEventType : int {
-    kWMEventExpose = 1,
-    kWMEventResize = 2,
-    kWMEventButtonDown = 3,
-    kWMEventButtonUp = 4,
-    kWMEventMotion = 5,
-    kWMEventKeyDown = 16,
-    kWMEventClose = 17,
-};
-/* Modifier keys, as the figure's CurrentModifier lists them. */
-enum WMModifier : uint16_t { kWMShift = 1, kWMControl = 2, kWMAlt = 4 };
-/* Selection types of a button press: 1 normal, 2 open (double click),
- * 3 extend (shift or middle button), 4 alt (control or right button). */
-struct WMEvent {
-    int type;
-    Point point;        /* screen coordinates of the pointer */
-    uint8_t character;  /* key events: the byte typed (0 for none) */
-    uint16_t modifiers; /* WMModifier bits */
-    uint32_t keycode;
-    int selectType;
-    double time; /* seconds since the window system started */
-};
-using EventPtr = WMEvent *;
-
-int get_event_type(EventPtr e);
-Point get_event_point(EventPtr e);
-uint8_t get_event_char(EventPtr e);
-uint16_t get_event_modifier_keys(EventPtr e);
-uint32_t get_event_keycode(EventPtr e);
-int wm_get_event_select_type(EventPtr e);
-bool get_event_shift_key(EventPtr e);
-double get_event_time(EventPtr e);
-/* A copy the caller owns (null gives null), freed with wm_free_event. */
-EventPtr wm_copy_event(EventPtr e);
-void wm_free_event(EventPtr e); /* null allowed */
-
-using WMWindowFcn = void (*)(WindowPtr);
-using WMEventFcn = void (*)(WindowPtr, EventPtr);
-using WMCloseFcn = bool (*)(WindowPtr);
-void swm_ExposeFcn(WindowPtr w, WMWindowFcn f);
-void swm_ResizeFcn(WindowPtr w, WMWindowFcn f);
-void swm_KeydownFcn(WindowPtr w, WMEventFcn f);
-void swm_ButtondownFcn(WindowPtr w, WMEventFcn f);
-void swm_ButtonmotionFcn(WindowPtr w, WMEventFcn f);
-void swm_ButtonupFcn(WindowPtr w, WMEventFcn f);
-void swm_CloseWindow(WindowPtr w, WMCloseFcn f);
-/* Runs the window's handler for the event now (nothing without one);
- * for a close request, the handler's answer (false without one). */
-bool wm_DispatchEvent(WindowPtr w, EventPtr e);
 
 /* Whether the window was made by wr_Create and not yet destroyed. */
 bool wm_IsWindowAlive(WindowPtr w);
-/* An expose is pending from the first invalidation until the expose
- * event that follows it has run; setting it posts that event (once). */
-void wm_SetExposePending(WindowPtr w, int on);
-bool wm_IsExposePending(WindowPtr w);
-
 /* The z-polygon minimum of the window: the scene size up to which the
  * painter's engine is chosen (the window system's setting). */
 int wm_GetZPolyMin(WindowPtr w);
@@ -553,9 +508,6 @@ bool wm_IsOffscreenDrawingEnabled(WindowPtr w);
 
 /* ------------------------------------------------ a figure's redraw */
 
-/* The colour EraseRect fills with (white until set; null keeps it). */
-void wm_SetBGColorPtr(WindowPtr w, ColorPtr colour);
-void wm_GetBGColor(WindowPtr w, double rgb[3]);
 /* Fills the rectangle with the background colour, cut to the window and
  * its clip region. */
 void wm_EraseRect(WindowPtr w, const Rect *rect);
@@ -563,8 +515,6 @@ void wm_EraseRect(WindowPtr w, const Rect *rect);
  * which nobody sees until it is read, so both calls only keep the state. */
 void wm_SetOffscreenDrawing(WindowPtr w, int on);
 void wm_BlitOffscreenBuffer(WindowPtr w);
-/* Makes the window's colour table its palette (a flag in the stand-in). */
-void wm_InstallWindowColormap(WindowPtr w);
 /* into becomes its intersection with other (null other: unchanged, the
  * whole window). */
 void wm_IntersectRegions(WMRegion *into, const WMRegion *other);
@@ -588,13 +538,269 @@ void wm_TilbTib(WindowPtr w, const Rect *rect, int32_t *indices, ColortablePtr c
 /* Whether the window shows true colour (the screen depth is above 8). */
 bool wm_IsWindowTrueColor(WindowPtr w);
 
-/* ---------------------------------------------------- text at the pen */
 
-/* Alignment of wm_DrawString: horizontal 0 left, 1 center, 2 right;
- * vertical 0 top, 1 cap, 2 middle, 3 baseline, 4 bottom. */
+/* ==============================================================
+ * Text: the window's text alignment and rotation, string metrics and
+ * drawing, and the TeX-style layout of the texts of the library.  Strings
+ * are UTF-8; a byte that starts no valid UTF-8 sequence stands for itself
+ * (Latin-1).
+ * ===================================================================== */
+
+/* A font in normalized units is a fraction of the height it refers to: the
+ * screen's, until a height in pixels is given (0 or less: the screen's
+ * again).  The window is unused. */
+void set_font_height_reference(FontPtr f, int pixels, WindowPtr w);
+/* The font's size as it would read in other units (same physical size). */
+double font_size_in_units(FontPtr f, int units);
+
+/* Where strings stand against the pen position: horizontal 0 left, 1
+ * center, 2 right; vertical 0 top, 1 cap, 2 middle, 3 baseline, 4
+ * bottom.  New windows draw left/baseline, unrotated.  The rotation is in
+ * degrees, counter-clockwise. */
 void wm_SetTextAlignment(WindowPtr w, int horizontal, int vertical);
-/* The height of the window's font: ascent plus descent, whole pixels. */
+void wm_GetTextAlignment(WindowPtr w, int *horizontal, int *vertical);
+void wm_SetTextRotation(WindowPtr w, int degrees);
+int wm_GetTextRotation(WindowPtr w);
+/* The unrotated rectangle a string of the window's font covers, placed by
+ * the text alignment against a pen at (0, 0): its advance across and the
+ * font's line box (ascent over the baseline, descent under it) down. */
+void wm_GetTextExtent(WindowPtr w, const char *text, Rect *out);
+int wm_StringDescent(WindowPtr w); /* pixels under the baseline */
+int wm_StringAscent(WindowPtr w);  /* pixels over it */
+/* The height of a string over the baseline: the font's ascent. */
 int wm_StringHeight(WindowPtr w, const char *text);
-/* The text in the window's font and foreground colour at the pen
- * position, aligned as set, cut to the window and its clip region. */
+/* Draws the string in the foreground colour at the pen position with the
+ * text alignment and rotation, cut to the window and its clip region. */
 void wm_DrawString(WindowPtr w, const char *text);
+
+/* The outline of a rectangle (bottom and right exclusive) and of a closed
+ * polygon, with the pen. */
+void wm_FrameRect(WindowPtr w, const Rect *r);
+void wm_DrawPoly(WindowPtr w, const WMPointList *points);
+/* The background colour of the draw mode last set (null when none). */
+ColorPtr wm_GetDrawModeColor(WindowPtr w);
+
+void guiOffsetRect(Rect *r, int dx, int dy);
+/* Whether (x, y) lies inside the closed polygon of n points (x, y pairs,
+ * even-odd rule) or within tolerance pixels of its outline. */
+bool geoPtInPolygon(int x, int y, const int *points, int n, double tolerance);
+
+/* ------------------------------------------------ the TeX-style layout */
+
+/* A text is laid out from its lines (count strings) in a font.  With tex
+ * non-zero each line is read as TeX-style markup:
+ *   ^c ^{...}  superscript, _c _{...} subscript: at 7/10 of the size,
+ *              raised by 4/10 or lowered by 2/10 of the em (nesting
+ *              scales again);
+ *   {...}      a group: font changes inside end with it;
+ *   \alpha .. \omega, \Gamma .. \Omega and the symbol names of
+ *   wm_TexSymbol: their characters;
+ *   \bf \it \sl \rm  bold, italic, oblique, plain;
+ *   \fontname{name}  \fontsize{points}  the family and size;
+ *   \\ \{ \} \_ \^   the character itself.
+ * Spaces after a name only end it.  An unknown name is kept as text,
+ * backslash and spaces included.  The block of lines
+ * is aligned by halign and valign against the anchor (top: the top of the
+ * first line; cap: the first line's cap height; middle: the middle of the
+ * block; baseline: the first line's baseline; bottom: the bottom of the
+ * block; each line aligned across by halign) and rotated by the rotation
+ * about it.  *state caches whether the lines hold markup (0 not known yet,
+ * 1 markup, 2 plain); callers keep it per text and clear it when the
+ * strings change.  Each call returns 0, or -1 when a font cannot be had
+ * (the results are then zero). */
+
+/* The character of a TeX symbol name (without the backslash), 0 for none. */
+uint32_t wm_TexSymbol(const char *name, size_t length);
+
+/* The extent of the rotated block as offsets from the anchor. */
+int GetLatexTextExtent(WindowPtr w, char *const *strings, int count, int tex, FontPtr font, int halign,
+                       int valign, uint8_t *state, double rotation, Rect *out);
+/* The corners of the block grown by margin pixels on every side, rotated,
+ * as offsets from the anchor: lower left, lower right, upper right, upper
+ * left of the unrotated block. */
+int GetLatexTextRotatedBoundingRectangle(WindowPtr w, char *const *strings, int count, int tex, FontPtr font,
+                                         int halign, int valign, uint8_t *state, double rotation, double margin,
+                                         double xs[4], double ys[4]);
+/* The pieces to draw the text at the anchor (window pixels): each piece a
+ * run of one font, its reference point (left end of its baseline, rotated
+ * with the text) in window pixels, to be drawn aligned left/baseline with
+ * the text's rotation.  Free with destroyStringPackage. */
+struct StringPackage {
+    char *string;
+    int32_t x;
+    int32_t y;
+    FontPtr font;
+    StringPackage *next;
+};
+int CreateLatexStringPackageForDrawing(char *const *strings, int count, int tex, WindowPtr w, FontPtr font,
+                                       int halign, int valign, uint8_t *state, double rotation,
+                                       const double anchor[3], StringPackage **out);
+void destroyStringPackage(StringPackage *p); /* null allowed */
+
+/* =====================================================================
+ * Figure windows: the native part of a window, its place and size, title,
+ * pointer, menu bar and styles, resize processing, expose state, the
+ * colour table it shows with its fixed colours, window events and the
+ * methods a window calls on them.  All of it is state the stand-in keeps
+ * and tests read back; nothing is shown on a screen.
+ * ===================================================================== */
+
+/* ---------------------------------------------------------- window events */
+
+/* A window event: what happened, where (window pixels), the key and
+ * modifiers, the click kind and when. */
+enum WMEventType : int {
+    kWMEventNone = 0,
+    kWMEventKey = 1,
+    kWMEventButtonDown = 2,
+    kWMEventMotion = 3,
+    kWMEventButtonUp = 4,
+    kWMEventExpose = 5,
+    kWMEventResize = 6,
+    kWMEventClose = 7,
+};
+struct WMEvent {
+    int type;           /* WMEventType */
+    Point point;        /* window pixels */
+    int character;      /* a byte of the typed text, 0 for none */
+    int keycode;        /* the CurrentKey value, -1 none */
+    unsigned modifiers; /* bit 0 control, 1 shift, 2 alt, 3 caps, 4 num, 5 scroll lock */
+    int selectType;     /* 1 normal, 2 open, 3 extend, 4 alt */
+    double time;        /* seconds */
+};
+WMEvent *wm_copy_event(const WMEvent *e); /* a new copy; null gives null */
+void wm_free_event(WMEvent *e);           /* null allowed */
+
+/* ------------------------------------------------------- window methods */
+
+/* What a window calls: the event accessors and seven handlers, installed
+ * by the window's owner into the window's method record. */
+struct WMMethods;
+WMMethods *wm_Create(); /* every slot empty */
+void wm_Destroy(WMMethods *m); /* null allowed */
+void swr_winMethods(WindowPtr w, WMMethods *m);
+WMMethods *gwr_winMethods(WindowPtr w);
+using WMWindowFcn = void (*)(WindowPtr w);
+using WMEventFcn = void (*)(WindowPtr w, WMEvent *e);
+using WMCloseFcn = bool (*)(WindowPtr w);
+void swm_get_event_type(WMMethods *m, int (*f)(const WMEvent *));
+void swm_get_event_point(WMMethods *m, Point (*f)(const WMEvent *));
+void swm_get_event_char(WMMethods *m, int (*f)(const WMEvent *));
+void swm_get_event_time(WMMethods *m, double (*f)(const WMEvent *));
+void swm_get_event_shift_key(WMMethods *m, bool (*f)(const WMEvent *));
+void swm_get_event_select_type(WMMethods *m, int (*f)(const WMEvent *));
+void swm_copy_event(WMMethods *m, WMEvent *(*f)(const WMEvent *));
+void swm_ExposeFcn(WMMethods *m, WMWindowFcn f);
+void swm_ResizeFcn(WMMethods *m, WMWindowFcn f);
+void swm_KeydownFcn(WMMethods *m, WMEventFcn f);
+void swm_ButtondownFcn(WMMethods *m, WMEventFcn f);
+void swm_ButtonmotionFcn(WMMethods *m, WMEventFcn f);
+void swm_ButtonupFcn(WMMethods *m, WMEventFcn f);
+void swm_CloseWindow(WMMethods *m, WMCloseFcn f);
+/* Delivers an event to the window's handler of its type (expose, resize
+ * and close take no event); false when the window has no such handler.
+ * A close answers what its handler answers. */
+bool wm_DispatchEvent(WindowPtr w, WMEvent *e);
+/* The window's copy function applied to an event (wm_copy_event without). */
+WMEvent *wm_CopyWindowEvent(WindowPtr w, const WMEvent *e);
+
+/* ------------------------------------------------------- the native part */
+
+/* The native window of a window record: made hidden, with no place on the
+ * screen and an empty bitmap; it keeps the title, pointer, styles and
+ * geometry below.  wm_DestroyWindow takes the native part away (hiding it
+ * first); the record stays until wr_Destroy. */
+struct WMNativeWindow;
+WMNativeWindow *create_common_window(WindowPtr w);
+void swr_winSysData(WindowPtr w, WMNativeWindow *n);
+WMNativeWindow *gwr_winSysData(WindowPtr w);
+void wm_DestroyWindow(WindowPtr w);
+
+/* Geometry in screen pixels, top-down, bottom and right exclusive.  The
+ * window rectangle is the drawable area; the outer one adds the frame
+ * (kWMFrameTop above, kWMFrameSide left, right and below).  Setting either
+ * moves the other with it and gives the bitmap the drawable size; a shown
+ * window takes its place on the screen (ws_PlaceWindow). */
+constexpr int kWMFrameTop = 30;
+constexpr int kWMFrameSide = 4;
+void wm_GetWindowRect(WindowPtr w, Rect *out);      /* zero without a native part */
+void wm_GetWindowOuterRect(WindowPtr w, Rect *out); /* zero without a native part */
+void wm_SetWindowRect(WindowPtr w, const Rect *r);
+void wm_SetWindowOuterRect(WindowPtr w, const Rect *r);
+void wm_SetPositionMode(WindowPtr w, int mode); /* 0 position, 1 outerposition; kept */
+int wm_GetPositionMode(WindowPtr w);
+/* The number of times the window was moved or sized by the calls above. */
+int wm_GetMoveCount(WindowPtr w);
+
+/* The title: a copy of the text is kept. */
+void wm_SetWindowTitle(WindowPtr w, const char *title);
+const char *wm_GetWindowTitle(WindowPtr w); /* "" without one */
+
+/* The pointer shape (the figure's Pointer codes), and the custom shape
+ * made from a 16-by-16 pattern of 1, 2 and NaN (column by column) and its
+ * hot spot (row, column). */
+void wm_ChangeCursor(WindowPtr w, int shape);
+int wm_GetCursor(WindowPtr w);
+void wm_CreateCustomCursor(WindowPtr w, const double *pattern, const double hotSpot[2]);
+/* How often a custom pointer was made; its pattern and hot spot. */
+int wm_GetCustomCursorCount(WindowPtr w);
+const double *wm_GetCustomCursorPattern(WindowPtr w); /* 256 values, null before one */
+void wm_GetCustomCursorHotSpot(WindowPtr w, double out[2]);
+
+/* Switches kept for the window: resizable by the user, backing store,
+ * style (0 normal, 1 modal), the window manager's own fixed menu bar. */
+void wm_SetWindowResize(WindowPtr w, int on);
+int wm_GetWindowResize(WindowPtr w);
+void wm_SetWindowBackingStore(WindowPtr w, int on);
+int wm_GetWindowBackingStore(WindowPtr w);
+void wm_SetWindowStyle(WindowPtr w, int style);
+int wm_GetWindowStyle(WindowPtr w);
+void wm_SetFixedMenuBar(WindowPtr w, int on);
+int wm_GetFixedMenuBar(WindowPtr w);
+/* Resize processing: while skipped, wm_ResizeFcn does nothing.  Returns
+ * the previous setting. */
+int wm_SkipResize(WindowPtr w, int on);
+/* Lays the window's children out again (counted; nothing while skipped). */
+void wm_ResizeFcn(WindowPtr w);
+int wm_GetResizeCount(WindowPtr w);
+
+/* Whether the window must be drawn again. */
+bool wm_IsExposePending(WindowPtr w);
+void wm_SetExposePending(WindowPtr w, bool pending);
+/* The window is being printed (never, in the stand-in, unless a test says). */
+bool wm_GetPrintingFlag(WindowPtr w);
+void wm_SetPrintingFlag(WindowPtr w, bool on);
+/* The text edit under way in the window, or null (none in the stand-in). */
+void *wm_GetCurrentEdit(WindowPtr w);
+
+/* ---------------------------------------- colour tables of figure windows */
+
+/* Makes the window show the colour table (the caller keeps ownership); a
+ * window that shows one no longer makes its own. */
+void wm_InstallColortable(WindowPtr w, ColortablePtr ct);
+/* Puts the colour table's colours into the window's palette (counted). */
+void wm_InstallWindowColormap(WindowPtr w, ColortablePtr ct);
+int wm_GetColormapInstallCount(WindowPtr w);
+bool wm_IsColortableInstalled(WindowPtr w, ColortablePtr ct);
+
+/* The colour table's dither map (3m doubles, column by column), minimum
+ * colormap length, share-colours and dithering flags. */
+void wm_SetColortableDithermap(ColortablePtr ct, const double *map, int m);
+int wm_ColortableDithermapRows(ColortablePtr ct);
+const double *wm_ColortableDithermap(ColortablePtr ct); /* null when empty */
+void wm_SetColortableMinColormap(ColortablePtr ct, int m);
+int wm_ColortableMinColormap(ColortablePtr ct);
+void wm_SetColortableShareColors(ColortablePtr ct, int on);
+int wm_ColortableShareColors(ColortablePtr ct);
+bool wm_ColortableDithering(ColortablePtr ct);
+
+/* Fixed colours are counted: each allocation of a colour adds one use
+ * (a new colour joins the fixed colours after the others), each release
+ * takes one away and the colour leaves when no use is left; a release of
+ * a colour not held does nothing.  Allocating marks each colour record as
+ * gotten, releasing clears the mark.  A null colour is skipped. */
+void wm_AllocateFixedColors(ColortablePtr ct, ColorPtr *colours, int n);
+void wm_DeallocateFixedColors(ColortablePtr ct, ColorPtr *colours, int n);
+/* The uses of the fixed colour equal to rgb (0 when not held). */
+int wm_FixedColorUses(ColortablePtr ct, const double rgb[3]);
+bool wm_ColorGotten(ColorPtr c);

@@ -121,3 +121,59 @@ void UIW_BeginAnimate(WindowPtr w);
 void UIW_EndAnimate(WindowPtr w);
 int UIW_AnimateDepth();
 void ws_FlushDriverQueue();
+
+/* -------------------------------------------------- in-place text edits */
+
+/* One edit at a time per window: the editor stands over an object (a
+ * text) and holds the string being typed.  It asks the library for the
+ * object's string, font, colours, alignment and bounds through the info
+ * callback when it starts and when it is told the object changed, and
+ * hands the typed string (null when cancelled) to the finish callback
+ * when it ends.  Headless, the typing comes from posted events
+ * (ws_PostTextEditKeys, ws_PostTextEditEnd), so that scripts drive an edit
+ * as a user would. */
+struct WSTextEditInfo {
+    WindowPtr window;
+    char *string;      /* the object's lines joined by newlines; the editor frees it (utFree) */
+    FontPtr font;      /* the device font; the editor keeps a copy */
+    ColorPtr color;    /* copied */
+    ColorPtr background;
+    int horizontal;    /* alignment codes of the text */
+    int vertical;
+    Rect bounds;
+};
+using WSTextEditInfoFcn = void (*)(void *object, WSTextEditInfo *info);
+using WSTextEditFinishFcn = void (*)(void *object, const char *edited);
+/* The library installs its two callbacks once. */
+void ws_SetTextEditCallbacks(WSTextEditInfoFcn info, WSTextEditFinishFcn finish);
+/* Starts editing the object in the window, ending the window's current
+ * edit first; the two events are the ones that began it (kept, unused). */
+void ws_StartTextEdit(WindowPtr w, void *object, const void *event1, const void *event2);
+/* Ends the window's edit, handing the typed string to the finish callback. */
+void ws_FinishTextEdit(WindowPtr w);
+/* The object changed: the editor asks for its information again (with
+ * stringChanged non-zero the typed string becomes the object's). */
+void ws_UpdateTextEditProperties(WindowPtr w, int stringChanged);
+/* The object being edited in the window, or null. */
+void *wm_GetCurrentEdit(WindowPtr w);
+/* What the window's editor shows: its string and bounds (false when none). */
+bool ws_GetTextEdit(WindowPtr w, const char **string, Rect *bounds);
+/* Posts typing: the keys are appended to the edited string ("\b" erases
+ * the last character).  Posts the end of the edit: commit (the typed
+ * string) or cancel (null). */
+void ws_PostTextEditKeys(WindowPtr w, const char *keys);
+void ws_PostTextEditEnd(WindowPtr w, bool commit);
+/* ------------------------------------------------ accessors of window events */
+
+/* What a figure window installs as its event accessors; a null event
+ * answers 0, (0, 0), false or null. */
+int get_event_type(const WMEvent *e);
+Point get_event_point(const WMEvent *e);
+int get_event_char(const WMEvent *e);
+double get_event_time(const WMEvent *e);
+bool get_event_shift_key(const WMEvent *e);
+int get_event_select_type(const WMEvent *e);
+unsigned get_event_modifier_keys(const WMEvent *e);
+int get_event_keycode(const WMEvent *e);
+WMEvent *copy_event(const WMEvent *e);
+

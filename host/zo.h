@@ -956,6 +956,11 @@ void zoFindMethod(int nlhs, vxArray *plhs[], int nrhs, const vxArray *prhs[]);
  * ================================================================== */
 
 /* Tree.  All accept a child-list head where it makes sense. */
+/* A number that changes whenever the ancestors of a node that has children
+ * may have changed: a node with children is linked or unlinked, or a node
+ * loses its last child.  Linking and unlinking leaves leave it alone, so
+ * caches of ancestors keyed on nodes with children survive tree building. */
+uint64_t zoiTreeGeneration();
 ZOInterface *zoiGetParent(const ZOInterface *node); /* a head answers its owner */
 ZOInterface *zoiGetChildren(const ZOInterface *node); /* the head */
 ZOInterface *zoiGetNextSibling(const ZOInterface *node);

@@ -11,11 +11,10 @@
 
 #include "core/gobject_access.h"
 #include "core/objects.h"
-#include "figure/drawing_pending.h"
 #include "figure/figure_drawing.h"
 #include "figure/figure_services.h"
 #include "plotobj/line_record.h"
-#include "plotobj/lines_pending.h"
+#include "axes/axes_services.h"
 #include "plotobj/plotobj_services.h"
 #include "render/render_buffer.h"
 #include "wm.h"

@@ -1,4 +1,4 @@
-/* plot_classes.cpp — the plot-object classes: text, patch, surface,
+/* plot_classes.cpp — the plot-object classes: patch, surface,
  * rectangle, light and image (whose record begins with the GObject record
  * and carries a function table of its own). */
 #include "core/class_support.h"
@@ -11,9 +11,6 @@
 
 namespace {
 
-struct TextData {
-    char *string;
-};
 struct PatchData {
     int32_t pixelMargin;
 };
@@ -27,14 +24,6 @@ struct LightData {
     int32_t style;
 };
 
-void free_text(GObject *o) {
-    if (auto *d = static_cast<TextData *>(ggo_private(o))) utFree(d->string);
-    goFreePrivateRecord(o);
-}
-
-void text_methods(ClassMethods *m) { setDestroyMethod(m, free_text); }
-
-GraphicsClass g_textClass{&TEXT_object, {0, nullptr}, sizeof(TextData), text_methods, nullptr};
 GraphicsClass g_patchClass{&PATCH_object, {0, nullptr}, sizeof(PatchData), nullptr, nullptr};
 GraphicsClass g_surfaceClass{&SURFACE_object, {0, nullptr}, sizeof(SurfaceData), nullptr, nullptr};
 GraphicsClass g_rectangleClass{&RECTANGLE_object, {0, nullptr}, sizeof(RectangleData), nullptr, nullptr};
@@ -58,7 +47,6 @@ void destroy_image(GObject *o) {
 
 }  // namespace
 
-HObject *new_text_object() { return asHObject(goNewClassObject(g_textClass)); }
 HObject *new_patch_object() { return asHObject(goNewClassObject(g_patchClass)); }
 HObject *new_surface_object() { return asHObject(goNewClassObject(g_surfaceClass)); }
 HObject *new_rectangle_object() { return asHObject(goNewClassObject(g_rectangleClass)); }
@@ -78,7 +66,6 @@ HObject *new_image_object() {
     return asHObject(&image->base);
 }
 
-void register_text_class() { goPublishClass(g_textClass, defaultParentAxes); }
 void register_patch_class() { goPublishClass(g_patchClass, defaultParentAxes); }
 void register_surface_class() { goPublishClass(g_surfaceClass, defaultParentAxes); }
 void register_rectangle_class() { goPublishClass(g_rectangleClass, defaultParentAxes); }

@@ -1,11 +1,28 @@
-/* plotobj_messages.h — the messages of the plot objects and the plot
- * commands, one row per message, spelt as users see them.  Raise them with
- * plotError and plotWarning. */
+/* plotobj_messages.h — the messages of the plot objects and their
+ * commands, spelt as users see them; raise them with plotError and
+ * plotWarning. */
 #pragma once
 
 #include "core/core_messages.h"
 
 enum class PlotMsg : int {
+    /* text */
+    InvalidXOrY,
+    InvalidZ,
+    StringExpected,
+    XYSameLength,
+    XYZSameLength,
+    EachStringNeedsCoordinates,
+    NonfunctionalFontStrikeThrough, /* class, property */
+    NonfunctionalFontUnderline,     /* class, property */
+    /* contourc */
+    ContourXYLengths,
+    ContourXLength,
+    ContourYLength,
+    ContourNegativeLevels,
+    ContourLevelsNotFinite,
+    ContourNot2D,
+    ContourNoFiniteValues,
     /* line */
     LineLengths2D,
     LineLengths3D,
@@ -33,6 +50,7 @@ const CoreMessage &plotMessage(PlotMsg m);
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-security"
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 template <typename... Args>
 [[noreturn]] inline void plotError(PlotMsg m, Args... args) {
     const CoreMessage &msg = plotMessage(m);

@@ -25,6 +25,53 @@ void register_image_class();
 
 GObject *defaultParentAxes(GObject *arg);
 
+/* ------------------------------------------------------------- texts */
+
+#include "core/value_records.h"
+
+/* The text command. */
+void kdText(int nlhs, struct vxArray *plhs[], int nrhs, const struct vxArray *prhs[]);
+
+/* Accessors of a text object (the labels and the title of axes are
+ * texts too). */
+FontPtr get_text_font(GObject *text);
+void set_text_font(GObject *text, FontPtr font);
+const NStrings *get_text_String(GObject *text);
+void set_text_String(GObject *text, const NStrings *list);
+void set_text_StringFromString(GObject *text, const char *string); /* null: no string */
+ColorPtr get_text_Color(GObject *text);
+void set_text_Color(GObject *text, ColorPtr colour);
+double get_text_Rotation(GObject *text);
+void set_text_Rotation(GObject *text, double degrees);
+int get_text_HorizontalAlignment(GObject *text);
+void set_text_HorizontalAlignment(GObject *text, int value);
+int get_text_VerticalAlignment(GObject *text);
+void set_text_VerticalAlignment(GObject *text, int value);
+int get_text_Units(GObject *text);
+void set_text_Units(GObject *text, int units);
+RealPoint3 get_text_Position(GObject *text);
+void set_text_Position(GObject *text, const RealPoint3 *p);
+int get_text_Interpreter(GObject *text);
+uint8_t get_text_LatexState(GObject *text);
+void set_text_LatexState(GObject *text, uint8_t state);
+int get_text_Editing(GObject *text);
+void set_text_Editing(GObject *text, int on);
+void text_set_font_reference(GObject *text);
+/* The in-place editor's two callbacks. */
+struct WSTextEditInfo;
+void TextEditInfoFcn(GObject *text, WSTextEditInfo *info);
+void TextEditFinishFcn(GObject *text, const char *edited);
+
+/* Texts in pixels: the anchor (window pixels and depth), the pixel extent
+ * with the frame, the bounds of a plain string as the editor shows it, and
+ * the TeX-style layout calls. */
+void text_to_pixel(GObject *text, double out[3]);
+void text_ComputeExtent(GObject *text, Rect *out);
+void text_ComputeBounds(GObject *text, const char *string, Rect *out);
+void LatexGetTextExtent(GObject *text, Rect *out);
+void LatexGetTextRotatedBoundingRectangle(GObject *text, double xs[4], double ys[4], int margin);
+int PrepareLatexStringForDrawing(GObject *text, const double anchor[3], StringPackage **out);
+
 /* ---------------------------------------------------------------- lines */
 
 /* Fields of a line's record, read in place. */

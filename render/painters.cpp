@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "axes/axes_paint_services.h"
+#include "axes/axes_services.h"
 #include "core/gobject_access.h"
 #include "figure/figure_paint_services.h"
 #include "figure/figure_services.h"
@@ -27,7 +27,7 @@ PaintTarget painters_TargetOf(GObject *object) {
     if (!object) return t;
     GObject *figure = get_parent_figure(object);
     t.window = gf_window(figure);
-    if (GObject *axes = get_parent_axes(object)) t.plotBox = get_axis_smallbounds(axes);
+    if (GObject *axes = get_parent_axes(object)) t.plotBox = &get_axis_smallbounds(axes)->top;
     t.dirty = ggo_dirty(object);
     t.bounds = *ggo_bounds(object);
     t.pendingClip = gf_ClipRegion(figure);

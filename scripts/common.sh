@@ -1,6 +1,6 @@
 # Shared by scripts/demo and scripts/test: install missing Debian packages.
 KD_PACKAGES="build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-libpng-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core liblapack-dev"
+libpng-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core liblapack-dev libpcre2-dev"
 
 kd_install_packages() {
   local missing=()

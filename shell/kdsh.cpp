@@ -2,19 +2,23 @@
  *
  *   kdsh FILE [ARGS]   runs a script file (ARGS in the cell argv)
  *   kdsh -e CODE       runs code
- *   kdsh               runs standard input
+ *   kdsh               runs standard input; at a terminal, a session with
+ *                      a prompt that runs each statement as it is entered
  *
  * A name the script does not define is looked up as a function file
  * <name>.m in the folder of FILE, then in each folder of KDSH_PATH
  * (colon-separated).
  *
- * Exit status 0 when the code ends normally, 1 after an uncaught error.
+ * Exit status 0 when the code ends normally, 1 after an uncaught error or
+ * when the output could not be written, or the status given to exit.
  * The shell runs on a thread of its own with a large stack, so that the
  * recursion limit, not the stack, is what stops deep recursion.
  */
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -53,13 +57,21 @@ int run(int argc, char **argv) {
         } else if (argc >= 2 && std::strcmp(argv[1], "-") != 0) {
             std::vector<std::string> args(argv + 2, argv + argc);
             status = shell.runFile(argv[1], args);
+        } else if (isatty(STDIN_FILENO)) {
+            status = shell.runInteractive(stdin);
         } else {
             status = shell.runStream(stdin);
         }
         /* callbacks run during shut-down still find the shell */
         kdlang::stopHost();
     }
-    std::fflush(stdout);
+    /* Output that never arrived (a full disk, a closed stdout) is a failure. */
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        int e = errno;
+        std::fprintf(stderr, "error: could not write the output%s%s\n", e ? ": " : "", e ? std::strerror(e) : "");
+        return status ? status : 1;
+    }
     return status;
 }
 

@@ -250,3 +250,17 @@ void ioErrorMsg(int code) {
     default: raise(Msg::UnknownFileError, code);
     }
 }
+
+/* ========================================================= display, data */
+
+namespace {
+bool g_displayFigures = true;
+}  // namespace
+
+bool svDisplayFigures() { return g_displayFigures; }
+void svSetDisplayFigures(bool on) { g_displayFigures = on; }
+
+#ifndef KD_DATA_DIR
+#define KD_DATA_DIR "share/kd"
+#endif
+const char *svDataFolder() { return KD_DATA_DIR; }

@@ -221,7 +221,8 @@ public:
         return true;
     }
 
-    /* A new array, or null; never raises. */
+    /* A new array, or null for a fault of the file; running out of memory
+     * while making it raises, after what was made is freed. */
     vxArray *value(int depth) {
         vxArray *a = nullptr;
         try {
@@ -230,9 +231,9 @@ public:
                 return nullptr;
             }
             return a;
-        } catch (...) { /* out of memory while making it */
+        } catch (...) {
             vxDestroyArray(a);
-            return nullptr;
+            throw;
         }
     }
 
@@ -461,10 +462,14 @@ vxArray *vflGetNextVariable(vflFile *file, const char **name) {
             return nullptr;
         }
         file->name = std::move(varName);
+    } catch (const std::bad_alloc &) {
+        vxDestroyArray(value);
+        file->failed = true;
+        vxErrMsg(vxERR_OUT_OF_MEMORY);
     } catch (...) {
         vxDestroyArray(value);
         file->failed = true;
-        return nullptr;
+        throw;
     }
     if (name) *name = file->name.c_str();
     return value;

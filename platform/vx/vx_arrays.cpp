@@ -106,15 +106,26 @@ VxStorage *newStorage(vxClassID cls, size_t n) {
     return s;
 }
 
-void releaseStorage(VxStorage *s) {
-    if (!s || --s->refs > 0) return;
+namespace {
+
+/* Frees storage whose last reference went; container elements go on the
+ * work list instead of a nested call, so no depth of nesting reaches the
+ * call stack. */
+void freeStorage(VxStorage *s, std::vector<VxStorage *> *work) {
+    auto drop = [work](vxArray *e) {
+        if (!e) return;
+        listRemove(e);
+        work->push_back(e->data);
+        delete e;
+        noteDestroyed();
+    };
     if (auto *num = std::get_if<VxNumeric>(&s->v)) {
         freeBlock(num->re);
         freeBlock(num->im);
     } else if (auto *cell = std::get_if<VxCell>(&s->v)) {
-        for (vxArray *e : cell->elems) destroyTree(e);
+        for (vxArray *e : cell->elems) drop(e);
     } else if (auto *st = std::get_if<VxStruct>(&s->v)) {
-        for (vxArray *e : st->values) destroyTree(e);
+        for (vxArray *e : st->values) drop(e);
     } else if (auto *obj = std::get_if<VxObjects>(&s->v)) {
         /* The owner's release may run code that reaches arrays again:
          * the storage is gone before it runs. */
@@ -125,6 +136,24 @@ void releaseStorage(VxStorage *s) {
         return;
     }
     delete s;
+}
+
+}  // namespace
+
+void releaseStorage(VxStorage *s) {
+    if (!s || --s->refs > 0) return;
+    if (!std::holds_alternative<VxCell>(s->v) && !std::holds_alternative<VxStruct>(s->v)) {
+        std::vector<VxStorage *> none;
+        freeStorage(s, &none);
+        return;
+    }
+    std::vector<VxStorage *> work;
+    freeStorage(s, &work);
+    while (!work.empty()) {
+        VxStorage *next = work.back();
+        work.pop_back();
+        if (next && --next->refs == 0) freeStorage(next, &work);
+    }
 }
 
 vxArray *sharedHeader(const vxArray *a) {
@@ -272,7 +301,10 @@ vxArray *adopt(vxArray *container, vxArray *v) {
     /* An array already held elsewhere goes in as a shared copy, so that no
      * two owners hold one header; one that holds the container goes in as
      * a deep copy, so that no storage ends up inside itself. */
-    if (reaches(v, container->data)) {
+    /* Storage held by the container alone, which nothing contains, cannot
+     * lie inside v unless it is v's own: the walk is skipped. */
+    const bool alone = container->data->refs == 1 && !container->contained;
+    if (alone ? v->data == container->data : reaches(v, container->data)) {
         v = deepElement(v);
     } else if (v->contained) {
         v = sharedHeader(v);
@@ -688,12 +720,33 @@ const char *vxGetFieldNameByNumber(const vxArray *a, int k) {
     return a->data->strct().fields[static_cast<size_t>(k)].c_str();
 }
 
+int VxStruct::find(const char *name) const {
+    constexpr size_t kScanned = 16; /* narrower structures are searched in place */
+    if (fields.size() <= kScanned) {
+        for (size_t k = 0; k < fields.size(); ++k)
+            if (fields[k] == name) return static_cast<int>(k);
+        return -1;
+    }
+    if (index.empty()) {
+        index.reserve(fields.size());
+        for (size_t k = 0; k < fields.size(); ++k) index.emplace(fields[k], static_cast<int>(k));
+    }
+    auto it = index.find(name);
+    return it == index.end() ? -1 : it->second;
+}
+
+void VxStruct::appended() {
+    if (index.empty()) return;
+    try {
+        index.emplace(fields.back(), static_cast<int>(fields.size() - 1));
+    } catch (...) {
+        index.clear(); /* made again on the next lookup */
+    }
+}
+
 int vxGetFieldNumber(const vxArray *a, const char *name) {
     if (!vxIsStruct(a) || !name) return -1;
-    const auto &fields = a->data->strct().fields;
-    for (size_t k = 0; k < fields.size(); ++k)
-        if (fields[k] == name) return static_cast<int>(k);
-    return -1;
+    return a->data->strct().find(name);
 }
 
 int vxAddField(vxArray *a, const char *name) {
@@ -703,14 +756,23 @@ int vxAddField(vxArray *a, const char *name) {
     VxStruct &st = vxi::writable(a).strct();
     size_t nf = st.fields.size();
     size_t n = vxGetNumberOfElements(a);
-    std::vector<vxArray *> values;
-    values.reserve(vxi::checkedMul(n, nf + 1));
-    for (size_t e = 0; e < n; ++e) {
-        for (size_t k = 0; k < nf; ++k) values.push_back(st.values[e * nf + k]);
-        values.push_back(nullptr);
+    /* everything that can fail comes before the first change */
+    std::string field(name);
+    if (st.fields.size() == st.fields.capacity()) st.fields.reserve(std::max<size_t>(8, 2 * nf));
+    if (n == 1) {
+        /* the common case, a scalar structure, grows in place */
+        st.values.push_back(nullptr);
+    } else {
+        std::vector<vxArray *> values;
+        values.reserve(vxi::checkedMul(n, nf + 1));
+        for (size_t e = 0; e < n; ++e) {
+            for (size_t k = 0; k < nf; ++k) values.push_back(st.values[e * nf + k]);
+            values.push_back(nullptr);
+        }
+        st.values = std::move(values);
     }
-    st.fields.push_back(name);
-    st.values = std::move(values);
+    st.fields.push_back(std::move(field));
+    st.appended();
     return static_cast<int>(nf);
 }
 
@@ -731,6 +793,7 @@ void vxRemoveField(vxArray *a, int k) {
         }
     }
     st.fields.erase(st.fields.begin() + k);
+    st.index.clear();
     st.values = std::move(values);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -50,6 +51,12 @@ struct VxCell {
 struct VxStruct {
     std::vector<std::string> fields;
     std::vector<vxArray *> values;
+    /* Field name -> number, made on the first lookup in a wide structure
+     * so that adding N fields one by one stays linear; empty: not made. */
+    mutable std::unordered_map<std::string, int> index;
+
+    int find(const char *name) const;
+    void appended(); /* after fields.push_back */
 };
 struct VxFunction {
     std::string name;

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "wm.h"
@@ -66,11 +68,49 @@ void wm_SetWindowFontSpec(WindowPtr w, const char *family, double points) {
     if (points > 0 && std::isfinite(points)) d->fontPoints = points;
 }
 
+namespace {
+
+BumpPtr renderStringBitmap(const std::string &family, double points, const char *text, int rotation);
+
+/* Redraws draw the same labels again and again: their bitmaps are kept,
+ * keyed by everything that shapes them, and handed out as copies. */
+struct CachedBump {
+    int width, height, dx, dy;
+    std::vector<uint8_t> data;
+};
+constexpr size_t kBumpCacheEntries = 1024;
+
+std::unordered_map<std::string, CachedBump> &bumpCache() {
+    static std::unordered_map<std::string, CachedBump> cache;
+    return cache;
+}
+
+}  // namespace
+
 BumpPtr wm_DrawStringIntoBitmap(WindowPtr w, const char *text, int rotation) {
     if (!text || !*text) return nullptr;
     WMWindowDrawing *d = wmDrawing(w);
-    std::string family = d ? d->fontFamily : "DejaVu Sans";
-    double points = d ? d->fontPoints : 10.0;
+    const std::string family = d ? d->fontFamily : "DejaVu Sans";
+    const double points = d ? d->fontPoints : 10.0;
+    char size[64];
+    std::snprintf(size, sizeof size, "%.17g/%.17g/%d/", points, ws_ScreenSettings().pixelsPerInch, rotation);
+    const std::string key = family + '/' + size + text;
+    auto &cache = bumpCache();
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        BumpPtr made = renderStringBitmap(family, points, text, rotation);
+        if (!made) return nullptr;
+        if (cache.size() >= kBumpCacheEntries) cache.clear();
+        it = cache.emplace(key, CachedBump{made->width, made->height, made->dx, made->dy, made->data}).first;
+        DestroyBump(made);
+    }
+    const CachedBump &c = it->second;
+    return wm_CreateBump(c.width, c.height, c.dx, c.dy, c.data.empty() ? nullptr : c.data.data());
+}
+
+namespace {
+
+BumpPtr renderStringBitmap(const std::string &family, double points, const char *text, int rotation) {
     FT_Face face = face_for(family);
     if (!face) return nullptr;
     double pixels = points * ws_ScreenSettings().pixelsPerInch / 72.0;
@@ -91,9 +131,9 @@ BumpPtr wm_DrawStringIntoBitmap(WindowPtr w, const char *text, int rotation) {
     };
     std::vector<Piece> pieces;
     FT_Vector pen{0, 0};
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p) {
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p;) {
         FT_Set_Transform(face, &m, &pen);
-        if (FT_Load_Char(face, *p, FT_LOAD_RENDER) != 0) continue;
+        if (FT_Load_Char(face, wmNextChar(p), FT_LOAD_RENDER) != 0) continue;
         FT_GlyphSlot g = face->glyph;
         Piece piece{g->bitmap_left, g->bitmap_top, static_cast<int>(g->bitmap.width),
                     static_cast<int>(g->bitmap.rows), {}};
@@ -124,3 +164,5 @@ BumpPtr wm_DrawStringIntoBitmap(WindowPtr w, const char *text, int rotation) {
                     b->data[static_cast<size_t>(maxY - p.top + r) * width + (p.left - minX + c)] = 1;
     return b;
 }
+
+}  // namespace

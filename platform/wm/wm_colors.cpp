@@ -2,7 +2,8 @@
 #include "wm.h"
 
 ColorPtr create_ColorPtr() { return new WMColor{{0, 0, 0}}; }
-ColorPtr copy_ColorPtr(ColorPtr c) { return c ? new WMColor(*c) : nullptr; }
+/* A copy is a colour of its own: not allocated until it is. */
+ColorPtr copy_ColorPtr(ColorPtr c) { return c ? new WMColor{{c->rgb[0], c->rgb[1], c->rgb[2]}} : nullptr; }
 void destroy_ColorPtr(ColorPtr c) { delete c; }
 void set_ColorPtr_red(ColorPtr c, double v) { c->rgb[0] = v; }
 void set_ColorPtr_green(ColorPtr c, double v) { c->rgb[1] = v; }

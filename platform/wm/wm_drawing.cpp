@@ -20,21 +20,30 @@ struct WMColortable {
     std::vector<double> map;   /* 3m, column by column */
     int rows = 0;
     std::vector<double> fixed; /* 3k, row by row */
+    std::vector<int> uses;     /* per fixed colour */
+    std::vector<double> dither; /* 3d, column by column */
+    int ditherRows = 0;
+    int minColormap = 0;
+    int shareColors = 0;
     int fixedCellsInUse = 0;   /* cells handed out by wm_AllocateFixedColors */
 };
 
 /* A true-colour window needs no cells of its own: allocation only keeps
  * count, so that what is handed out is given back. */
+/* The window forms hand out cells of the colour table's counted fixed
+ * colours (below) and keep count of the cells they handed out. */
 void wm_AllocateFixedColors(WindowPtr, ColorPtr *colours, int n, ColortablePtr ct) {
     if (!ct || !colours) return;
     for (int i = 0; i < n; ++i)
         if (colours[i]) ++ct->fixedCellsInUse;
+    wm_AllocateFixedColors(ct, colours, n);
 }
 
 void wm_DeallocateFixedColors(WindowPtr, ColorPtr *colours, int n, ColortablePtr ct) {
     if (!ct || !colours) return;
     for (int i = 0; i < n; ++i)
         if (colours[i] && ct->fixedCellsInUse > 0) --ct->fixedCellsInUse;
+    wm_DeallocateFixedColors(ct, colours, n);
 }
 
 int wm_FixedColorCellsInUse(ColortablePtr ct) { return ct ? ct->fixedCellsInUse : 0; }
@@ -53,6 +62,7 @@ int to_byte(double v) {
 ColortablePtr wm_CreateColortable() {
     auto *ct = new WMColortable;
     ct->fixed = {0, 0, 0, 1, 1, 1};
+    ct->uses = {1, 1};
     return ct;
 }
 
@@ -69,6 +79,7 @@ void wm_SetColortableFixedColors(ColortablePtr ct, const double *rgbRows, int k)
     if (!ct) return;
     if (k < 0 || !rgbRows) k = 0;
     ct->fixed.assign(rgbRows, rgbRows + 3 * static_cast<size_t>(k));
+    ct->uses.assign(static_cast<size_t>(k), 1);
 }
 
 int wm_ColortableRows(ColortablePtr ct) { return ct ? ct->rows : 0; }
@@ -110,7 +121,10 @@ int fixed_ColorPtr_to_index(const double *rgb, ColortablePtr ct) {
 ColortablePtr wm_GetWindowColortable(WindowPtr w) {
     WMWindowDrawing *d = wmDrawing(w);
     if (!d) return nullptr;
-    if (!d->colortable) d->colortable = wm_CreateColortable();
+    if (!d->colortable) {
+        d->colortable = wm_CreateColortable();
+        d->ownsColortable = true;
+    }
     return d->colortable;
 }
 
@@ -190,7 +204,7 @@ void UIW_Flipud_Pixmap(uint8_t *bytes, int width, int height) {
 
 void wmFreeDrawing(WMWindowDrawing *d) {
     if (!d) return;
-    wm_DestroyColortable(d->colortable);
+    if (d->ownsColortable) wm_DestroyColortable(d->colortable);
     delete d;
 }
 
@@ -344,4 +358,86 @@ void wm_BlitTrue32(WindowPtr w, const Rect *rect, const uint32_t *pixels, int st
                 std::memcpy(&d->pixels[static_cast<size_t>(y) * d->width + t.left],
                             pixels + static_cast<size_t>(y) * stride + t.left, sizeof(uint32_t) * (t.right - t.left));
     });
+}
+
+/* ======================================== colour tables of figure windows */
+
+void wm_SetColortableDithermap(ColortablePtr ct, const double *map, int m) {
+    if (!ct) return;
+    if (m < 0 || !map) m = 0;
+    ct->ditherRows = m;
+    ct->dither.assign(map, map + 3 * static_cast<size_t>(m));
+}
+int wm_ColortableDithermapRows(ColortablePtr ct) { return ct ? ct->ditherRows : 0; }
+const double *wm_ColortableDithermap(ColortablePtr ct) {
+    return ct && ct->ditherRows > 0 ? ct->dither.data() : nullptr;
+}
+void wm_SetColortableMinColormap(ColortablePtr ct, int m) {
+    if (ct) ct->minColormap = std::max(0, m);
+}
+int wm_ColortableMinColormap(ColortablePtr ct) { return ct ? ct->minColormap : 0; }
+void wm_SetColortableShareColors(ColortablePtr ct, int on) {
+    if (ct) ct->shareColors = on != 0;
+}
+int wm_ColortableShareColors(ColortablePtr ct) { return ct ? ct->shareColors : 0; }
+/* A true-colour screen never dithers. */
+bool wm_ColortableDithering(ColortablePtr ct) { return ct && ws_ScreenSettings().depth <= 8 && ct->ditherRows > 0; }
+
+namespace {
+
+int fixed_slot(ColortablePtr ct, const double rgb[3]) {
+    const int k = wm_ColortableFixedCount(ct);
+    for (int i = 0; i < k; ++i) {
+        const double *f = &ct->fixed[3 * static_cast<size_t>(i)];
+        if (f[0] == rgb[0] && f[1] == rgb[1] && f[2] == rgb[2]) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void wm_AllocateFixedColors(ColortablePtr ct, ColorPtr *colours, int n) {
+    if (!ct || !colours) return;
+    for (int j = 0; j < n; ++j) {
+        ColorPtr c = colours[j];
+        if (!c) continue;
+        int i = fixed_slot(ct, c->rgb);
+        if (i < 0) {
+            ct->fixed.insert(ct->fixed.end(), c->rgb, c->rgb + 3);
+            ct->uses.push_back(1);
+        } else {
+            ++ct->uses[static_cast<size_t>(i)];
+        }
+        c->gotten = 1;
+    }
+}
+
+void wm_DeallocateFixedColors(ColortablePtr ct, ColorPtr *colours, int n) {
+    if (!ct || !colours) return;
+    for (int j = 0; j < n; ++j) {
+        ColorPtr c = colours[j];
+        if (!c) continue;
+        c->gotten = 0;
+        int i = fixed_slot(ct, c->rgb);
+        if (i < 0) continue;
+        if (--ct->uses[static_cast<size_t>(i)] > 0) continue;
+        ct->uses.erase(ct->uses.begin() + i);
+        ct->fixed.erase(ct->fixed.begin() + 3 * i, ct->fixed.begin() + 3 * i + 3);
+    }
+}
+
+int wm_FixedColorUses(ColortablePtr ct, const double rgb[3]) {
+    if (!ct || !rgb) return 0;
+    int i = fixed_slot(ct, rgb);
+    return i < 0 ? 0 : ct->uses[static_cast<size_t>(i)];
+}
+
+bool wm_ColorGotten(ColorPtr c) { return c && c->gotten; }
+
+void wm_InstallColortable(WindowPtr w, ColortablePtr ct) {
+    WMWindowDrawing *d = wmDrawing(w);
+    if (!d || !ct || d->colortable == ct) return;
+    if (d->ownsColortable) wm_DestroyColortable(d->colortable);
+    d->colortable = ct;
+    d->ownsColortable = false;
 }

@@ -26,6 +26,7 @@ struct WMFont {
     int units = 3;  /* points */
     int weight = 1; /* normal */
     int angle = 0;  /* normal */
+    int heightReference = 0; /* pixels a normalized size refers to; 0 the screen's */
 };
 
 namespace {
@@ -75,9 +76,30 @@ double font_get_pointsize(FontPtr f) {
     switch (f->units) {
     case 0: return f->size * 72.0;
     case 1: return f->size * 72.0 / 2.54;
-    case 2: return ppp > 0 ? f->size * ws_ScreenHeight() / ppp : 0.0;
+    case 2:
+        return ppp > 0 ? f->size * (f->heightReference > 0 ? f->heightReference : ws_ScreenHeight()) / ppp : 0.0;
     case 4: return ppp > 0 ? f->size / ppp : 0.0;
     default: return f->size;
+    }
+}
+
+void set_font_height_reference(FontPtr f, int pixels, WindowPtr) {
+    if (f) f->heightReference = pixels > 0 ? pixels : 0;
+}
+
+double font_size_in_units(FontPtr f, int units) {
+    if (!f) return 0.0;
+    units = clamp_code(units, kUnitsLast);
+    if (units == f->units) return f->size;
+    const double points = font_get_pointsize(f);
+    const double ppp = ws_GetScreenPixelsPerPoint();
+    const int reference = f->heightReference > 0 ? f->heightReference : ws_ScreenHeight();
+    switch (units) {
+    case 0: return points / 72.0;
+    case 1: return points * 2.54 / 72.0;
+    case 2: return reference > 0 ? points * ppp / reference : f->size;
+    case 4: return points * ppp;
+    default: return points;
     }
 }
 
@@ -96,20 +118,39 @@ std::string pattern_of(const WMFont &f) {
     return family + ":weight=" + weights[f.weight] + ":slant=" + slants[f.angle];
 }
 
-/* The window's face sized for its font, or null. */
-FT_Face sized_face(WindowPtr w) {
-    WMWindowDrawing *d = wmDrawing(w);
-    const std::string pattern = d ? d->fontFamily : "DejaVu Sans";
-    const double points = d ? d->fontPoints : 10.0;
-    FT_Face face = wmFontFace(pattern);
-    if (!face) return nullptr;
-    const double pixels = points * wm_PixelsPerPoint(w);
-    if (!(pixels > 0) || pixels > 4096) return nullptr;
+FT_Face sized_face(WindowPtr w) { return wmWindowFace(w); }
+
+}  // namespace
+
+std::string wmFontPattern(FontPtr f) { return f ? pattern_of(*f) : std::string("DejaVu Sans"); }
+
+FT_Face wmSizedFace(const std::string &name, double pixels) {
+    FT_Face face = wmFontFace(name);
+    if (!face) face = wmFontFace("DejaVu Sans");
+    if (!face || !(pixels > 0) || pixels > 4096) return nullptr;
     if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(pixels * 64.0)), 72, 72) != 0) return nullptr;
     return face;
 }
 
-}  // namespace
+FT_Face wmWindowFace(WindowPtr w) {
+    WMWindowDrawing *d = wmDrawing(w);
+    const std::string pattern = d ? d->fontFamily : "DejaVu Sans";
+    const double points = d ? d->fontPoints : 10.0;
+    if (!wmFontFace(pattern)) return nullptr;
+    return wmSizedFace(pattern, points * wm_PixelsPerPoint(w));
+}
+
+uint32_t wmNextChar(const unsigned char *&p) {
+    const unsigned char c = *p++;
+    int extra = c >= 0xF0 && c < 0xF8 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : 0;
+    if (c >= 0xF8) extra = 0;
+    uint32_t v = extra == 3 ? c & 0x07u : extra == 2 ? c & 0x0Fu : extra == 1 ? c & 0x1Fu : c;
+    for (int i = 0; i < extra; ++i)
+        if ((p[i] & 0xC0) != 0x80) return c; /* not a sequence: the byte itself */
+    for (int i = 0; i < extra; ++i) v = (v << 6) | (p[i] & 0x3Fu);
+    p += extra;
+    return v;
+}
 
 /* ============================================= the window's font, metrics */
 
@@ -126,8 +167,8 @@ int wm_StringWidth(WindowPtr w, const char *text) {
     FT_Face face = sized_face(w);
     if (!face) return 0;
     long advance = 0; /* 26.6 */
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p; ++p)
-        if (FT_Load_Char(face, *p, FT_LOAD_DEFAULT) == 0) advance += face->glyph->advance.x;
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p;)
+        if (FT_Load_Char(face, wmNextChar(p), FT_LOAD_DEFAULT) == 0) advance += face->glyph->advance.x;
     return static_cast<int>((advance + 32) / 64);
 }
 

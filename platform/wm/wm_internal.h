@@ -14,16 +14,19 @@ struct WMWindowDrawing {
     int height = 0;
     std::vector<uint32_t> pixels;
     ColortablePtr colortable = nullptr;
+    bool ownsColortable = true; /* false once the owner installs its own */
     bool hasClip = false;
     WMRegion clip{};
     bool dithermap = false;
     /* draw mode 2 (xor): a pixel p is drawn as old ^ p ^ xorBase */
     bool xorMode = false;
     uint32_t xorBase = 0;
-    /* the background colour EraseRect fills with */
-    double background[3] = {1, 1, 1};
     std::string fontFamily = "DejaVu Sans";
     double fontPoints = 10.0;
+    /* strings: alignment (0 left .. 2 right; 0 top .. 4 bottom), rotation */
+    int textHorizontal = 0;
+    int textVertical = 3;
+    int textRotation = 0;
     /* the painter's pen */
     struct MarkerColour {
         int kind = 0; /* 0 none, 1 colour, 2 palette index */
@@ -42,10 +45,46 @@ struct WMWindowDrawing {
     MarkerColour markerFill, markerFrame;
 };
 
+struct WMNativeWindow;
+
+struct WMWindow {
+    int objectClass = 0;
+    void *classData = nullptr;
+    bool visible = false;
+    WMFontCache *fontCache = nullptr;
+    int drawMode = 0;
+    bool hasDrawModeColor = false;
+    WMColor drawModeColor{};
+    WMWindowDrawing *drawing = nullptr; /* bitmap, colours and font, on first use */
+    WMNativeWindow *native = nullptr;   /* the native part, between create_common_window and wm_DestroyWindow */
+    WMMethods *methods = nullptr;       /* owned by whoever installed it */
+};
+
+/* An expose event of the window is about to run, and has run: the pending
+ * state ends with it unless the window was invalidated meanwhile. */
+void wmExposeWillRun(WindowPtr w);
+void wmExposeDidRun(WindowPtr w);
+
+/* Frees the native part with the record; gives a shown window its place on
+ * the screen. */
+void wmFreeNative(WindowPtr w);
+void wmPlaceShown(WindowPtr w);
+
 /* The face of a fontconfig name (a family, or a family with weight and
  * slant), loaded once for the process; null when no font file matches. */
 typedef struct FT_FaceRec_ *FT_Face;
 FT_Face wmFontFace(const std::string &name);
+/* The face of a fontconfig name sized to the pixels (the em), falling back
+ * to DejaVu Sans; null when none can be had or the size is unusable. */
+FT_Face wmSizedFace(const std::string &name, double pixels);
+/* The window's face sized for its font, or null. */
+FT_Face wmWindowFace(WindowPtr w);
+/* The fontconfig name (family, weight, slant) of a font description. */
+std::string wmFontPattern(FontPtr f);
+
+/* The next character of a UTF-8 string, advancing p; a byte that starts no
+ * valid sequence stands for itself. */
+uint32_t wmNextChar(const unsigned char *&p);
 
 /* The window's drawing state (made on first use); null for a null window. */
 WMWindowDrawing *wmDrawing(WindowPtr w);

@@ -9,38 +9,35 @@
 #include "wm_internal.h"
 #include "ws.h"
 
-void wm_SetBGColorPtr(WindowPtr w, ColorPtr colour) {
-    WMWindowDrawing *d = wmDrawing(w);
-    if (!d || !colour) return;
-    std::copy(colour->rgb, colour->rgb + 3, d->background);
-}
-
-void wm_GetBGColor(WindowPtr w, double rgb[3]) {
-    WMWindowDrawing *d = wmDrawing(w);
-    for (int c = 0; c < 3; ++c) rgb[c] = d ? d->background[c] : 1.0;
-}
-
 void wm_EraseRect(WindowPtr w, const Rect *rect) {
     WMWindowDrawing *d = wmDrawing(w);
     if (!d || !rect) return;
     wmLogCall("wm_EraseRect %d,%d,%d,%d", rect->top, rect->left, rect->bottom, rect->right);
-    const uint32_t p = wmPackColour(d->background);
-    const int top = std::max(0, rect->top), bottom = std::min(d->height, rect->bottom);
-    const int left = std::max(0, rect->left), right = std::min(d->width, rect->right);
-    for (int y = top; y < bottom; ++y) {
+    double background[3] = {1, 1, 1};
+    wm_GetBGColor(w, background);
+    const uint32_t p = wmPackColour(background);
+    Rect r{std::max(0, rect->top), std::max(0, rect->left), std::min(d->height, rect->bottom),
+           std::min(d->width, rect->right)};
+    /* a clip of one rectangle cuts the rows; only a union is tested per pixel */
+    const bool oneBox = !d->hasClip || d->clip.rects.size() <= 1;
+    if (d->hasClip && oneBox) {
+        const Rect &b = d->clip.rects.empty() ? d->clip.box : d->clip.rects.front();
+        r = {std::max(r.top, b.top), std::max(r.left, b.left), std::min(r.bottom, b.bottom),
+             std::min(r.right, b.right)};
+    }
+    for (int y = r.top; y < r.bottom; ++y) {
         uint32_t *row = d->pixels.data() + static_cast<size_t>(y) * d->width;
-        if (!d->hasClip) {
-            std::fill(row + left, row + std::max(left, right), p);
+        if (oneBox) {
+            if (r.right > r.left) std::fill(row + r.left, row + r.right, p);
             continue;
         }
-        for (int x = left; x < right; ++x)
+        for (int x = r.left; x < r.right; ++x)
             if (wm_RegionContains(&d->clip, x, y)) row[x] = p;
     }
 }
 
 void wm_SetOffscreenDrawing(WindowPtr, int) {}
 void wm_BlitOffscreenBuffer(WindowPtr) {}
-void wm_InstallWindowColormap(WindowPtr) {}
 
 namespace {
 bool emptyRect(const Rect &r) { return r.top >= r.bottom || r.left >= r.right; }
@@ -86,16 +83,29 @@ bool wm_IsWindowTrueColor(WindowPtr w) { return wm_GetScreenDepth(w) > 8; }
 void wm_GetImageTrueColor(WindowPtr w, const Rect *rect, uint8_t *data) {
     if (!rect || !data) return;
     const WMWindowDrawing *d = wmDrawing(w);
-    const size_t h = static_cast<size_t>(std::max(0, rect->bottom - rect->top));
-    const size_t width = static_cast<size_t>(std::max(0, rect->right - rect->left));
-    const size_t plane = h * width;
-    for (size_t c = 0; c < width; ++c)
-        for (size_t r = 0; r < h; ++r) {
-            const uint32_t p = pixelAt(d, rect->left + static_cast<int>(c), rect->top + static_cast<int>(r));
-            const size_t k = c * h + r;
-            data[k] = static_cast<uint8_t>(p >> 16);
-            data[plane + k] = static_cast<uint8_t>(p >> 8);
-            data[2 * plane + k] = static_cast<uint8_t>(p);
+    const int h = std::max(0, rect->bottom - rect->top), width = std::max(0, rect->right - rect->left);
+    const size_t plane = static_cast<size_t>(h) * width;
+    const int y0 = d ? std::max(0, rect->top) : 0, y1 = d ? std::min(d->height, rect->bottom) : 0;
+    const int x0 = d ? std::max(0, rect->left) : 0, x1 = d ? std::min(d->width, rect->right) : 0;
+    if (y1 - y0 < h || x1 - x0 < width) std::fill(data, data + 3 * plane, uint8_t{0});
+    if (!d) return;
+    /* rows of the bitmap are read across and written down the columns of
+     * the three planes, in tiles, so that both sides stay in the cache */
+    constexpr int kTile = 32;
+    for (int ty = y0; ty < y1; ty += kTile)
+        for (int tx = x0; tx < x1; tx += kTile) {
+            const int yEnd = std::min(y1, ty + kTile), xEnd = std::min(x1, tx + kTile);
+            for (int x = tx; x < xEnd; ++x) {
+                const size_t column = static_cast<size_t>(x - rect->left) * h;
+                uint8_t *red = data + column, *green = red + plane, *blue = green + plane;
+                for (int y = ty; y < yEnd; ++y) {
+                    const uint32_t p = d->pixels[static_cast<size_t>(y) * d->width + x];
+                    const size_t r = static_cast<size_t>(y - rect->top);
+                    red[r] = static_cast<uint8_t>(p >> 16);
+                    green[r] = static_cast<uint8_t>(p >> 8);
+                    blue[r] = static_cast<uint8_t>(p);
+                }
+            }
         }
 }
 

@@ -7,15 +7,6 @@
 #include "wm.h"
 #include "wm_internal.h"
 
-struct WMWindow {
-    int objectClass = 0;
-    void *classData = nullptr;
-    bool visible = false;
-    WMFontCache *fontCache = nullptr;
-    int drawMode = 0;
-    WMWindowDrawing *drawing = nullptr; /* bitmap, colours and font, on first use */
-};
-
 struct WMFontCache {
     int realised = 0;
 };
@@ -52,8 +43,10 @@ WMWindowDrawing *wmDrawing(WindowPtr w) {
 
 void wr_Destroy(WindowPtr w) {
     if (w == g_current) g_current = nullptr;
-    if (w) wmFreeDrawing(w->drawing);
-    if (w) wmWindowDied(w);
+    if (!w) return;
+    wmFreeNative(w);
+    wmFreeDrawing(w->drawing);
+    wmWindowDied(w);
     delete w;
 }
 
@@ -64,10 +57,14 @@ void *gwr_winClsData(WindowPtr w) { return w ? w->classData : nullptr; }
 void set_current_Window(WindowPtr w) { g_current = w; }
 WindowPtr get_current_Window() { return g_current; }
 void wm_ShowWindow(WindowPtr w) {
-    if (w) w->visible = true;
+    if (!w) return;
+    w->visible = true;
+    wmPlaceShown(w);
 }
 void wm_HideWindow(WindowPtr w) {
-    if (w) w->visible = false;
+    if (!w) return;
+    w->visible = false;
+    if (w->native) ws_RemoveWindow(w);
 }
 bool wm_IsWindowVisible(WindowPtr w) { return w && w->visible; }
 int wm_GetScreenDepth(WindowPtr) { return ws_ScreenSettings().depth; }
@@ -88,8 +85,19 @@ void wm_SetFontCache(WindowPtr w, WMFontCache *cache) {
 void wm_SetDrawMode(WindowPtr w, int mode, ColorPtr background) {
     if (!w) return;
     w->drawMode = mode;
+    w->hasDrawModeColor = background != nullptr;
+    if (background) w->drawModeColor = *background;
     WMWindowDrawing *d = wmDrawing(w);
     d->xorMode = mode == 2;
     d->xorBase = d->xorMode && background ? wmPackColour(background->rgb) : 0;
 }
 int wm_GetDrawMode(WindowPtr w) { return w ? w->drawMode : 0; }
+ColorPtr wm_GetDrawModeColor(WindowPtr w) { return w && w->hasDrawModeColor ? &w->drawModeColor : nullptr; }
+
+void guiOffsetRect(Rect *r, int dx, int dy) {
+    if (!r) return;
+    r->left += dx;
+    r->right += dx;
+    r->top += dy;
+    r->bottom += dy;
+}

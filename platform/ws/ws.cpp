@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vx.h"
+#include "wm/wm_internal.h"
 
 namespace {
 
@@ -152,10 +153,15 @@ namespace {
 WSProcessPrologue g_prologue = nullptr;
 
 void runEvent(QueuedEvent &e) {
-    if (e.window)
-        wm_DispatchEvent(e.window, &e.event);
-    else if (e.handler)
-        e.handler(e.data);
+    if (!e.window) {
+        if (e.handler) e.handler(e.data);
+        return;
+    }
+    if (!wm_IsWindowAlive(e.window)) return;
+    const bool expose = e.event.type == kWMEventExpose;
+    if (expose) wmExposeWillRun(e.window);
+    wm_DispatchEvent(e.window, &e.event);
+    if (expose) wmExposeDidRun(e.window);
 }
 
 double clockSeconds() {
@@ -262,3 +268,16 @@ int ws_ProcessPendingEvents(int max) {
                          "Event processing stopped after %d events: events keep posting events", ran);
     return ran;
 }
+
+/* ============================================== accessors of window events */
+
+int get_event_type(const WMEvent *e) { return e ? e->type : 0; }
+Point get_event_point(const WMEvent *e) { return e ? e->point : Point{0, 0}; }
+int get_event_char(const WMEvent *e) { return e ? e->character : 0; }
+double get_event_time(const WMEvent *e) { return e ? e->time : 0.0; }
+bool get_event_shift_key(const WMEvent *e) { return e && (e->modifiers & 2u); }
+int get_event_select_type(const WMEvent *e) { return e ? e->selectType : 0; }
+unsigned get_event_modifier_keys(const WMEvent *e) { return e ? e->modifiers : 0u; }
+int get_event_keycode(const WMEvent *e) { return e ? e->keycode : -1; }
+WMEvent *copy_event(const WMEvent *e) { return wm_copy_event(e); }
+

@@ -40,6 +40,7 @@ static constexpr ZOMessage kMessages[] = {
     {ZO_MSG_FIND_BAD_DEPTH, "The search depth must be a non-negative number"},
     {ZO_MSG_FIND_BAD_ARGUMENT, "Find arguments must be property names, values and options"},
     {ZO_MSG_FIND_OPERATOR, "Misplaced logical operator '%1$s'"},
+    {ZO_MSG_FIND_REGEXP, "%1$s"},
     {ZO_MSG_NO_METHOD, "No method '%1$s' for these values"},
 };
 static_assert(sizeof(kMessages) / sizeof(kMessages[0]) == ZO_MSG_COUNT, "one message per ZOMessageId");

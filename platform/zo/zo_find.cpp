@@ -6,6 +6,7 @@
  * instance; the walk.
  */
 #include "zo_internal.h"
+#include "ut.h"
 #include "vx.h"
 
 #include <cmath>
@@ -149,6 +150,10 @@ void Query::parse(int nargs, const vxArray **args) {
             Condition c{Condition::kRegexp, {}, nullptr, {}, {}};
             if (!textOf(args[i + 1], &c.name) || !textOf(args[i + 2], &c.pattern))
                 zoRaise(ZO_MSG_FIND_BAD_ARGUMENT);
+            /* a pattern that cannot be compiled is the user's error, told
+             * before anything is searched */
+            char why[512];
+            if (!utRegexpCheck(c.pattern.c_str(), why, sizeof why)) zoRaise(ZO_MSG_FIND_REGEXP, why);
             addCondition(std::move(c), "-regexp");
             i += 3;
         } else {

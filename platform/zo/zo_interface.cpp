@@ -93,10 +93,19 @@ void ZOInterface::setState(uint8_t state) { owner()->state_ = state; }
 
 /* ============================================================ tree links */
 
+namespace {
+/* See zoiTreeGeneration: moves of nodes with children, and nodes left
+ * without children, change it. */
+uint64_t g_treeGeneration = 1;
+} // namespace
+
+uint64_t zoiTreeGeneration() { return g_treeGeneration; }
+
 /* Links this (parentless) node into parent's list after `after` (a child of
  * parent, or null for the front).  Counts are the caller's business. */
 void ZOInterface::link(ZOInterface *parent, ZOInterface *after) {
     ZO_ASSERT(!parent_ && !next_ && !prev_);
+    if (childCount_ > 0) ++g_treeGeneration;
     ZOInterface *h = parent->head_;
     parent_ = parent;
     prev_ = after;
@@ -126,9 +135,13 @@ void ZOInterface::unlink() {
     prev_ = next_ = nullptr;
     parent_ = nullptr;
     --p->childCount_;
+    if (childCount_ > 0 || p->childCount_ == 0) ++g_treeGeneration;
 }
 
 static bool isInSubtreeOf(const ZOInterface *node, const ZOInterface *root) {
+    /* a root without children has only itself in its subtree: no walk */
+    if (root && !root->isHead() && zoiGetChildren(root) && zoiGetNumberOfSiblings(zoiGetChildren(root)) == 0)
+        return node == root;
     for (const ZOInterface *n = node; n; n = zoiGetParent(n))
         if (n == root) return true;
     return false;

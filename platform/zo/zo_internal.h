@@ -38,6 +38,7 @@ enum ZOMessageId : int {
     ZO_MSG_FIND_BAD_DEPTH,
     ZO_MSG_FIND_BAD_ARGUMENT,
     ZO_MSG_FIND_OPERATOR,               /* operator */
+    ZO_MSG_FIND_REGEXP,                 /* what is wrong with the pattern */
     ZO_MSG_NO_METHOD,                   /* method */
     ZO_MSG_COUNT
 };

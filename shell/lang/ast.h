@@ -125,6 +125,7 @@ struct Function {
 
 struct Program {
     std::string source;   /* file name or a short label, for messages */
+    bool fromFile = false; /* source is a file's path */
     std::vector<std::string> lines; /* the text by line, echoed while Echo is on */
     Block script;
     std::vector<std::unique_ptr<Function>> functions;

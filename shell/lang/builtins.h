@@ -55,9 +55,13 @@ KD_BUILTIN(sprintf); KD_BUILTIN(fprintf); KD_BUILTIN(disp);
 KD_BUILTIN(error); KD_BUILTIN(warning); KD_BUILTIN(lasterr); KD_BUILTIN(lastwarn);
 KD_BUILTIN(assert); KD_BUILTIN(eval); KD_BUILTIN(feval); KD_BUILTIN(pause);
 KD_BUILTIN(tic); KD_BUILTIN(toc); KD_BUILTIN(feature); KD_BUILTIN(imwrite);
+KD_BUILTIN(exit);
 /* window events posted by scripts (builtins_events.cpp) */
-KD_BUILTIN(ws_answer); KD_BUILTIN(ws_button_down); KD_BUILTIN(ws_button_up); KD_BUILTIN(ws_close);
+KD_BUILTIN(ws_answer); KD_BUILTIN(ws_button_down); KD_BUILTIN(ws_button_up);
 KD_BUILTIN(ws_expose); KD_BUILTIN(ws_key); KD_BUILTIN(ws_motion); KD_BUILTIN(ws_pending); KD_BUILTIN(ws_resize);
+/* graphics host functions and window-system functions (builtins_graphics.cpp) */
+KD_BUILTIN(gcf); KD_BUILTIN(gca); KD_BUILTIN(closereq); KD_BUILTIN(close); KD_BUILTIN(clf);
+KD_BUILTIN(hold); KD_BUILTIN(newplot); KD_BUILTIN(ws_window); KD_BUILTIN(ws_close);
 #undef KD_BUILTIN
 
 }  // namespace kdlang

@@ -47,19 +47,20 @@ Point screenPointAt(const BuiltinCall &c, size_t i, WindowPtr w) {
     return p;
 }
 
-uint16_t modifiersAt(const BuiltinCall &c, size_t i) {
+/* The window events' modifier bits: 0 control, 1 shift, 2 alt. */
+unsigned modifiersAt(const BuiltinCall &c, size_t i) {
     if (c.nargin() <= i) return 0;
     const vxArray *a = c.arg(i);
-    auto one = [&](const std::string &name) -> uint16_t {
-        if (name == "shift") return kWMShift;
-        if (name == "control") return kWMControl;
-        if (name == "alt") return kWMAlt;
+    auto one = [&](const std::string &name) -> unsigned {
+        if (name == "control") return 1;
+        if (name == "shift") return 2;
+        if (name == "alt") return 4;
         if (name.empty()) return 0;
         badArgument(c, "modifiers are 'shift', 'control' and 'alt'.");
     };
     if (vxIsChar(a)) return one(stringOf(a));
     if (!vxIsCell(a)) badArgument(c, "the modifiers must be a name or a cell of names.");
-    uint16_t bits = 0;
+    unsigned bits = 0;
     for (size_t k = 0; k < vxGetNumberOfElements(a); ++k) {
         const vxArray *e = vxGetCell(a, k);
         if (!e || !vxIsChar(e)) badArgument(c, "the modifiers must be a name or a cell of names.");
@@ -78,18 +79,12 @@ void bi_ws_expose(BuiltinCall &c) {
     post(figureWindowAt(c, 0), e);
 }
 
-void bi_ws_close(BuiltinCall &c) {
-    WMEvent e{};
-    e.type = kWMEventClose;
-    post(figureWindowAt(c, 0), e);
-}
-
 /* ws_key(fig, key, modifiers, keycode): key is a character, or a byte as a
  * number (the halves of a two-byte character are posted one by one). */
 void bi_ws_key(BuiltinCall &c) {
     WindowPtr w = figureWindowAt(c, 0);
     WMEvent e{};
-    e.type = kWMEventKeyDown;
+    e.type = kWMEventKey;
     const vxArray *key = c.arg(1);
     if (vxIsChar(key)) {
         std::string s = stringOf(key);
@@ -98,14 +93,14 @@ void bi_ws_key(BuiltinCall &c) {
     } else {
         const long long byte = integerAt(c, 1, "the key");
         if (byte < 0 || byte > 255) badArgument(c, "the key must be one character or a byte.");
-        e.character = static_cast<uint8_t>(byte);
+        e.character = static_cast<int>(byte);
     }
     e.modifiers = modifiersAt(c, 2);
     e.keycode = e.character;
     if (c.nargin() > 3) {
         const long long code = integerAt(c, 3, "the key code");
-        if (code < 0 || code > 4294967295LL) badArgument(c, "the key code must be a whole number from 0.");
-        e.keycode = static_cast<uint32_t>(code);
+        if (code < -1 || code > 2147483647LL) badArgument(c, "the key code must be a whole number from -1.");
+        e.keycode = static_cast<int>(code);
     }
     post(w, e);
 }
@@ -163,8 +158,7 @@ void bi_ws_resize(BuiltinCall &c) {
     const int left = static_cast<int>(std::floor(v[0])) - 1;
     const int bottom = ws_ScreenHeight() - static_cast<int>(std::floor(v[1])) + 1;
     Rect r{bottom - static_cast<int>(v[3]), left, bottom, left + static_cast<int>(v[2])};
-    ws_PlaceWindow(w, &r);
-    wm_SetDrawableSize(w, r.right - r.left, r.bottom - r.top);
+    wm_SetWindowRect(w, &r);
     WMEvent e{};
     e.type = kWMEventResize;
     post(w, e);

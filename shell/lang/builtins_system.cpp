@@ -26,7 +26,10 @@ void bi_error(BuiltinCall &c) {
         auto text = [&](const char *field) {
             int k = vxGetFieldNumber(a, field);
             Value v = k >= 0 ? fieldValue(a, 0, k) : makeString("");
-            return isString(v.get()) ? stringOf(v.get()) : std::string();
+            if (vxIsEmpty(v.get()) && !vxIsCell(v.get()) && !vxIsStruct(v.get())) return std::string();
+            if (!isString(v.get()))
+                badArgument(c, std::string("the field ") + field + " of the error structure must be text.");
+            return stringOf(v.get());
         };
         std::string msg = text("message");
         if (msg.empty()) return;
@@ -119,12 +122,26 @@ void bi_eval(BuiltinCall &c) {
     std::string fallback = stringAt(c, 1, "the catch code");
     try {
         run(code);
+    } catch (const ShellExit &) {
+        throw;
     } catch (...) {
         HostError e = currentHostError();
         vxSetLastErrIdAndMsg(e.identifier().c_str(), e.message().c_str());
         c.out.clear();
         run(fallback);
     }
+}
+
+/* exit and quit: the session ends with the status given (0 by default). */
+void bi_exit(BuiltinCall &c) {
+    int status = 0;
+    if (c.nargin() == 1) {
+        double v = scalarAt(c, 0, "the exit status");
+        if (!std::isfinite(v) || v != std::floor(v) || v < 0 || v > 255)
+            badArgument(c, "the exit status must be a whole number from 0 to 255.");
+        status = static_cast<int>(v);
+    }
+    c.shell.requestExit(status);
 }
 
 void bi_feval(BuiltinCall &c) {
@@ -137,10 +154,6 @@ void bi_feval(BuiltinCall &c) {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-/* A headless shell has no keyboard to wait for: pause never sleeps
- * longer than this, whatever it is asked. */
-constexpr double kLongestPause = 10.0;
 
 uint64_t nowMicros() {
     return static_cast<uint64_t>(
@@ -158,12 +171,17 @@ void bi_pause(BuiltinCall &c) {
         seconds = scalarAt(c, 0, "the time");
         if (std::isnan(seconds) || seconds < 0) badArgument(c, "the time must be a non-negative number of seconds.");
     }
-    seconds = std::min(seconds, kLongestPause);
-    auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    /* Past a few decades the wait is as good as endless: only an interrupt
+     * ends it. */
+    const bool endless = !(seconds < 1e9);
+    auto until = Clock::now() +
+                 std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(endless ? 0.0 : seconds));
     for (;;) {
         inProcessPendingEvents();
+        c.shell.checkInterrupt();
         auto now = Clock::now();
-        if (now >= until) return;
+        if (!endless && now >= until) return;
+        if (endless) until = now + std::chrono::milliseconds(10);
         Clock::duration left = until - now;
         Clock::duration slice = std::min<Clock::duration>(left, std::chrono::milliseconds(10));
         std::this_thread::sleep_for(slice);

@@ -35,8 +35,9 @@ namespace kdlang {
 class Interpreter::CallDepth {
 public:
     explicit CallDepth(Interpreter &in) : in_(in) {
+        /* Top-level commands always run, so that a limit can be set back. */
         int limit = inGetMaxFrameCount();
-        if (in.depth_ >= limit) langError(LangMsg::RecursionLimit, limit);
+        if (in.depth_ > 0 && in.depth_ >= limit) langError(LangMsg::RecursionLimit, limit);
         checkStack();
         ++in.depth_;
     }
@@ -117,7 +118,41 @@ void Interpreter::tick() {
         unsigned long long budget = stepBudget_;
         langError(LangMsg::StepLimit, budget);
     }
+    checkInterrupt();
+}
+
+void Interpreter::checkInterrupt() {
+    if (exitRequested_) throw ShellExit(exitStatus_);
     if (utIsInterruptPending()) utLongjmpIfInterruptPending();
+}
+
+void Interpreter::requestExit(int status) {
+    exitRequested_ = true;
+    exitStatus_ = status;
+    throw ShellExit(status);
+}
+
+void Interpreter::notePlace(const Stmt &s) {
+    std::exception_ptr e = std::current_exception();
+    if (e == noted_.error) return; /* an inner statement noted it */
+    const ProgramPtr &p = currentProgram();
+    noted_.error = e;
+    noted_.place = ErrorPlace{p && p->fromFile ? p->source : std::string(), s.line};
+    HostError h = currentHostError();
+    noted_.identifier = h.identifier();
+    noted_.message = h.message();
+}
+
+bool Interpreter::errorPlace(ErrorPlace *out) const {
+    std::exception_ptr e = std::current_exception();
+    if (!e || !noted_.error || noted_.place.source.empty()) return false;
+    if (e != noted_.error) {
+        /* the same error raised again as a new exception */
+        HostError h = currentHostError();
+        if (h.identifier() != noted_.identifier || h.message() != noted_.message) return false;
+    }
+    *out = noted_.place;
+    return true;
 }
 
 Interpreter::Interpreter() {
@@ -194,6 +229,15 @@ Flow Interpreter::execBlock(const Block &b) {
 }
 
 Flow Interpreter::exec(const Stmt &s) {
+    try {
+        return execStatement(s);
+    } catch (...) {
+        notePlace(s);
+        throw;
+    }
+}
+
+Flow Interpreter::execStatement(const Stmt &s) {
     tick();
     checkStack();
     if (inGetEcho()) echo(s);
@@ -297,6 +341,8 @@ Flow Interpreter::execTry(const Stmt &s) {
     HostError caught("", "");
     try {
         return execBlock(s.body);
+    } catch (const ShellExit &) {
+        throw;
     } catch (...) {
         caught = currentHostError();
     }
@@ -594,7 +640,8 @@ Values Interpreter::evalIndexed(const Expr &e, int nargout) {
  *   3. a command registered by the library;
  *   4. a built-in;
  *   5. a function file <name>.m in the folder of the script file being
- *      run, then in each folder of KDSH_PATH (colon-separated), in order.
+ *      run, then in each folder of KDSH_PATH (colon-separated), in order;
+ *   6. a graphics host function (newplot, closereq, gcf, ...).
  * Anything else is an undefined function or variable. */
 Interpreter::Callee Interpreter::resolve(const std::string &name) {
     Callee c;
@@ -616,7 +663,10 @@ Interpreter::Callee Interpreter::resolve(const std::string &name) {
         c.kind = Callee::Builtin;
     } else {
         std::string path = findFunctionFile(name);
-        if (path.empty()) return c;
+        if (path.empty()) {
+            if ((c.builtin = findGraphicsBuiltin(name))) c.kind = Callee::Builtin;
+            return c;
+        }
         FunctionFilePtr file = loadFunctionFile(name, path);
         c.kind = Callee::UserFunction;
         c.function = LocalFunction{file->program, file->program->functions.front().get(), file};
@@ -674,7 +724,7 @@ FunctionFilePtr Interpreter::loadFunctionFile(const std::string &name, const std
     if (!in) langError(LangMsg::FileRead, path.c_str());
     std::ostringstream text;
     text << in.rdbuf();
-    ProgramPtr program = parseProgram(text.str(), path);
+    ProgramPtr program = parseProgram(text.str(), path, true);
     if (!program->script.empty() || program->functions.empty())
         langError(LangMsg::ScriptAsFunction, name.c_str(), path.c_str());
     auto file = std::make_shared<FunctionFile>();
@@ -687,7 +737,7 @@ FunctionFilePtr Interpreter::loadFunctionFile(const std::string &name, const std
 bool Interpreter::isCallable(const std::string &name) const {
     if (frame().file && frame().file->locals.count(name)) return true;
     return functions_.count(name) || inFindCommand(name.c_str()) || findBuiltin(name) ||
-           !findFunctionFile(name).empty();
+           !findFunctionFile(name).empty() || findGraphicsBuiltin(name);
 }
 
 Values Interpreter::callNamed(const std::string &name, const Values &args, int nargout) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -49,6 +50,9 @@ struct BuiltinEntry {
 
 /* The table of built-ins (builtins_*.cpp), looked up by name. */
 const BuiltinEntry *findBuiltin(const std::string &name);
+/* The graphics host functions (builtins_graphics.cpp): looked up after
+ * function files, so that a file of the same name replaces one. */
+const BuiltinEntry *findGraphicsBuiltin(const std::string &name);
 
 /* A function file as parsed: its first function is the entry, and all its
  * functions are local functions seen from its own code. */
@@ -66,6 +70,22 @@ struct Closure {
     const Expr *node = nullptr; /* the AnonFn node */
     std::vector<std::pair<std::string, Value>> captured;
     FunctionFilePtr file;
+};
+
+/* Thrown by exit and quit: no try/catch of the language stops it. */
+class ShellExit : public HostError {
+public:
+    explicit ShellExit(int status) : HostError("VORMEL:exit", "The session was ended by exit."), status_(status) {}
+    int status() const { return status_; }
+
+private:
+    int status_;
+};
+
+/* Where a run-time error happened: the innermost statement it left. */
+struct ErrorPlace {
+    std::string source; /* the file's path */
+    int line = 0;
 };
 
 enum class Flow : uint8_t { Normal, Break, Continue, Return };
@@ -128,6 +148,18 @@ public:
     void setStepBudget(uint64_t steps) { stepBudget_ = steps; }
     uint64_t steps() const { return steps_; }
     void tick();
+    /* Acts on a pending interrupt (Ctrl-C). */
+    void checkInterrupt();
+
+    /* exit and quit: throws ShellExit now and at every later statement, so
+     * that library code that catches errors cannot keep the session going. */
+    [[noreturn]] void requestExit(int status);
+    /* Drops the request once the shell has ended the run. */
+    void clearExit() { exitRequested_ = false; }
+
+    /* Inside a catch: the file and line of a script or function file where
+     * the error in flight happened, when it came from one. */
+    bool errorPlace(ErrorPlace *out) const;
 
     /* The program currently running (for messages and closures). */
     const ProgramPtr &currentProgram() const;
@@ -164,6 +196,8 @@ private:
     /* statements */
     Flow execBlock(const Block &b);
     Flow exec(const Stmt &s);
+    Flow execStatement(const Stmt &s);
+    void notePlace(const Stmt &s);
     void execExprStmt(const Stmt &s);
     void execAssign(const Stmt &s);
     Flow execFor(const Stmt &s);
@@ -220,6 +254,13 @@ private:
     uint64_t steps_ = 0;
     uint64_t stepBudget_ = 0;
     int depth_ = 0;
+    bool exitRequested_ = false;
+    int exitStatus_ = 0;
+    struct NotedPlace {
+        std::exception_ptr error;
+        ErrorPlace place;
+        std::string identifier, message;
+    } noted_;
 };
 
 /* The error record bound by "catch err": fields message and identifier. */

@@ -32,12 +32,17 @@ public:
     Shell &operator=(const Shell &) = delete;
 
     /* Each returns the exit status: 0 when the code ended normally, 1 after
-     * an uncaught error (printed as "error: <message> (<identifier>)").
+     * an uncaught error (printed as "error: <message> (<identifier>)",
+     * followed by the file and line when it happened in a file), or the
+     * status given to exit.
      * runFile also makes the file's folder the first one searched for
      * function files (KDSH_PATH follows). */
     int runFile(const std::string &path, const std::vector<std::string> &args = {});
     int runCode(const std::string &code, const std::string &label = "command line");
     int runStream(std::FILE *in, const std::string &label = "standard input");
+    /* A session at a terminal: a prompt, each statement run as it is
+     * entered, until the end of input or exit. */
+    int runInteractive(std::FILE *in, const std::string &label = "standard input");
 
     /* Output goes to these instead of stdout and stderr when set. */
     void captureOutput(std::string *out, std::string *err);

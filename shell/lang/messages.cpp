@@ -108,6 +108,7 @@ constexpr LangMessage kMessages[] = {
     {LangMsg::BadFileId, "VORMEL:badfid", "Invalid file identifier."},
     {LangMsg::FileOpen, "VORMEL:fileOpen", "Unable to open file \"%s\" for writing."},
     {LangMsg::FileRead, "VORMEL:fileOpen", "Unable to open file \"%s\"."},
+    {LangMsg::FileIsFolder, "VORMEL:fileOpen", "Unable to run \"%s\": it is a folder, not a script file."},
     {LangMsg::TocFirst, "VORMEL:toc:callTicFirst",
      "You must call TIC without an output argument before calling TOC without an input argument."},
     {LangMsg::NoShell, "VORMEL:noInterpreter", "No host shell is running."},

@@ -69,6 +69,7 @@ enum class LangMsg : int {
     BadFileId,
     FileOpen,
     FileRead,
+    FileIsFolder,
     TocFirst,
     NoShell,
     ImageWrite,

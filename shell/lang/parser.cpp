@@ -19,9 +19,10 @@ public:
     Parser(std::string_view src, const std::string &label)
         : src_(src), label_(label), toks_(tokenize(src, label)) {}
 
-    ProgramPtr program() {
+    ProgramPtr program(bool fromFile) {
         auto prog = std::make_shared<Program>();
         prog->source = label_;
+        prog->fromFile = fromFile;
         for (size_t at = 0; at <= src_.size();) {
             size_t end = src_.find('\n', at);
             if (end == std::string_view::npos) end = src_.size();
@@ -616,9 +617,9 @@ private:
 
 }  // namespace
 
-ProgramPtr parseProgram(std::string_view src, const std::string &label) {
+ProgramPtr parseProgram(std::string_view src, const std::string &label, bool fromFile) {
     Parser p(src, label);
-    return p.program();
+    return p.program(fromFile);
 }
 
 }  // namespace kdlang

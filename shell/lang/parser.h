@@ -12,6 +12,7 @@
 
 namespace kdlang {
 
-ProgramPtr parseProgram(std::string_view src, const std::string &label);
+/* fromFile: label is the path of the file the source was read from. */
+ProgramPtr parseProgram(std::string_view src, const std::string &label, bool fromFile = false);
 
 }  // namespace kdlang

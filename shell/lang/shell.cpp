@@ -6,6 +6,8 @@
  */
 #include "lang/kdlang.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -181,38 +183,92 @@ void Shell::captureOutput(std::string *out, std::string *err) {
 
 namespace {
 
-int guarded(Interpreter &in, const std::function<void()> &f) {
+/* Runs f and prints an uncaught error; with place, also the file and line
+ * it happened at when it came from a file.  exit and quit end the run with
+ * their status; *exited tells the caller. */
+int guarded(Interpreter &in, const std::function<void()> &f, bool *exited = nullptr, bool place = false) {
     try {
         f();
         std::fflush(stdout);
         return 0;
+    } catch (const ShellExit &e) {
+        in.clearExit();
+        std::fflush(stdout);
+        if (exited) *exited = true;
+        return e.status();
     } catch (...) {
         HostError e = currentHostError();
         vxSetLastErrIdAndMsg(e.identifier().c_str(), e.message().c_str());
         printError(&in, e);
+        ErrorPlace where;
+        if (place && in.errorPlace(&where))
+            in.writeError("  in " + where.source + ", line " + std::to_string(where.line) + "\n");
         return 1;
     }
+}
+
+bool endsWith(const std::string &s, const char *tail) {
+    size_t n = std::strlen(tail);
+    return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+/* Brackets still open at the end of text, outside strings and comments;
+ * a quote after a name, a number, a closing bracket or a quote is a
+ * transpose. */
+int openBrackets(const std::string &text) {
+    int depth = 0;
+    bool inString = false;
+    char prev = ' ';
+    for (size_t i = 0; i < text.size(); ++i) {
+        char ch = text[i];
+        if (inString) {
+            if (ch == '\'') {
+                if (i + 1 < text.size() && text[i + 1] == '\'') ++i;
+                else inString = false;
+            } else if (ch == '\n') {
+                inString = false;
+            }
+            prev = '\'';
+            continue;
+        }
+        if (ch == '%') {
+            while (i < text.size() && text[i] != '\n') ++i;
+            prev = ' ';
+            continue;
+        }
+        if (ch == '\'' && !(std::isalnum(static_cast<unsigned char>(prev)) || prev == '_' || prev == ')' ||
+                            prev == ']' || prev == '}' || prev == '\'' || prev == '.')) {
+            inString = true;
+            continue;
+        }
+        if (ch == '(' || ch == '[' || ch == '{') ++depth;
+        if ((ch == ')' || ch == ']' || ch == '}') && depth > 0) --depth;
+        if (ch != ' ' && ch != '\t') prev = ch;
+    }
+    return depth;
 }
 
 }  // namespace
 
 int Shell::runFile(const std::string &path, const std::vector<std::string> &args) {
     return guarded(*interp_, [&] {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) langError(LangMsg::FileIsFolder, path.c_str());
         std::ifstream file(path, std::ios::binary);
         if (!file) langError(LangMsg::FileRead, path.c_str());
         std::ostringstream text;
         text << file.rdbuf();
+        if (file.bad() || (!text && file.peek() != std::char_traits<char>::eof())) langError(LangMsg::FileRead, path.c_str());
         Value argv = makeCell({1, args.size()});
         for (size_t i = 0; i < args.size(); ++i) vxSetCell(argv.edit(), i, makeString(args[i]).release());
         interp_->setVariable("argv", argv);
         /* absolute, so that function files are still found from the
          * script's folder whatever the working folder becomes */
-        std::error_code ec;
         std::filesystem::path full = std::filesystem::absolute(path, ec);
         interp_->setScriptFolder(ec ? std::string() : full.parent_path().string());
-        interp_->runScript(parseProgram(text.str(), path));
-        inProcessPendingEvents(); /* what the script posted last runs before it ends */
-    });
+        interp_->runScript(parseProgram(text.str(), path, true));
+        inProcessPendingEvents();
+    }, nullptr, true);
 }
 
 int Shell::runCode(const std::string &code, const std::string &label) {
@@ -227,7 +283,48 @@ int Shell::runStream(std::FILE *in, const std::string &label) {
     char buf[4096];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) code.append(buf, n);
+    if (std::ferror(in)) {
+        printError(interp_.get(), "", "could not read " + label);
+        return 1;
+    }
     return runCode(code, label);
+}
+
+/* A statement runs as soon as it is complete: lines that leave a block or
+ * a bracket open wait for the rest. */
+int Shell::runInteractive(std::FILE *in, const std::string &label) {
+    std::string pending;
+    char *line = nullptr;
+    size_t capacity = 0;
+    int status = 0;
+    for (;;) {
+        interp_->write(pending.empty() ? ">> " : "");
+        std::fflush(stdout);
+        if (getline(&line, &capacity, in) < 0) break;
+        pending += line;
+        std::string trimmed = pending.substr(0, pending.find_last_not_of(" \t\r\n") + 1);
+        if (endsWith(trimmed, "...") || openBrackets(pending) > 0) continue; /* the rest is on the next line */
+        ProgramPtr program;
+        try {
+            program = parseProgram(pending, label);
+        } catch (const HostError &e) {
+            if (endsWith(e.message(), "Unexpected end of input.") || endsWith(e.message(), "is missing its 'end'."))
+                continue;
+            printError(interp_.get(), e);
+            pending.clear();
+            continue;
+        }
+        pending.clear();
+        bool exited = false;
+        status = guarded(*interp_, [&] { interp_->runScript(program); }, &exited);
+        if (exited) {
+            std::free(line);
+            return status;
+        }
+    }
+    std::free(line);
+    interp_->write("\n");
+    return 0;
 }
 
 RunResult runCaptured(const std::string &code) {

@@ -1,8 +1,12 @@
 /* The axes' label slots: a copied axes keeps its copied labels, and a text
  * that leaves its axes (moved away or deleted) is no label of it. */
 #include "axes/axes_services.h"
+#include "axes_fixture.h"
 #include "core/kd_fixture.h"
 #include "core/tree_rules.h"
+#include "axes/render_data.h"
+#include "core/kd_property_api.h"
+#include "plotobj/plotobj_services.h"
 
 namespace {
 
@@ -11,7 +15,7 @@ protected:
     GObject *fig = nullptr, *ax = nullptr;
     void SetUp() override {
         kdtest::Started::SetUp();
-        fig = kdtest::makeChild(FIGURE_object, root);
+        fig = axestest::makeFigure(root);
         ax = kdtest::makeChild(AXES_object, fig);
     }
     GObject *text() { return kdtest::makeChild(TEXT_object, ax); }
@@ -81,6 +85,34 @@ TEST_F(Labels, ATextThatLeavesIsForgotten) {
      * listener goes with it). */
     HO_Delete(ax);
     EXPECT_EQ(get_axis_label(ax2, 3), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+/* The label cache: the layout's colour reaches a label until the user
+ * gives the label one of its own. */
+TEST_F(Labels, AxisColourReachesALabelUntilTheUserSetsOne) {
+    GObject *xlabel = text();
+    set_axis_label_child(xlabel, 0);
+    auto colour = [](double r, double g, double b) {
+        vxArray *a = vxCreateDoubleMatrix(1, 3, vxREAL);
+        vxGetPr(a)[0] = r, vxGetPr(a)[1] = g, vxGetPr(a)[2] = b;
+        return a;
+    };
+    vxArray *red = colour(1, 0, 0), *green = colour(0, 1, 0), *blue = colour(0, 0, 1);
+    GO_Set(ax, "XColor", red);
+    EXPECT_EQ(ColorRGB(get_text_Color(xlabel))[0], 1);
+    GO_Set(xlabel, "Color", green);
+    GO_Set(ax, "XColor", blue);
+    EXPECT_EQ(ColorRGB(get_text_Color(xlabel))[1], 1) << "the user's colour stays";
+    ard_label_cache_reset(ax, 0);
+    GO_Set(ax, "XColor", red);
+    EXPECT_EQ(ColorRGB(get_text_Color(xlabel))[0], 1) << "after a reset the layout's colour comes back";
+    vxDestroyArray(red);
+    vxDestroyArray(green);
+    vxDestroyArray(blue);
 }
 
 }  // namespace

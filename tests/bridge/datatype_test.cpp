@@ -149,11 +149,11 @@ TEST_F(Fixture, ColormapsAreCheckedAndStoredAsTheirValues) {
     PropertyRecord map = make("Colormap", kTypeNReals, 0x3ff, kVisPublic);
     map.getConvert = test_get_colormap;
     {
-        KDPropInfo prop(&map, "figure");
+        KDPropInfo prop(&map, "gizmo"); /* the figure class has its own */
         map.propInfo = &prop;
         auto *type = dynamic_cast<KDColormapType *>(prop.getDataType());
         ASSERT_NE(type, nullptr);
-        EXPECT_STREQ(type->getName(), "figureColormapType");
+        EXPECT_STREQ(type->getName(), "gizmoColormapType");
         auto *values = static_cast<NReals *>(type->convertFromVormel(vxCreateDoubleMatrix(2, 3, vxREAL)));
         ASSERT_NE(values, nullptr);
         EXPECT_EQ(values->count, 6);
@@ -165,7 +165,7 @@ TEST_F(Fixture, ColormapsAreCheckedAndStoredAsTheirValues) {
             EXPECT_STREQ(e.getMessage(), "Colormap must have 3 columns");
         }
     }
-    EXPECT_EQ(ZOTypeRepository::getType("figureColormapType"), nullptr) << "gone with its prop info";
+    EXPECT_EQ(ZOTypeRepository::getType("gizmoColormapType"), nullptr) << "gone with its prop info";
     EXPECT_EQ(map.propInfo, nullptr) << "the record is unlinked from a prop info that goes";
     kdSetColormapConverters(nullptr, nullptr);
 }

@@ -41,12 +41,12 @@ TEST_F(Fixture, AFigureMadeThroughTheObjectModelIsCreatedDrawnAndConnectedOnce) 
     EXPECT_EQ(ggo_parent(fig), root);
     EXPECT_EQ(zoi->getState(), ZO_STATE_ALIVE);
     EXPECT_NE(g_kdFlags.drawNow, 0) << "raised, and left for the next redraw batch";
-    /* The connection listener went with the first parent change: only the
-     * being-destroyed listener is left. */
-    EXPECT_EQ(zoi->getNumberOfListeners(), 1u);
+    /* The connection listener went with the first parent change: the
+     * being-destroyed listener and the display's three are left. */
+    EXPECT_EQ(zoi->getNumberOfListeners(), 4u);
     zoiSetParent(zoi, nullptr);
     zoiSetParent(zoi, ggo_zoi(root));
-    EXPECT_EQ(zoi->getNumberOfListeners(), 1u);
+    EXPECT_EQ(zoi->getNumberOfListeners(), 4u);
     zodDestroyObject(fig);
     zoi->releaseReference(); /* the caller's reference from the creation */
 }
@@ -63,7 +63,7 @@ TEST_F(Fixture, TheConnectionListenerLeavesItsSourceBeforeItGoes) {
     zoi->addListener(&after, zoi->getEventSource(), ZOInterface::objectParentChangedEvent());
     zoiSetParent(zoi, ggo_zoi(root));
     EXPECT_EQ(later, 1);
-    EXPECT_EQ(zoi->getNumberOfListeners(), before + 1) << "the connection listener is gone";
+    EXPECT_EQ(zoi->getNumberOfListeners(), before + 1 + 3) << "the connection listener is gone; the display's three came";
     zoiSetParent(zoi, nullptr);
     EXPECT_EQ(later, 2);
     zoi->removeListener(&after, zoi->getEventSource(), ZOInterface::objectParentChangedEvent());

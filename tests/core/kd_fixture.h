@@ -3,6 +3,8 @@
  * make objects under a parent. */
 #pragma once
 
+#include "sv.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,6 +51,8 @@ protected:
         vxSetWarningStream(nullptr);
         vxSetRegisterInternalFcnsFcn(recordRegistration);
         ASSERT_EQ(kdInitialize(), 0);
+        /* Figures of the unit tests carry no built-in menu bar and toolbar. */
+        svSetFeature("FigureTools", 0);
         root = get_root_object();
         ASSERT_NE(root, nullptr);
     }

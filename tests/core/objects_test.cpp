@@ -23,7 +23,10 @@ TEST_F(Started, NewObjectStartsWithTheGenericValues) {
         GObject *o = asGObject(utCreateQNObject(cls));
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(hoGetClass(o), cls);
-        EXPECT_EQ(o->flags, 0x1d0u);
+        /* Texts are born unclipped and flat (and the change of Clipping
+         * marks them for redrawing). */
+        const uint32_t flags = cls == TEXT_object ? (0x1d0u & ~kFlagClipping) | kFlagFlat | kFlagNeedsRedraw : 0x1d0u;
+        EXPECT_EQ(o->flags, flags);
         EXPECT_EQ(ggo_HandleVisibility(o), 0);
         EXPECT_EQ(ggo_BusyAction(o), 0);
         EXPECT_TRUE(ggo_interruptible(o));
@@ -35,7 +38,8 @@ TEST_F(Started, NewObjectStartsWithTheGenericValues) {
         EXPECT_TRUE(vxIsStruct(ggo_ApplicationData(o)));
         EXPECT_EQ(vxGetNumberOfFields(ggo_ApplicationData(o)), 0);
         double h = hoGetHandle(o);
-        EXPECT_NE(h, std::floor(h)) << "objects are born with fractional handles";
+        if (cls == FIGURE_object) EXPECT_EQ(h, std::floor(h)) << "figures take integer handles";
+        else EXPECT_NE(h, std::floor(h)) << "objects are born with fractional handles";
         EXPECT_EQ(handle2pointer(h), asHObject(o));
         EXPECT_EQ(ggo_zoi(o)->getDatabaseClass(), kdClassFor(cls));
         HO_Delete(o);

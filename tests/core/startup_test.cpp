@@ -63,7 +63,7 @@ TEST_F(Started, FeatureSwitchesWithDefaults) {
     const struct {
         const char *name;
         int value;
-    } features[] = {{"FigureTools", 1},    {"GetOpenGLInfo", 1}, {"GetOpenGLData", 1}, {"OpenGLMode", 2},
+    } features[] = {{"FigureTools", 0} /* the fixture's */,    {"GetOpenGLInfo", 1}, {"GetOpenGLData", 1}, {"OpenGLMode", 2},
                     {"UseGenericOpenGL", 0}, {"ClipLines", 0},   {"NewMovieFormat", 1}, {"CorrectMath", 0},
                     {"DoubleHandles", 1}, {"HitTestHonorZ", 1}};
     for (const auto &f : features) EXPECT_EQ(svGetFeature(f.name), f.value) << f.name;

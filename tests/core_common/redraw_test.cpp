@@ -7,6 +7,7 @@
 #include "core/kd_fixture.h"
 #include "core/redraw.h"
 #include "core/value_records.h"
+#include "figure/figure_services.h"
 
 using kdtest::makeChild;
 using kdtest::Started;
@@ -45,7 +46,7 @@ Rect rect(int top, int left, int bottom, int right) {
     return r;
 }
 
-/* A figure with a window: the figure's private record begins with it. */
+/* A figure with its window. */
 class Redraw : public Started {
 protected:
     void SetUp() override {
@@ -66,15 +67,12 @@ protected:
         sv.black = black;
         previous = goSetRedrawServices(sv);
         fig = makeChild(FIGURE_object, root);
-        window = wr_Create();
-        *static_cast<WindowPtr *>(ggo_private(fig)) = window;
+        window = gf_window(fig);
         ax = makeChild(AXES_object, fig);
         Rect axBounds = rect(10, 10, 110, 210);
         sgo_bounds(ax, &axBounds);
     }
     void TearDown() override {
-        *static_cast<WindowPtr *>(ggo_private(fig)) = nullptr;
-        wr_Destroy(window);
         goSetRedrawServices(previous);
         destroy_ColorPtr(white);
         destroy_ColorPtr(black);

@@ -534,10 +534,11 @@ TEST_F(Writer, AxesPropertiesFollowTheirModes) {
     EXPECT_FALSE(axis_property_is_manual(o, "CLim"));
     zodDestroyObject(o);
 
-    /* The axes carry no Mode records yet: every property counts as manual. */
+    /* The axes answer from their own Modes and view source. */
     GObject *ax = create(AXES_object, create(FIGURE_object, root));
-    for (const char *name : {"XLim", "YTick", "ZTickLabel", "View", "Xform", "CameraPosition", "Tag"})
-        EXPECT_TRUE(axis_property_is_manual(ax, name)) << name;
+    for (const char *name : {"XLim", "YTick", "ZTickLabel", "Xform", "CameraPosition", "CameraUpVector"})
+        EXPECT_FALSE(axis_property_is_manual(ax, name)) << name;
+    for (const char *name : {"View", "Tag", "Color"}) EXPECT_TRUE(axis_property_is_manual(ax, name)) << name;
 }
 
 }  // namespace

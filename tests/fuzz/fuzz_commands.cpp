@@ -1,6 +1,7 @@
 /* fuzz_commands.cpp — the command gateway: set, get, reset, delete,
  * ishandle, the tree commands (findobj, copyobj, setappdata, rmappdata,
- * waitfor) and the structure commands (handle2struct, struct2handle)
+ * waitfor), the structure commands (handle2struct, struct2handle),
+ * contourc and axes
  * called with argument lists built from the fuzz input, on a small live
  * tree, the tree checked after every call.
  *
@@ -39,6 +40,8 @@ const Command kCommands[] = {
     /* the creation commands' share: a class name, then pairs */
     {"kdfuzz_object", kdfuzz::kdfuzz_object},
     {"handle2struct", handle2struct}, {"struct2handle", struct2handle},
+    {"figure", kdFigure},
+    {"contourc", contourc}, {"axes", axes_command},
     /* the plot family */
     {"line", kdLine},         {"plot", kdPlot},         {"plot3", kdPlot3},     {"loglog", kdLoglog},
     {"semilogx", kdSemilogx}, {"semilogy", kdSemilogy},

@@ -108,8 +108,8 @@ for name, data in cases.items():
 # the arguments.  Handles are picked by their place in the tree: 0 root,
 # 1 figure, 2 axes, 3 line, ... (fuzz_support.h, makeTree).
 cmd = os.path.join(HERE, "corpus", "fuzz_commands")
-SET, GET, RESET, DELETE, ISHANDLE, FINDOBJ, COPYOBJ, SETAPPDATA, RMAPPDATA, WAITFOR, CREATE, H2S, S2H = range(13)
-LINE, PLOT, PLOT3, LOGLOG, SEMILOGX, SEMILOGY = range(13, 19)
+SET, GET, RESET, DELETE, ISHANDLE, FINDOBJ, COPYOBJ, SETAPPDATA, RMAPPDATA, WAITFOR, CREATE, H2S, S2H, FIGURE, CONTOURC, AXES = range(16)
+LINE, PLOT, PLOT3, LOGLOG, SEMILOGX, SEMILOGY = range(16, 22)
 CLASSES_OF_CREATE = ["", "root", "figure", "axes", "line", "text", "patch", "surface", "image", "light",
                      "rectangle", "uicontrol", "uimenu", "uicontextmenu", "uitoolbar", "uipushtool",
                      "uitoggletool", "fig", "li"]
@@ -182,6 +182,23 @@ seeds = {
     "struct2handle_root": restore(0, 0),
     # the first element's children replaced by a number
     "struct2handle_changed": restore(1, 0, change=bytes([1, 0, 3, 1]) + matrix([1])),
+    "figure_new": call(FIGURE, 1) + call(FIGURE, 1, value(text_array("Tag")), value(text_array("on"))),
+    "figure_select": call(FIGURE, 0, handle(1)) + call(FIGURE, 1, value(matrix([7]))),
+    "figure_refused": call(FIGURE, 1, value(matrix([-3]))) + call(FIGURE, 1, value(matrix([2.5])))
+    + call(FIGURE, 1, handle(1), value(text_array("Tag")), value(text_array("on"))),
+    "figure_out_of_memory": failing(FIGURE, 1, 30),
+    "contourc_levels": call(CONTOURC, 1, value(matrix([0, 0, 0, 0, 1, 0, 0, 0, 0], rows=3)), value(matrix([0.5, 0.5]))),
+    "contourc_default": call(CONTOURC, 1, value(matrix([1, 3, 2, 4], rows=2)), value(free_text("any"))),
+    "contourc_count": call(CONTOURC, 1, value(matrix([1, 3, 2, 4], rows=2)), value(matrix([2.5]))),
+    "contourc_xy": call(CONTOURC, 1, value(matrix([1, 2, 3])), value(matrix([10, 20])),
+                        value(matrix([1, 4, 2, 5, 3, 6], rows=2)), value(matrix([3]))),
+    "contourc_nan": call(CONTOURC, 1, value(matrix([1, 1, float("nan"), 0, 1, 1, 0, 0, 0], rows=3)),
+                         value(matrix([0.5, 0.5]))),
+    "axes_create": call(AXES, 1, value(text_array("Parent")), handle(1), value(text_array("Tag")), value(text_array("on"))),
+    "axes_current": call(AXES, 0, handle(2)),
+    "axes_not_axes": call(AXES, 0, handle(3)),
+    "axes_view": call(SET, 0, handle(2), value(free_text("View")), value(matrix([-37.5, 30])))
+    + call(GET, 1, handle(2), value(free_text("CurrentPoint"))),
     "plot_matrix": call(PLOT, 1, matrix([1, 2, 3, 4, 5, 6], rows=3)),
     "plot_spec_pairs": call(PLOT, 1, matrix([1, 2, 3]), matrix([3, 1, 2]), value(text_array("r--o")),
                             value(text_array("LineWidth")), matrix([2])),

@@ -2,14 +2,14 @@
 % the feature switches hold their start values.
 
 % startup-1: every command of a later subsystem answers that it is not here yet.
-names = {'contourc', 'uigetfile', 'uiputfile', 'uigetdir', 'getframe', 'movie', ...
+names = {'uigetfile', 'uiputfile', 'uigetdir', 'movie', ...
          'patch', 'fill', 'fill3', 'uisetcolor', 'uisetfont', 'trmginput', ...
-         'axes', 'figure', 'dragrect', 'hittest', 'rbbox', ...
+         'dragrect', 'hittest', 'rbbox', ...
          'gs_get_buttonmotion', 'waitforbuttonpress', 'image', 'light', ...
-         'rectangle', 'selectmoveresize', 'surface', 'text', ...
+         'rectangle', 'selectmoveresize', 'surface', ...
          'uicontextmenu', 'uicontrol', 'uimenu', 'uimenufcn', 'uipushtool', ...
          'uitoggletool', 'uitoolbar'};
-assert(numel(names) == 32);
+assert(numel(names) == 27);
 for k = 1:numel(names)
     expect_error(['startup-1 ' names{k}], [names{k} '(0)'], 'VORMEL:Kodavine:NotAvailable', ...
                  sprintf('The command ''%s'' is not available in this version of the graphics library', names{k}));
@@ -23,8 +23,10 @@ for k = 1:size(switches, 1)
     assert(feature(switches{k, 1}) == switches{k, 2}, ['startup-2 ' switches{k, 1}]);
 end
 
-% startup-3: the OpenGL queries answer whether the plug-in is loaded.
-for name = {'GetOpenGLInfo', 'GetOpenGLData'}
-    v = feature(name{1});
-    assert(isequal(v, 0) || isequal(v, 1), ['startup-3 ' name{1}]);
-end
+% startup-3: the OpenGL queries answer whether the plug-in is loaded, and
+% with it the engine's data; neither leaves a figure behind.
+v = feature('GetOpenGLInfo');
+assert(isequal(v, 0) || isequal(v, 1), 'startup-3 GetOpenGLInfo');
+v = feature('GetOpenGLData');
+assert(isequal(v, 0) || isstruct(v), 'startup-3 GetOpenGLData');
+assert(isempty(get(0, 'Children')), 'startup-3 no figure left');

@@ -1,0 +1,577 @@
+/* projection.cpp — point projection through an axes' render matrices,
+ * polyline clipping and decimation, unprojection, colour data to colormap
+ * positions, View angles of a view matrix, and CurrentPoint.
+ *
+ * Divisions: normalisation; points; polylines and the decimator;
+ * unit-box points; pixels back to data; colour data; view angles;
+ * current point.
+ */
+#include "axes/projection.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "axes/axes_camera.h"
+#include "axes/axes_messages.h"
+#include "axes/axes_record.h"
+#include "axes/axes_services.h"
+#include "axes/render_data.h"
+#include "figure/figure_services.h"
+#include "numerics.h"
+#include "ut.h"
+#include "vx.h"
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kPi = 3.14159265358979323846;
+constexpr int32_t kNoPixelInt = -32768;
+const PixelRecord kBreak{kInvalidPixel, kInvalidPixel, 0.0};
+
+/* ========================================================= normalisation */
+
+/* What every projection reads of the axes, fetched once (laying out). */
+struct Projector {
+    const double *M = nullptr;
+    const double *offset = nullptr;
+    const double *scale = nullptr;
+    const double *limits = nullptr;
+    int log[3] = {0, 0, 0};
+
+    explicit Projector(GObject *axes) {
+        M = get_axis_rendertransform(axes);
+        offset = get_axis_renderoffset(axes);
+        scale = get_axis_renderscale(axes);
+        AxisRenderData *ard = get_axis_ard(axes);
+        limits = ard ? GetArdRenderLimits(ard) : nullptr;
+        for (int k = 0; k < 3; ++k) log[k] = get_axis_scale(axes, k);
+    }
+    bool ok() const { return M && offset && scale && limits; }
+
+    /* The normalised render coordinate of v on axis k; false when the
+     * point cannot be shown. */
+    bool normalise(int k, double v, double *n) const {
+        if (!std::isfinite(v)) return false;
+        double w = v;
+        if (log[k]) {
+            if (v > 0 && limits[2 * k] > 0) w = std::log10(v);
+            else if (v < 0 && limits[2 * k + 1] < 0) w = -std::log10(-v);
+            else return false;
+        }
+        /* A unit scale (every axis but an overflowing one) divides by
+         * nothing: the same value without the division. */
+        *n = (scale[k] == 1.0 ? w : w / scale[k]) - offset[k];
+        return true;
+    }
+
+    /* Projects a valid point; false when it lands at the camera plane or
+     * off every finite pixel. */
+    bool project(const double n[3], PixelRecord *out) const {
+        const double h = M[3] * n[0] + M[7] * n[1] + M[11] * n[2] + M[15];
+        if (h == 0.0) return false;
+        out->x = (M[0] * n[0] + M[4] * n[1] + M[8] * n[2] + M[12]) / h;
+        out->y = (M[1] * n[0] + M[5] * n[1] + M[9] * n[2] + M[13]) / h;
+        out->depth = M[2] * n[0] + M[6] * n[1] + M[10] * n[2] + M[14];
+        return std::isfinite(out->x) && std::isfinite(out->y) && std::isfinite(out->depth);
+    }
+
+    bool point(double x, double y, double z, PixelRecord *out) const {
+        double n[3];
+        return normalise(0, x, &n[0]) && normalise(1, y, &n[1]) && normalise(2, z, &n[2]) && project(n, out);
+    }
+};
+
+/* Truncated toward zero and saturated to the i32 range (NaN gives 0). */
+int32_t trunc_pixel(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return 2147483647;
+    if (v <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int32_t>(v);
+}
+
+int32_t clamp_pixel(double v) {
+    const int i = utDbl2Int(v);
+    return i < -32767 ? -32767 : (i > 32767 ? 32767 : i);
+}
+
+}  // namespace
+
+/* ================================================================ points */
+
+void gs_data3_to_pixel_array(const double *x, const double *y, const double *z, GObject *axes, PixelRecord *out,
+                             int n) {
+    const Projector p(axes);
+    for (int i = 0; i < n; ++i)
+        if (!p.ok() || !p.point(x[i], y[i], z ? z[i] : 0.0, &out[i])) out[i] = kBreak;
+}
+
+/* ============================================ polylines and the decimator */
+
+void gs_decimate_init(PixelDecimator *d, bool decimate) {
+    d->last = kBreak;
+    d->lastWord = -1;
+    d->lastPixel[0] = d->lastPixel[1] = kNoPixelInt;
+    d->stepState = 0;
+    d->runOpen = 0;
+    d->breakPending = 0;
+    d->decimate = decimate ? 1 : 0;
+}
+
+void gs_decimate_append(PixelDecimator *d, const PixelRecord &p, int32_t word) {
+    ProjectedPolyline &out = *d->out;
+    if (static_cast<int32_t>(out.points.size()) == d->capacity) {
+        /* Grow by the share of the input still to come. */
+        int32_t grown = d->capacity + 2;
+        if (d->processed > 0) {
+            const double ratio = static_cast<double>(d->total) / d->processed + 0.1;
+            const double want = ratio * d->capacity;
+            if (want > d->capacity && want < 2147483647.0) grown = std::max(grown, static_cast<int32_t>(want));
+        }
+        d->capacity = grown;
+        out.points.reserve(grown);
+        out.words.reserve(grown);
+    }
+    out.points.push_back(p);
+    out.words.push_back(word);
+}
+
+void gs_decimate_replace_last(PixelDecimator *d, const PixelRecord &p, int32_t word) {
+    if (d->out->points.empty()) return;
+    d->out->points.back() = p;
+    d->out->words.back() = word;
+}
+
+namespace {
+
+void close_run(PixelDecimator *d, bool checkLast) {
+    if (!(d->runHigh.y == d->runFirst.y || (checkLast && d->runHigh.y == d->last.y)))
+        gs_decimate_append(d, d->runHigh, d->runHighWord);
+    if (!(d->runLow.y == d->runFirst.y || (checkLast && d->runLow.y == d->last.y)))
+        gs_decimate_append(d, d->runLow, d->runLowWord);
+    d->runOpen = 0;
+}
+
+}  // namespace
+
+void gs_decimate_add_point(PixelDecimator *d, const PixelRecord &p, int32_t word) {
+    const bool isBreak = p.x == kInvalidPixel;
+    if (isBreak && d->runOpen) {
+        d->breakPending = 1;
+        return;
+    }
+    const int32_t px = trunc_pixel(p.x), py = trunc_pixel(p.y);
+    if (!isBreak && d->runOpen && d->breakPending) {
+        if (px == d->runColumn) {
+            d->breakPending = 0; /* the two pieces join in this column */
+        } else {
+            close_run(d, false);
+            d->breakPending = 0;
+            d->last = kBreak;
+            d->lastWord = -1;
+            gs_decimate_append(d, kBreak, -1);
+            d->lastPixel[0] = d->lastPixel[1] = kNoPixelInt;
+        }
+    }
+    /* In 64 bits: pixels far off the window must not overflow. */
+    const int64_t dx = int64_t(px) - d->lastPixel[0], dy = int64_t(py) - d->lastPixel[1];
+    if (dx == 0 && dy == 0) return;
+    if (!d->decimate) {
+        gs_decimate_append(d, p, word);
+    } else if ((dx == 0 && (dy == 1 || dy == -1) && d->stepState == 1) ||
+               (dy == 0 && (dx == 1 || dx == -1) && d->stepState == 2)) {
+        gs_decimate_replace_last(d, p, word);
+        d->stepState = 0;
+    } else if (dx == 0) {
+        if (!d->runOpen) {
+            d->runOpen = 1;
+            d->runFirst = d->runHigh = d->runLow = d->last;
+            d->runFirstWord = d->runHighWord = d->runLowWord = d->lastWord;
+            d->runColumn = px;
+            d->stepState = (dy == 1 || dy == -1) ? 2 : 0;
+        } else {
+            d->stepState = 0;
+        }
+        if (d->runHigh.y < p.y) {
+            d->runHigh = p;
+            d->runHighWord = word;
+        } else if (d->runLow.y > p.y) {
+            d->runLow = p;
+            d->runLowWord = word;
+        }
+    } else {
+        if (d->runOpen) {
+            close_run(d, true);
+            gs_decimate_append(d, d->last, d->lastWord);
+        }
+        gs_decimate_append(d, p, word);
+        /* Only a unit step right after a unit step may replace a corner. */
+        d->stepState = (dy == 0 && (dx == 1 || dx == -1)) ? 1 : 0;
+    }
+    d->last = p;
+    d->lastWord = word;
+    d->lastPixel[0] = px;
+    d->lastPixel[1] = py;
+}
+
+void gs_decimate_flush(PixelDecimator *d) {
+    if (d->runOpen) close_run(d, false);
+}
+
+int gs_project_clip_points(const double *x, const double *y, const double *z, GObject *axes, ProjectedPolyline &out,
+                           int n, const Rect *clip, bool decimate) {
+    out.points.clear();
+    out.words.clear();
+    out.extent = PixelExtent{32767, 32767, -32768, -32768};
+    const Projector proj(axes);
+    if (n <= 0 || !proj.ok()) return 0;
+    const double wanted = clip ? 3.0 * (static_cast<double>(clip->right) - clip->left) : 1500.0;
+    int32_t capacity = wanted >= n ? n : (wanted > 0 ? static_cast<int32_t>(wanted) : 0);
+    if (capacity < 2) capacity = 2;
+    out.points.reserve(capacity);
+    out.words.reserve(capacity);
+    PixelDecimator dec{};
+    dec.out = &out;
+    dec.capacity = capacity;
+    dec.total = n;
+    gs_decimate_init(&dec, decimate);
+
+    auto feed = [&](const PixelRecord &r, int32_t word) {
+        gs_decimate_add_point(&dec, r, word);
+        if (r.x == kInvalidPixel) return;
+        PixelExtent &e = out.extent;
+        e.xmin = std::min(e.xmin, r.x), e.ymin = std::min(e.ymin, r.y);
+        e.xmax = std::max(e.xmax, r.x), e.ymax = std::max(e.ymax, r.y);
+    };
+    auto inside = [&](const PixelRecord &r) {
+        return clip->left <= r.x && r.x <= clip->right && clip->top <= r.y && r.y <= clip->bottom;
+    };
+
+    bool previousValid = false;
+    PixelRecord previous{};
+    int32_t previousWord = -1;
+    for (int k = 0; k < n; ++k) {
+        dec.processed = k;
+        PixelRecord current;
+        if (!proj.point(x[k], y[k], z ? z[k] : 0.0, &current)) {
+            gs_decimate_flush(&dec);
+            gs_decimate_append(&dec, kBreak, -1);
+            gs_decimate_init(&dec, decimate);
+            previousValid = false;
+            continue;
+        }
+        if (!previousValid) {
+            if (!clip || inside(current)) feed(current, k);
+        } else if (!clip || (inside(previous) && inside(current))) {
+            feed(current, k); /* nothing to clip */
+        } else {
+            PixelRecord s = previous, e = current;
+            int32_t sWord = previousWord, eWord = k;
+            bool sMoved = false, dropped = false;
+            for (int edge = 0; edge < 4 && !dropped; ++edge) {
+                auto dist = [&](const PixelRecord &r) {
+                    switch (edge) {
+                    case 0: return r.x - clip->left;
+                    case 1: return r.y - clip->top;
+                    case 2: return clip->right - r.x;
+                    default: return clip->bottom - r.y;
+                    }
+                };
+                const double dS = dist(s), dE = dist(e);
+                if (dS < 0 && dE < 0) {
+                    dropped = true;
+                } else if (dS < 0 || dE < 0) {
+                    const double t = dS / (dS - dE);
+                    const PixelRecord c{s.x + t * (e.x - s.x), s.y + t * (e.y - s.y), s.depth + t * (e.depth - s.depth)};
+                    if (dS < 0) {
+                        s = c;
+                        sWord = -1;
+                        sMoved = true;
+                    } else {
+                        e = c;
+                        eWord = -1;
+                    }
+                }
+            }
+            if (!dropped) {
+                if (sMoved) {
+                    feed(kBreak, -1);
+                    feed(s, sWord);
+                }
+                feed(e, eWord);
+            }
+        }
+        previous = current;
+        previousWord = k;
+        previousValid = true;
+    }
+    dec.processed = n;
+    gs_decimate_flush(&dec);
+    return static_cast<int>(out.points.size());
+}
+
+/* ======================================================= unit-box points */
+
+void gs_point3_to_pixel(double x, double y, double z, GObject *axes, int32_t out[2], double *depth) {
+    AxisRenderData *ard = get_axis_ard(axes);
+    if (!ard || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
+        out[0] = out[1] = kNoPixelInt;
+        *depth = 0.0;
+        return;
+    }
+    double p[3] = {x, y, z};
+    for (int k = 0; k < 3; ++k)
+        if (get_axis_dir(axes, k)) p[k] = 1.0 - p[k];
+    const double *M = GetARDNormRenderTransform(ard);
+    const double h = M[3] * p[0] + M[7] * p[1] + M[11] * p[2] + M[15];
+    out[0] = clamp_pixel(std::floor((M[0] * p[0] + M[4] * p[1] + M[8] * p[2] + M[12]) / h));
+    out[1] = clamp_pixel(std::floor((M[1] * p[0] + M[5] * p[1] + M[9] * p[2] + M[13]) / h));
+    *depth = M[2] * p[0] + M[6] * p[1] + M[10] * p[2] + M[14];
+}
+
+void gs_normalized3Dmatrix_to_pixel(const vxArray *points, GObject *axes, int32_t **pixels, double **depths) {
+    if (!points || vxGetN(points) != 3 || !vxIsDouble(points)) {
+        axesWarning(AxesMsg::NotThreeColumns);
+        return;
+    }
+    const size_t n = vxGetM(points);
+    const double *e = vxGetPr(points);
+    *pixels = static_cast<int32_t *>(utMallocWithCheck(2 * (n ? n : 1) * sizeof(int32_t)));
+    *depths = static_cast<double *>(vxCalloc(n ? n : 1, sizeof(double)));
+    for (size_t i = 0; i < n; ++i) gs_point3_to_pixel(e[i], e[i + n], e[i + 2 * n], axes, *pixels + 2 * i, *depths + i);
+}
+
+/* ================================================== pixels back to data */
+
+int gs_pixel_to_render_points(GObject *axes, double px, double py, double depth, double x[2], double y[2],
+                              double z[2]) {
+    const double *Minv = get_axis_inverserendertransform(axes);
+    const double *o = get_axis_renderoffset(axes);
+    const double *s = get_axis_renderscale(axes);
+    get_axis_smallbounds(axes);
+    AxisRenderData *ard = get_axis_ard(axes);
+    if (!Minv || !o || !s || !ard) return 0;
+    double depths[2] = {depth, depth};
+    int count = 1;
+    if (std::isnan(depth)) {
+        /* The depth range of the box's corners, a margin beyond each end. */
+        const double *M = GetARDNormRenderTransform(ard);
+        double lo = HUGE_VAL, hi = -HUGE_VAL;
+        for (int k = 0; k < 8; ++k) {
+            const double c[3] = {(k & 4) ? 1.0 : 0.0, (k & 2) ? 1.0 : 0.0, (k & 1) ? 1.0 : 0.0};
+            const double d = M[2] * c[0] + M[6] * c[1] + M[10] * c[2] + M[14];
+            lo = std::min(lo, d), hi = std::max(hi, d);
+        }
+        depths[0] = lo - 100;
+        depths[1] = hi + 100;
+        count = 2;
+    }
+    const double cx = utDbl2Int(px) + 0.5, cy = utDbl2Int(py) + 0.5;
+    double *out[3] = {x, y, z};
+    for (int i = 0; i < count; ++i) {
+        const double v[4] = {cx, cy, depths[i], 1.0};
+        double q[4];
+        for (int r = 0; r < 4; ++r) q[r] = Minv[r] * v[0] + Minv[r + 4] * v[1] + Minv[r + 8] * v[2] + Minv[r + 12] * v[3];
+        for (int k = 0; k < 3; ++k) out[k][i] = q[3] == 0.0 ? kNaN : (q[k] / q[3] + o[k]) * s[k];
+    }
+    return count;
+}
+
+int gs_pixel_to_data_points(GObject *axes, double px, double py, double depth, double x[2], double y[2], double z[2]) {
+    const int count = gs_pixel_to_render_points(axes, px, py, depth, x, y, z);
+    AxisRenderData *ard = get_axis_ard(axes);
+    if (!ard) return count;
+    double *out[3] = {x, y, z};
+    for (int k = 0; k < 3; ++k) {
+        if (!get_axis_scale(axes, k)) continue;
+        const bool positive = GetArdRenderLimits(ard)[2 * k] > 0;
+        for (int i = 0; i < count; ++i) out[k][i] = positive ? std::pow(10.0, out[k][i]) : -std::pow(10.0, -out[k][i]);
+    }
+    return count;
+}
+
+/* ========================================================== colour data */
+
+int axes_colormap_length(GObject *axes) {
+    GObject *fig = axes ? get_parent_figure(axes) : nullptr;
+    WindowPtr w = fig ? gf_window(fig) : nullptr;
+    return w ? wm_ColortableRows(wm_GetWindowColortable(w)) : 0;
+}
+
+std::vector<double> cdata_to_colormap_positions(const double *data, int m, int n, int L, double cmin, double cmax,
+                                                bool scaled) {
+    const size_t total = static_cast<size_t>(m > 0 ? m : 0) * static_cast<size_t>(n > 0 ? n : 0);
+    std::vector<double> result(total, kInvalidPixel);
+    if (L <= 0) return result;
+    const double top = (1.0 - utGetEps()) * L;
+    const double f = scaled ? L / (cmax - cmin) : 1.0;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < m; ++i) {
+            const double v = data[i + static_cast<size_t>(j) * m];
+            double r = kInvalidPixel;
+            if (!std::isnan(v)) {
+                r = std::isinf(v) ? v : (scaled ? (v - cmin) * f : v - 1.0);
+                r = r > top ? top : (r < 0 ? 0 : r);
+            }
+            result[static_cast<size_t>(i) * n + j] = r;
+        }
+    return result;
+}
+
+std::vector<double> gs_scale_cdata_to_colormap(const double *data, int m, int n, GObject *axes, bool scaled) {
+    const int L = axes_colormap_length(axes);
+    double cmin = 0, cmax = 1;
+    if (scaled && L > 0) {
+        update_axis_render_data(axes);
+        const double *c = GetArdRenderLimits(get_axis_ard(axes)) + 2 * kLimC;
+        cmin = c[0];
+        cmax = c[1];
+    }
+    return cdata_to_colormap_positions(data, m, n, L, cmin, cmax, scaled);
+}
+
+/* ============================================================ view angles */
+
+void view_angles_from_matrix(const double *m, double angles[2]) {
+    angles[0] = angles[1] = utGetRealMax();
+    double a[9], tau[3];
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) a[r + 3 * c] = m[r + 4 * c];
+    if (vlDgeqrf(3, 3, a, 3, tau) != 0) return;
+    /* The angles read Q's third row as minus the view direction, which
+     * holds when R's diagonal is negative: each column of Q whose diagonal
+     * entry of R came out positive is turned over (A = (Q D)(D R)). */
+    double sign[3];
+    for (int k = 0; k < 3; ++k) sign[k] = a[k + 3 * k] > 0 ? -1.0 : 1.0;
+    if (vlDorgqr(3, 3, 3, a, 3, tau) != 0) return;
+    const double q20 = a[2] * sign[0], q21 = a[2 + 3] * sign[1], q22 = a[2 + 6] * sign[2];
+    angles[0] = (q20 == 0 && q21 == 0) ? 0.0 : utFdlibm_atan2(q20, -q21) * 180.0 / utGetPI();
+    angles[1] = utFdlibm_asin(q22) * 180.0 / utGetPI();
+}
+
+/* ========================================================== current point */
+
+void compute_axis_currentpoint(double x[2], double y[2], double z[2], GObject *axes, int h, int v) {
+    AxisRenderData *ard = get_axis_ard(axes);
+    double *out[3] = {x, y, z};
+    for (double *o : out) o[0] = o[1] = kNaN;
+    if (!ard) return;
+    update_axis_render_data(axes);
+    const double *R = GetArdRenderLimits(ard);
+    double B[3][2];
+    bool logAxis[3];
+    for (int k = 0; k < 3; ++k) {
+        logAxis[k] = get_axis_scale(axes, k) == 1;
+        const double lo = R[2 * k], hi = R[2 * k + 1];
+        if (logAxis[k]) {
+            if (lo > 0) B[k][0] = std::log10(lo), B[k][1] = std::log10(hi);
+            else B[k][0] = -std::log10(-lo), B[k][1] = -std::log10(-hi);
+        } else {
+            B[k][0] = lo, B[k][1] = hi;
+        }
+    }
+    double fx[2], fy[2], fz[2];
+    if (gs_pixel_to_render_points(axes, h, v, kNaN, fx, fy, fz) != 2) return;
+    const double p0[3] = {fx[0], fy[0], fz[0]};
+    const double d[3] = {fx[1] - fx[0], fy[1] - fy[0], fz[1] - fz[0]};
+    const double eps = utGetEps(), tol = 20 * eps;
+    double W[3][2];
+    for (int k = 0; k < 3; ++k) {
+        W[k][0] = B[k][0] - std::fabs(B[k][0]) * tol;
+        W[k][1] = B[k][1] + std::fabs(B[k][1]) * tol;
+    }
+    double found[2][3], ts[2];
+    int nfound = 0;
+    for (int axis = 2; axis >= 0 && nfound < 2; --axis) {
+        const double denom = d[axis];
+        if (!(std::fabs(denom) > 2 * eps)) continue;
+        for (int side = 0; side < 2 && nfound < 2; ++side) {
+            const double t = (B[axis][side] - p0[axis]) / denom;
+            if (!(t > -10 * eps && t < 1 + 10 * eps)) continue;
+            double q[3];
+            bool in = true;
+            for (int k = 0; k < 3; ++k) {
+                q[k] = p0[k] + t * d[k];
+                in = in && q[k] >= W[k][0] && q[k] <= W[k][1];
+            }
+            if (!in) continue;
+            std::memcpy(found[nfound], q, sizeof q);
+            ts[nfound++] = t;
+        }
+    }
+    if (nfound == 2) {
+        const int front = ts[0] <= ts[1] ? 0 : 1;
+        for (int k = 0; k < 3; ++k) {
+            out[k][0] = found[front][k];
+            out[k][1] = found[1 - front][k];
+        }
+    } else {
+        /* The planes through the camera and the target, across the line of
+         * sight; no crossing (a zero denominator) is not a number. */
+        const double *C = get_axis_cameraposition(axes), *T = get_axis_cameratarget(axes);
+        double view[3], cp[3], tp[3];
+        for (int k = 0; k < 3; ++k) {
+            view[k] = T[k] - C[k];
+            cp[k] = C[k] - p0[k];
+            tp[k] = T[k] - p0[k];
+        }
+        const double dv = d[0] * view[0] + d[1] * view[1] + d[2] * view[2];
+        const double tf = dv == 0 ? kNaN : (cp[0] * view[0] + cp[1] * view[1] + cp[2] * view[2]) / dv;
+        const double tb = dv == 0 ? kNaN : (tp[0] * view[0] + tp[1] * view[1] + tp[2] * view[2]) / dv;
+        for (int k = 0; k < 3; ++k) {
+            out[k][0] = p0[k] + tf * d[k];
+            out[k][1] = p0[k] + tb * d[k];
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (!logAxis[k]) continue;
+        const bool positive = R[2 * k] > 0;
+        for (int i = 0; i < 2; ++i) out[k][i] = positive ? std::pow(10.0, out[k][i]) : -std::pow(10.0, -out[k][i]);
+    }
+}
+
+/* ==================================================== the flat forms
+ * The same conversions for callers that keep plain arrays of three
+ * doubles per point (pixel x, pixel y, depth). */
+
+static_assert(sizeof(PixelRecord) == 3 * sizeof(double), "a pixel record is three doubles");
+
+void gs_data3_to_pixel_array(const double *x, const double *y, const double *z, GObject *axes, double *out, int n) {
+    gs_data3_to_pixel_array(x, y, z, axes, reinterpret_cast<PixelRecord *>(out), n);
+}
+
+int gs_project_clip_points(const double *x, const double *y, const double *z, GObject *axes, double **points,
+                           int32_t **words, int n, double extent[4], const Rect *clip, bool decimate) {
+    ProjectedPolyline line;
+    const int count = gs_project_clip_points(x, y, z, axes, line, n, clip, decimate);
+    const size_t blocks = static_cast<size_t>(count > 0 ? count : 1);
+    auto *p = static_cast<double *>(utMalloc(blocks * 3 * sizeof(double)));
+    int32_t *w = nullptr;
+    try {
+        w = static_cast<int32_t *>(utMalloc(blocks * sizeof(int32_t)));
+    } catch (...) {
+        utFree(p);
+        throw;
+    }
+    if (count > 0) {
+        std::memcpy(p, line.points.data(), static_cast<size_t>(count) * sizeof(PixelRecord));
+        std::memcpy(w, line.words.data(), static_cast<size_t>(count) * sizeof(int32_t));
+    }
+    *points = p;
+    *words = w;
+    extent[0] = line.extent.xmin;
+    extent[1] = line.extent.ymin;
+    extent[2] = line.extent.xmax;
+    extent[3] = line.extent.ymax;
+    return count;
+}
+
+void gs_pixel_to_data_points(const double *x, const double *y, const double *z, GObject *axes, double *out, int n) {
+    for (int i = 0; i < n; ++i) {
+        double px[2], py[2], pz[2];
+        if (gs_pixel_to_data_points(axes, x[i], y[i], z ? z[i] : 0.0, px, py, pz) == 0) px[0] = py[0] = pz[0] = kNaN;
+        out[3 * i] = px[0];
+        out[3 * i + 1] = py[0];
+        out[3 * i + 2] = pz[0];
+    }
+}

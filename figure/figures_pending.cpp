@@ -1,0 +1,27 @@
+/* figures_pending.cpp — temporary stand-ins for what other branches of the
+ * figure, axes and user-interface work provide; each goes when the real
+ * one is merged. */
+#include "axes/axes_services.h"
+#include "bridge/zo_bridge.h"
+#include "core/callbacks.h"
+#include "core/gobject_access.h"
+#include "core/objects.h"
+#include "core/root.h"
+#include "figure/figure_internal.h"
+#include "figure/figure_services.h"
+#include "render/render_engines.h"
+
+/* interaction: selection handles */
+void destroySelectionHandleSet(SelectionHandleSet *) {}
+
+/* menus, controls and toolbars: their window layers */
+void menu_Realize(GObject *) {}
+void menu_Unrealize(GObject *) {}
+void contextmenu_Realize(GObject *) {}
+void realize_control_wsd(GObject *) {}
+void destroy_control_wsd(GObject *) {}
+void control_RefreshCData(GObject *) {}
+void toolbar_Realize(GObject *) {}
+void toolbar_Unrealize(GObject *) {}
+void toolbar_Update(GObject *) {}
+void tool_RefreshCData(GObject *) {}

@@ -1,0 +1,110 @@
+/* Figure windows: what their class data owns, the display under a changed
+ * handle, the window title's bounds, the built-in figure files. */
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "core/kd_fixture.h"
+#include "core/kd_property_api.h"
+#include "core/handle_table.h"
+#include "core/property.h"
+#include "bridge/zo_bridge.h"
+#include "figure/figure_internal.h"
+#include "figure/figure_services.h"
+#include "vfl.h"
+#include "vx.h"
+
+namespace {
+
+class FigureWindow : public kdtest::Started {};
+
+/* The saved event copies go with the window (LeakSanitizer sees any that
+ * stay behind). */
+TEST_F(FigureWindow, ClassDataFreesEverySavedEvent) {
+    GObject *fig = kdtest::makeChild(FIGURE_object, root);
+    WindowPtr w = gf_window(fig);
+    ASSERT_NE(w, nullptr);
+    WMEvent e{};
+    e.type = kWMEventButtonDown;
+    win_SetEditEvent1(w, &e);
+    win_SetEditEvent2(w, &e);
+    win_SetEditEvent1(w, &e); /* the old copy goes */
+    win_SetLastButtonDownEvent(w, wm_copy_event(&e));
+    EXPECT_NE(win_EditEvent1(w), nullptr);
+    zodDestroyObject(fig);
+}
+
+/* The object takes the set over; the one it replaces goes. */
+TEST_F(FigureWindow, SelectionHandlesAreOwnedByTheObject) {
+    GObject *fig = kdtest::makeChild(FIGURE_object, root);
+    sgo_selectionhandles(fig, static_cast<SelectionHandleSet *>(utCalloc(1, 64)));
+    sgo_selectionhandles(fig, static_cast<SelectionHandleSet *>(utCalloc(1, 64)));
+    zodDestroyObject(fig);
+}
+
+TEST_F(FigureWindow, TheDisplayFollowsAChangedHandle) {
+    GObject *fig = kdtest::makeChild(FIGURE_object, root);
+    const double before = hoGetHandle(fig);
+    WindowPtr w = gf_window(fig);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(before, std::floor(before));
+    goSetInt(fig, "IntegerHandle", 0);
+    const double after = hoGetHandle(fig);
+    EXPECT_NE(after, std::floor(after));
+    EXPECT_EQ(gf_window(fig), w) << "found under the new handle";
+    EXPECT_EQ(displayMgrLookup(before), nullptr) << "and not under the old one";
+    EXPECT_EQ(handle2gobject(before), nullptr);
+    goSetInt(fig, "IntegerHandle", 1);
+    EXPECT_EQ(hoGetHandle(fig), before) << "the lowest free integer again";
+    EXPECT_EQ(gf_window(fig), w);
+    zodDestroyObject(fig);
+}
+
+TEST_F(FigureWindow, TitlesAreTextOfAtMost1023Characters) {
+    GObject *fig = kdtest::makeChild(FIGURE_object, root);
+    const std::string longName(3000, 'x');
+    vxArray *name = vxCreateString(longName.c_str());
+    GO_Set(fig, "Name", name);
+    vxDestroyArray(name);
+    char buffer[1024];
+    EXPECT_EQ(std::string(gf_WindowTitleString(hoGetHandle(fig), buffer)).size(), 1023u);
+    vxArray *fmt = vxCreateString("%s%n%d");
+    GO_Set(fig, "Name", fmt);
+    vxDestroyArray(fmt);
+    EXPECT_STREQ(gf_WindowTitleString(hoGetHandle(fig), buffer), "Figure No. 1: %s%n%d");
+    EXPECT_STREQ(wm_GetWindowTitle(gf_window(fig)), "Figure No. 1: %s%n%d");
+    zodDestroyObject(fig);
+}
+
+std::string temp_path(const char *name) { return std::string(::testing::TempDir()) + name; }
+
+TEST_F(FigureWindow, BuiltinFigureFilesMustHoldTheObjectStructure) {
+    vxTemporaryScope scope;
+    EXPECT_EQ(figwin_ReadFigFile(temp_path("missing.fig").c_str()), nullptr);
+
+    const std::string junk = temp_path("junk.fig");
+    std::FILE *f = std::fopen(junk.c_str(), "wb");
+    std::fputs("not a variable file", f);
+    std::fclose(f);
+    EXPECT_EQ(figwin_ReadFigFile(junk.c_str()), nullptr) << "opens but cannot be read";
+
+    const std::string number = temp_path("number.fig");
+    vflFile *v = vflOpen(number.c_str(), "w");
+    vflPutVariable(v, "x", vxCreateDoubleScalar(1));
+    vflClose(v);
+    EXPECT_EQ(figwin_ReadFigFile(number.c_str()), nullptr) << "the first variable is no structure";
+
+    const std::string other = temp_path("other.fig");
+    const char *fields[] = {"a"};
+    v = vflOpen(other.c_str(), "w");
+    vflPutVariable(v, "x", vxCreateStructMatrix(1, 1, 1, fields));
+    vflClose(v);
+    EXPECT_EQ(figwin_ReadFigFile(other.c_str()), nullptr) << "a structure of another form";
+
+    vxArray *menus = figwin_LoadFigFile("FigureMenuBar.fig");
+    ASSERT_NE(menus, nullptr) << "the installed file";
+    EXPECT_EQ(vxGetNumberOfElements(menus), 7u);
+    vxDestroyArray(menus);
+}
+
+}  // namespace
