@@ -21,7 +21,7 @@
 #include "core/value_records.h"
 #include "figure/child_walk.h"
 #include "figure/drawing_pending.h"
-#include "figure/drawing_messages.h"
+#include "figure/figure_messages.h"
 #include "figure/figure_internal.h"
 #include "figure/figure_paint_services.h"
 #include "figure/figure_services.h"
@@ -170,7 +170,7 @@ RendererType renderer_ChooseFromStats(GObject *figure, RenderStats *s, int zmin)
         if (g_openGLMode == 2) return kRendererOpenGL;
         if (g_openGLMode == 1 && !g_openGLAdvised) {
             g_openGLAdvised = true;
-            drawWarning(DrawMsg::OpenGLAdvised);
+            figWarning(FigureMsg::OpenGLAdvised);
         }
     }
     return kRendererZbuffer;
@@ -239,7 +239,7 @@ bool figure_SwitchRenderEngine(GObject *figure, int engine) {
         sf_RenderEngineState(figure, state);
         const int inUse = old ? old->engine : get_figure_Renderer(figure);
         set_figure_RendererData(figure, inUse);
-        drawWarning(DrawMsg::RendererSwitchFailed, rendererName(engine), rendererName(inUse));
+        figWarning(FigureMsg::RendererSwitchFailed, rendererName(engine), rendererName(inUse));
         return false;
     }
     figure_SetRendererAvailable(engine, true);
@@ -268,7 +268,7 @@ void figure_ApplyDoubleBuffer(GObject *figure, int engine) {
 
 void figure_SetRenderer(GObject *figure, int value) {
     if (value == kRendererOpenGL && !isOpenGLEngineLoaded()) {
-        drawWarning(DrawMsg::OpenGLNotAvailable);
+        figWarning(FigureMsg::OpenGLNotAvailable);
         value = kRendererZbuffer;
     }
     if (engineOf(figure) == value) {
