@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "axes/axes_messages.h"
-#include "axes/axes_pending.h"
 #include "axes/axes_properties.h"
 #include "axes/axes_record.h"
 #include "axes/axes_render.h"

@@ -16,7 +16,6 @@ ClassPropertyList *figure_PropertyList();
 KD_GET_CONVERTER(get_Colormap_as_Matrix);
 /* The colormap checks of Colormap and Dithermap; a new full double array
  * of the accepted value (the caller destroys it), or an error. */
-vxArray *figure_CheckColormapValue(const vxArray *value);
 /* The redraw services the figure's window answers. */
 void figure_InstallRedrawServices();
 /* Paper geometry: the factory PaperSize and PaperPosition. */
