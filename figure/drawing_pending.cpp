@@ -2,7 +2,6 @@
  * context-menu work and the Renderer row's status land. */
 #include "figure/drawing_pending.h"
 
-void figure_SetRendererAvailable(int, bool) {}
 const double *get_light_position(GObject *) {
     static const double p[3] = {1, 0, 1};
     return p;

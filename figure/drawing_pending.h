@@ -1,13 +1,11 @@
 /* drawing_pending.h — what the drawing code calls of classes still to
- * come (lights, selection handles, context menus, the Renderer row's
- * status); drawing_pending.cpp holds stand-ins until they land. */
+ * come (lights, selection handles, context menus); drawing_pending.cpp
+ * holds stand-ins until they land. */
 #pragma once
 
 #include "core/gobject.h"
 #include "wm.h"
 
-/* The Renderer enumeration row's unavailable status. */
-void figure_SetRendererAvailable(int engine, bool available);
 /* the light class */
 const double *get_light_position(GObject *light);
 ColorPtr get_light_color(GObject *light);

@@ -77,3 +77,6 @@ vxArray *figwin_ReadFigFile(const char *path);
 void figwin_ForgetFigFiles();
 WindowPtr figure_CreateWindow(GObject *figure);
 void displayMgr_Release();
+/* The Renderer row of an engine: shown, or hidden while its engine cannot
+ * be had (OpenGL without its plug-in). */
+void figure_SetRendererAvailable(int engine, bool available);

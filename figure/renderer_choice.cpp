@@ -39,6 +39,7 @@ bool g_openGLAdvised = false; /* the advice of mode 1 was given since it was arm
 
 void figure_InitRendererChoices() {
     g_openGLAvailable = RenderEngineLoadOpenGLQuietly();
+    figure_SetRendererAvailable(kRendererOpenGL, g_openGLAvailable);
     /* every processing of window events brings the pending updates in
      * first, so that an expose finds its figure's engine chosen */
     ws_SetProcessPrologue(commitAllDatabaseUpdates);
