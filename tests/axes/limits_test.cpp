@@ -141,17 +141,26 @@ protected:
         fig = axestest::makeFigure(root);
         ax = kdtest::makeChild(AXES_object, fig);
     }
-    /* A child with nothing but its x and y data limits and near pairs. */
+    /* A line from (x0, y0) to (x1, y1) whose data limits and near pairs are
+     * then set by hand; the line works out its own again only when the axes
+     * ask it for the extent inside manual limits. */
     GObject *child(double x0, double x1, double y0, double y1, double xneg = kNaN, double xpos = kNaN) {
         GObject *c = kdtest::makeChild(LINE_object, ax);
-        /* Until lines draw, the stand-in line is made drawable here. */
-        setOkToRenderMethod(c->methods, [](GObject *, int) { return true; });
+        setData(c, "XData", x0, x1);
+        setData(c, "YData", y0, y1);
         const double lim[10] = {x0, x1, y0, y1, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
         const double near[10] = {xneg, xpos, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
         sgo_datalimits(c, lim);
         sgo_datalimits_nearzero(c, near);
         axis_child_changed(c);
         return c;
+    }
+    static void setData(GObject *line, const char *name, double a, double b) {
+        vxArray *v = vxCreateDoubleMatrix(1, 2, vxREAL);
+        vxGetPr(v)[0] = a;
+        vxGetPr(v)[1] = b;
+        GO_Set(line, name, v);
+        vxDestroyArray(v);
     }
     const double *render() {
         update_axis_render_data(ax);
