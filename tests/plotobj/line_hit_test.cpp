@@ -6,9 +6,11 @@
 
 #include "core/kd_fixture.h"
 #include "core/property.h"
+#include "figure/figure_services.h"
 #include "plotobj/line_record.h"
 #include "plotobj/lines_pending.h"
 #include "plotobj/plotobj_services.h"
+#include "wm.h"
 
 using kdtest::makeChild;
 using kdtest::Started;
@@ -20,6 +22,11 @@ protected:
     void SetUp() override {
         Started::SetUp();
         GObject *figure = makeChild(FIGURE_object, root);
+        /* The window's first size, which a shown figure takes as its bounds:
+         * an unclipped line is clipped to them. */
+        Rect drawable;
+        wm_GetDrawableRect(gf_window(figure), &drawable);
+        sgo_bounds(figure, &drawable);
         axes = makeChild(AXES_object, figure);
         line = makeChild(LINE_object, axes);
         set("Clipping", vxCreateString("off"));
@@ -69,7 +76,9 @@ TEST_F(LineHit, SlantedSegmentAndTheHitDepth) {
     const std::vector<double> a = pixel(10, 10), b = pixel(50, 50);
     const double mx = (a[0] + b[0]) / 2, my = (a[1] + b[1]) / 2;
     EXPECT_TRUE(clickAt(mx + 1, my));
-    EXPECT_FALSE(clickAt(mx + 8, my - 8));
+    /* 8 pixels off the segment, across it, whatever its slant in pixels. */
+    const double dx = b[0] - a[0], dy = b[1] - a[1], len = std::hypot(dx, dy);
+    EXPECT_FALSE(clickAt(mx + 8 * dy / len, my - 8 * dx / len));
     sgo_hitz(line, NAN);
     EXPECT_TRUE(clickAt(a[0], a[1]));
     EXPECT_EQ(ggo_hitz(line), a[2]) << "a vertex hit takes the vertex's depth";
