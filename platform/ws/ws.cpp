@@ -161,7 +161,7 @@ void runEvent(QueuedEvent &e) {
     }
     if (!wm_IsWindowAlive(e.window)) return;
     const bool expose = e.event.type == kWMEventExpose;
-    if (expose) wmExposeWillRun(e.window);
+    if (expose && !wmExposeWillRun(e.window)) return;
     wm_DispatchEvent(e.window, &e.event);
     if (expose) wmExposeDidRun(e.window);
 }
