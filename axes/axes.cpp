@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "axes/axes_messages.h"
-#include "axes/axes_pending.h"
 #include "axes/axes_properties.h"
 #include "axes/axes_record.h"
 #include "axes/axes_render.h"
@@ -45,13 +44,18 @@ void axes_methods(ClassMethods *m) {
     setZbufferRenderMethod(m, axes_ZbufferRender);
 }
 
-/* What the initial values need in place: the View record, the render
- * data and normalized Position units.  Runs before the property table
+/* What the initial values need in place: the View record, the aspect
+ * ratios, the render data and normalized Position units.  Runs before the property table
  * applies the factory values; a failure is cleaned up by axes_Destroy. */
 void axes_init_private(GObject *o) {
     AxesData *d = axes_data(o);
     for (double &slot : d->labels) slot = kNoAxisLabel;
     d->view = static_cast<View *>(utCalloc(1, sizeof(View)));
+    /* The layout divides by the ratios: they exist from the start. */
+    for (double **ratio : {&d->dataAspectRatio, &d->plotBoxAspectRatio}) {
+        *ratio = static_cast<double *>(utMalloc(3 * sizeof(double)));
+        for (int k = 0; k < 3; ++k) (*ratio)[k] = 1.0;
+    }
     d->position.units = 2; /* normalized */
     d->dimension = 2;
     d->ard = ard_new(o);

@@ -16,7 +16,6 @@
 #include <string>
 
 #include "axes/axes_camera.h"
-#include "axes/axes_pending.h"
 #include "axes/axes_messages.h"
 #include "axes/axes_properties.h"
 #include "axes/axes_services.h"

@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "axes/axes_messages.h"
-#include "axes/axes_pending.h"
 #include "axes/axes_properties.h"
 #include "axes/axes_services.h"
 #include "axes/render_data.h"
@@ -203,8 +202,7 @@ void *copy_NColorPtr(const void *p, const PropertyRecord *) { return copy_NColor
 void free_NColorPtr(void *p, const PropertyRecord *) { free_NColorPtr_list(static_cast<NColorPtr *>(p)); }
 
 NColorPtr *Matrix_to_NColorPtr(const vxArray *value) {
-    check_Colormap(value);
-    vxArray *d = vxMustBeFullDouble(value);
+    vxArray *d = figure_CheckColormapValue(value); /* a ColorOrder is checked as a colormap */
     const int m = static_cast<int>(vxGetM(d));
     NColorPtr *list = nullptr;
     try {

@@ -109,5 +109,3 @@ ValueCell raw_LineStyles(const vxArray *value, const PropertyRecord *rec);
  * parse or gives neither a line style nor a marker, or none is given. */
 LineStyles *Matrix_to_LineStyles(const vxArray *value);
 
-/* The figure's colormap check (shared with the figure's Colormap). */
-int check_Colormap(const vxArray *value);

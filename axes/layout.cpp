@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "axes/axes_messages.h"
-#include "axes/axes_pending.h"
 #include "axes/axes_properties.h"
 #include "axes/tick_layout.h"
 #include "axes/axes_record.h"

@@ -198,7 +198,12 @@ KD_GATEWAY(kdCopyobj) {
             GObject *o = handle2gobject(objectHandles[object_at(i)]);
             GObject *p = handle2gobject(parentHandles[parent_at(i)]);
             if (!o || !p) treeError(TreeMsg::InvalidHandle);
-            GObject *copy = goCopyObjectTree(o, p);
+            GObject *copy = nullptr;
+            try {
+                copy = goCopyObjectTree(o, p);
+            } catch (const Exception &e) { /* a listener of the new parent failed */
+                kdRaiseHostError(e);
+            }
             const double h = hoGetHandle(copy);
             made.push_back(h);
             g_kdFlags.drawNow = 1;

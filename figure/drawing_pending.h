@@ -1,13 +1,11 @@
 /* drawing_pending.h — what the drawing code calls of classes still to
- * come (selection handles, context menus, the Renderer row's
- * status); drawing_pending.cpp holds stand-ins until they land. */
+ * come (selection handles, context menus); drawing_pending.cpp
+ * holds stand-ins until they land. */
 #pragma once
 
 #include "core/gobject.h"
 #include "wm.h"
 
-/* The Renderer enumeration row's unavailable status. */
-void figure_SetRendererAvailable(int engine, bool available);
 /* The selection handles: extent added to the clip when asked, drawn, and
  * the object's bounds widened by them; true when drawn. */
 bool selection_handles_draw(GObject *object, bool addClip);

@@ -22,7 +22,7 @@
 #include "core/root.h"
 #include "axes/animated_drawing.h"
 #include "figure/child_walk.h"
-#include "figure/drawing_messages.h"
+#include "figure/figure_messages.h"
 #include "figure/drawing_pending.h"
 #include "figure/figure_paint_services.h"
 #include "figure/figure_render_services.h"
@@ -194,7 +194,7 @@ void figure_Render(GObject *figure, int, void *, void *device) {
 
 void figure_ZbufferRender(GObject *figure, void *, void *devicePtr) {
     auto *device = static_cast<RenderBuffer *>(devicePtr);
-    if (!device) drawError(DrawMsg::RenderBufferMissing);
+    if (!device) figError(FigureMsg::RenderBufferMissing);
     WindowPtr w = gf_window(figure);
     if (!w) return;
     RenderInterrupts interrupts;
@@ -213,7 +213,7 @@ void figure_ZbufferRender(GObject *figure, void *, void *devicePtr) {
                 device->Blit(device, blit);
                 renderAnimatedKids(figure, 1, nullptr);
             } else {
-                drawWarning(DrawMsg::ZbufferNoMemory, width, height);
+                figWarning(FigureMsg::ZbufferNoMemory, width, height);
             }
         }
     } catch (...) {

@@ -16,7 +16,6 @@ ClassPropertyList *figure_PropertyList();
 KD_GET_CONVERTER(get_Colormap_as_Matrix);
 /* The colormap checks of Colormap and Dithermap; a new full double array
  * of the accepted value (the caller destroys it), or an error. */
-vxArray *figure_CheckColormapValue(const vxArray *value);
 /* The redraw services the figure's window answers. */
 void figure_InstallRedrawServices();
 /* Paper geometry: the factory PaperSize and PaperPosition. */
@@ -78,3 +77,6 @@ vxArray *figwin_ReadFigFile(const char *path);
 void figwin_ForgetFigFiles();
 WindowPtr figure_CreateWindow(GObject *figure);
 void displayMgr_Release();
+/* The Renderer row of an engine: shown, or hidden while its engine cannot
+ * be had (OpenGL without its plug-in). */
+void figure_SetRendererAvailable(int engine, bool available);

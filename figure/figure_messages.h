@@ -1,4 +1,5 @@
-/* figure_messages.h — every message text of the figures and their windows.
+/* figure_messages.h — every message text of the figures, their windows, their drawing and
+ * their movie frames.
  *
  * One row per message: the host identifier (empty for plain messages) and
  * the text, spelt as users see it.  Raise them with figError and
@@ -30,6 +31,46 @@ enum class FigureMsg : int {
     NoMenuBarFile,
     /* the window title */
     TitlePrefix,
+    /* drawing, window events, renderer choice, movie frames */
+    /* renderer choice and drawing */
+    OpenGLAdvised,
+    OpenGLNotAvailable,
+    RenderBufferMissing,
+    ZbufferNoMemory,
+    RendererSwitchFailed,
+    /* getframe */
+    GetframeBadTarget,
+    GetframeFigureDestroyed,
+    GetframeRectTooSmall,
+    GetframeOffScreen,
+    GetframeTooManyColors,
+    GetframePixelOutOfRange,
+    /* frame2im and im2frame */
+    Frame2imSingleFrame,
+    Frame2imBadMovieMatrix,
+    Frame2imCorruptFrame,
+    FrameColormapColumns,
+    FrameColormapRange,
+    Im2frameIndexedRange,
+    Im2frameTrueColorRange,
+    Im2frameBadClass,
+    Im2frameOldBadImage,
+    Im2frameOutsideColormap,
+    /* movie checks */
+    MovieNotStruct,
+    MovieFieldCount,
+    MovieFieldNames,
+    MovieUninitialized,
+    MovieCdataClass,
+    MovieCdataDims,
+    MovieFrameShape,
+    MovieNoColormap,
+    MovieColormapClass,
+    MovieColormapRows,
+    MovieColormapColumns,
+    MovieColormapFinite,
+    MovieColormapRange,
+    MovieIndexRange,
     Count
 };
 

@@ -879,6 +879,11 @@ KD_GET_CONVERTER(get_Colormap_as_Matrix) {
 
 vxArray *figure_CheckColormapValue(const vxArray *value) { return checked_colormap(value); }
 
+void figure_SetRendererAvailable(int engine, bool available) {
+    for (EnumStrsItem &row : g_rendererItems)
+        if (row.value == engine) row.status = available ? utENUM_SHOWN : utENUM_HIDDEN;
+}
+
 /* ================================================ accessors for other code */
 
 int get_figure_WindowStyle(GObject *f) { return fd(f) ? fd(f)->WindowStyle : 0; }

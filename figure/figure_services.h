@@ -119,6 +119,9 @@ MCallback get_figure_CloseRequestFcn(GObject *figure);
 MCallback get_figure_ResizeFcn(GObject *figure);
 /* Colormap as a count of doubles (3 per row) and the values; null for none. */
 const NReals *get_figure_Colormap(GObject *figure);
+/* The checks of a Colormap value (ColorOrder is checked the same way): a
+ * full double copy, or the value itself when it is one already. */
+vxArray *figure_CheckColormapValue(const vxArray *value);
 void set_figure_visible(GObject *figure, int on);
 void set_figure_BackingStore(GObject *figure, int on);
 void set_figure_WindowStyle(GObject *figure, int v);

@@ -18,7 +18,7 @@
 #include "core/root.h"
 #include "core/units.h"
 #include "core/value_conversion.h"
-#include "figure/drawing_messages.h"
+#include "figure/figure_messages.h"
 #include "figure/drawing_pending.h"
 #include "figure/figure_services.h"
 #include "figure/movie_frames.h"
@@ -45,10 +45,10 @@ Capture resolveTarget(int nrhs, const vxArray *prhs[]) {
     } else {
         c.target = Matrix_to_GObject(prhs[0]);
         const int32_t cls = hoGetClass(c.target);
-        if (cls != FIGURE_object && cls != AXES_object) drawError(DrawMsg::GetframeBadTarget);
+        if (cls != FIGURE_object && cls != AXES_object) figError(FigureMsg::GetframeBadTarget);
         c.figure = get_parent_figure(c.target);
     }
-    if (!c.figure || !c.target) drawError(DrawMsg::GetframeBadTarget);
+    if (!c.figure || !c.target) figError(FigureMsg::GetframeBadTarget);
     c.targetHandle = hoGetHandle(asHObject(c.target));
     c.figureHandle = hoGetHandle(asHObject(c.figure));
     c.window = gf_window(c.figure);
@@ -62,9 +62,9 @@ void prepare(Capture &c) {
     ws_ProcessPendingEvents(-1);
     ws_ProcessPendingEvents(-1);
     if (handle2gobject(c.figureHandle) != c.figure || handle2gobject(c.targetHandle) != c.target)
-        drawError(DrawMsg::GetframeFigureDestroyed);
+        figError(FigureMsg::GetframeFigureDestroyed);
     c.window = gf_window(c.figure);
-    if (!c.window) drawError(DrawMsg::GetframeFigureDestroyed);
+    if (!c.window) figError(FigureMsg::GetframeFigureDestroyed);
 }
 
 /* The rectangle to read, in window pixels, checked (at least one pixel)
@@ -82,7 +82,7 @@ Rect captureRect(const Capture &c, int nrhs, const vxArray *prhs[]) {
         RealRect *q = Matrix_to_RealRect(prhs[1]);
         const RealRect given = *q;
         utFree(q);
-        if (!(given.c >= 1 && given.d >= 1)) drawError(DrawMsg::GetframeRectTooSmall);
+        if (!(given.c >= 1 && given.d >= 1)) figError(FigureMsg::GetframeRectTooSmall);
         pixelPosition_to_Rect(given.a, given.b, given.c, given.d, &r, &base);
     }
     const Rect p = gf_PixelPosition(c.figure);
@@ -90,7 +90,7 @@ Rect captureRect(const Capture &c, int nrhs, const vxArray *prhs[]) {
     Rect drawable, cut, out;
     wm_GetDrawableRect(c.window, &drawable);
     if (!guiSectRect(&r, &screen, &cut) || !guiSectRect(&cut, &drawable, &out))
-        drawError(DrawMsg::GetframeOffScreen);
+        figError(FigureMsg::GetframeOffScreen);
     return out;
 }
 
@@ -195,11 +195,11 @@ KD_GATEWAY(kdGetframeOld) {
     const int c3 = 0;
     const int total = c1 + c2 + c3;
     /* The list holds 256 colours: the colours outside the colormap must fit. */
-    if (c2 + c3 > kMovieListColors) drawError(DrawMsg::GetframeTooManyColors);
+    if (c2 + c3 > kMovieListColors) figError(FigureMsg::GetframeTooManyColors);
     for (int32_t v : indices)
         if (v < 0 || v >= total) {
             emptyOutputs(nlhs, plhs);
-            drawWarning(DrawMsg::GetframePixelOutOfRange);
+            figWarning(FigureMsg::GetframePixelOutOfRange);
             interrupts.finish();
             return;
         }

@@ -16,7 +16,7 @@
 #include "core/objects.h"
 #include "core/property.h"
 #include "core/root.h"
-#include "figure/drawing_messages.h"
+#include "figure/figure_messages.h"
 #include "sv.h"
 
 /* ======================================================= the packed column */
@@ -52,41 +52,41 @@ bool isPixelCount(double v) { return std::isfinite(v) && v >= 0 && v <= 21474836
 /* ============================================================ movie checks */
 
 void movie_CheckMovie(const vxArray *movie) {
-    if (!movie || !vxIsStruct(movie)) drawError(DrawMsg::MovieNotStruct);
-    if (vxGetNumberOfFields(movie) != 2) drawError(DrawMsg::MovieFieldCount);
+    if (!movie || !vxIsStruct(movie)) figError(FigureMsg::MovieNotStruct);
+    if (vxGetNumberOfFields(movie) != 2) figError(FigureMsg::MovieFieldCount);
     if (std::strcmp(vxGetFieldNameByNumber(movie, 0), kFrameFields[0]) != 0 ||
         std::strcmp(vxGetFieldNameByNumber(movie, 1), kFrameFields[1]) != 0)
-        drawError(DrawMsg::MovieFieldNames);
+        figError(FigureMsg::MovieFieldNames);
     const size_t n = vxGetNumberOfElements(movie);
     for (size_t i = 0; i < n; ++i) {
         const vxArray *cdata = vxGetFieldByNumber(movie, i, 0);
-        if (!cdata) drawError(DrawMsg::MovieUninitialized);
-        if (vxGetClassID(cdata) != vxUINT8_CLASS) drawError(DrawMsg::MovieCdataClass);
+        if (!cdata) figError(FigureMsg::MovieUninitialized);
+        if (vxGetClassID(cdata) != vxUINT8_CLASS) figError(FigureMsg::MovieCdataClass);
         const size_t ndim = vxGetNumberOfDimensions(cdata);
-        if (ndim > 3) drawError(DrawMsg::MovieCdataDims);
+        if (ndim > 3) figError(FigureMsg::MovieCdataDims);
         if (ndim == 3) {
-            if (vxGetDimensions(cdata)[2] != 3) drawError(DrawMsg::MovieFrameShape);
+            if (vxGetDimensions(cdata)[2] != 3) figError(FigureMsg::MovieFrameShape);
             continue;
         }
         const vxArray *map = vxGetFieldByNumber(movie, i, 1);
-        if (!map || vxIsEmpty(map)) drawError(DrawMsg::MovieNoColormap);
-        if (!vxIsDouble(map)) drawError(DrawMsg::MovieColormapClass);
+        if (!map || vxIsEmpty(map)) figError(FigureMsg::MovieNoColormap);
+        if (!vxIsDouble(map)) figError(FigureMsg::MovieColormapClass);
         const size_t rows = vxGetM(map);
-        if (rows > 256) drawError(DrawMsg::MovieColormapRows);
-        if (vxGetN(map) != 3) drawError(DrawMsg::MovieColormapColumns);
+        if (rows > 256) figError(FigureMsg::MovieColormapRows);
+        if (vxGetN(map) != 3) figError(FigureMsg::MovieColormapColumns);
         const double *v = vxGetPr(map);
         double lo = v[0], hi = v[0];
         for (size_t k = 0; k < 3 * rows; ++k) {
-            if (!std::isfinite(v[k])) drawError(DrawMsg::MovieColormapFinite);
+            if (!std::isfinite(v[k])) figError(FigureMsg::MovieColormapFinite);
             lo = std::fmin(lo, v[k]);
             hi = std::fmax(hi, v[k]);
         }
-        if (hi > 1 || lo < 0) drawError(DrawMsg::MovieColormapRange);
+        if (hi > 1 || lo < 0) figError(FigureMsg::MovieColormapRange);
         const size_t count = vxGetNumberOfElements(cdata);
         const auto *bytes = static_cast<const uint8_t *>(vxGetData(cdata));
         uint8_t largest = 0;
         for (size_t k = 0; k < count; ++k) largest = std::max(largest, bytes[k]);
-        if (count > 0 && largest >= rows) drawError(DrawMsg::MovieIndexRange);
+        if (count > 0 && largest >= rows) figError(FigureMsg::MovieIndexRange);
     }
 }
 
@@ -96,7 +96,7 @@ namespace {
 
 void frame2imNew(int nlhs, vxArray *plhs[], const vxArray *frame) {
     movie_CheckMovie(frame);
-    if (vxGetNumberOfElements(frame) != 1) drawError(DrawMsg::Frame2imSingleFrame);
+    if (vxGetNumberOfElements(frame) != 1) figError(FigureMsg::Frame2imSingleFrame);
     plhs[0] = vxCreateSharedDataCopy(vxGetFieldByNumber(frame, 0, 0));
     if (nlhs > 1) {
         const vxArray *map = vxGetFieldByNumber(frame, 0, 1);
@@ -119,10 +119,10 @@ vxArray *frameColormap(int nrhs, const vxArray *prhs[]) {
     }
     vxArray *map = vxMustBeFullDouble(arg);
     if (vxGetM(map) > 0) {
-        if (vxGetN(map) != 3) drawError(DrawMsg::ColormapColumns);
+        if (vxGetN(map) != 3) figError(FigureMsg::FrameColormapColumns);
         const double *v = vxGetPr(map);
         for (size_t k = 0; k < vxGetNumberOfElements(map); ++k)
-            if (!(v[k] >= 0 && v[k] <= 1)) drawError(DrawMsg::ColormapRange);
+            if (!(v[k] >= 0 && v[k] <= 1)) figError(FigureMsg::FrameColormapRange);
     }
     return map;
 }
@@ -132,21 +132,21 @@ void frame2imOld(int nlhs, vxArray *plhs[], int nrhs, const vxArray *prhs[]) {
     const vxArray *frame = prhs[0];
     vxArray *map = frameColormap(nrhs, prhs);
     const size_t rows = vxGetM(frame);
-    if (!vxIsDouble(frame) || vxIsComplex(frame) || rows < 388) drawError(DrawMsg::Frame2imBadMovieMatrix);
-    if (vxGetN(frame) != 1) drawError(DrawMsg::Frame2imSingleFrame);
+    if (!vxIsDouble(frame) || vxIsComplex(frame) || rows < 388) figError(FigureMsg::Frame2imBadMovieMatrix);
+    if (vxGetN(frame) != 1) figError(FigureMsg::Frame2imSingleFrame);
     const auto *bytes = reinterpret_cast<const uint8_t *>(vxGetPr(frame));
     const double *header = vxGetPr(frame);
     int32_t zero1, zero2, b, e;
     movie_UnpackInts(bytes + 16, &zero1, &zero2);
     if (zero1 != 0 || zero2 != 0 || !isPixelCount(header[0]) || !isPixelCount(header[1]))
-        drawError(DrawMsg::Frame2imBadMovieMatrix);
+        figError(FigureMsg::Frame2imBadMovieMatrix);
     const auto width = static_cast<size_t>(header[0]), height = static_cast<size_t>(header[1]);
     /* in doubles: a product past the column's size cannot match it */
     if (std::ceil((header[0] * header[1] + 3104.0) / 8.0) != static_cast<double>(rows))
-        drawError(DrawMsg::Frame2imBadMovieMatrix);
+        figError(FigureMsg::Frame2imBadMovieMatrix);
     movie_UnpackInts(bytes + 24, &b, &e);
     if (b < 0 || e < 0 || b > kMovieListColors - e) {
-        drawWarning(DrawMsg::Frame2imCorruptFrame, 1);
+        figWarning(FigureMsg::Frame2imCorruptFrame, 1);
         plhs[0] = emptyDouble();
         if (nlhs > 1) plhs[1] = emptyDouble();
         return;
@@ -206,19 +206,19 @@ void im2frameNew(vxArray *plhs[], int nrhs, const vxArray *prhs[]) {
         auto *out = static_cast<uint8_t *>(vxGetData(cdata));
         if (vxGetNumberOfDimensions(x) == 2) {
             for (size_t k = 0; k < n; ++k) {
-                if (!(v[k] >= 1 && v[k] <= 256)) drawError(DrawMsg::Im2frameIndexedRange);
+                if (!(v[k] >= 1 && v[k] <= 256)) figError(FigureMsg::Im2frameIndexedRange);
                 out[k] = static_cast<uint8_t>(v[k] - 1);
             }
         } else {
             for (size_t k = 0; k < n; ++k) {
-                if (!(v[k] >= 0 && v[k] <= 1)) drawError(DrawMsg::Im2frameTrueColorRange);
+                if (!(v[k] >= 0 && v[k] <= 1)) figError(FigureMsg::Im2frameTrueColorRange);
                 out[k] = static_cast<uint8_t>(v[k] * 255);
             }
         }
     } else if (vxGetClassID(x) == vxUINT8_CLASS) {
         cdata = vxCreateSharedDataCopy(x);
     } else {
-        drawError(DrawMsg::Im2frameBadClass);
+        figError(FigureMsg::Im2frameBadClass);
     }
     vxArray *frame = vxCreateStructMatrix(1, 1, 2, const_cast<const char **>(kFrameFields));
     vxSetFieldByNumber(frame, 0, 0, cdata);
@@ -230,16 +230,16 @@ void im2frameNew(vxArray *plhs[], int nrhs, const vxArray *prhs[]) {
 void im2frameOld(vxArray *plhs[], int nrhs, const vxArray *prhs[]) {
     utInterruptGuard interrupts;
     const vxArray *x = prhs[0];
-    if (!vxIsDouble(x) || vxGetNumberOfDimensions(x) != 2) drawError(DrawMsg::Im2frameOldBadImage);
+    if (!vxIsDouble(x) || vxGetNumberOfDimensions(x) != 2) figError(FigureMsg::Im2frameOldBadImage);
     const size_t height = vxGetM(x), width = vxGetN(x);
     const vxArray *map = nullptr;
     size_t l = 256;
     if (nrhs > 1) {
         map = vxMustBeFullDouble(prhs[1]);
-        if (vxGetN(map) != 3 && vxGetM(map) > 0) drawError(DrawMsg::ColormapColumns);
+        if (vxGetN(map) != 3 && vxGetM(map) > 0) figError(FigureMsg::FrameColormapColumns);
         const double *m = vxGetPr(map);
         for (size_t k = 0; k < vxGetNumberOfElements(map); ++k)
-            if (!(m[k] >= 0 && m[k] <= 1)) drawError(DrawMsg::ColormapRange);
+            if (!(m[k] >= 0 && m[k] <= 1)) figError(FigureMsg::FrameColormapRange);
         l = vxGetM(map);
     }
     const size_t p = std::min<size_t>(l, 256);
@@ -257,7 +257,7 @@ void im2frameOld(vxArray *plhs[], int nrhs, const vxArray *prhs[]) {
     for (size_t row = 0; row < height; ++row) {
         for (size_t c = 0; c < width; ++c) {
             const double value = std::trunc(v[c * height + row]);
-            if (!(value >= 1 && value <= static_cast<double>(l))) drawError(DrawMsg::Im2frameOutsideColormap);
+            if (!(value >= 1 && value <= static_cast<double>(l))) figError(FigureMsg::Im2frameOutsideColormap);
             largest = std::fmax(largest, value);
             pixels[movie_PixelByte(row * width + c)] = static_cast<uint8_t>(std::trunc((value - 1) * r));
         }

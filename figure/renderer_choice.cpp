@@ -21,7 +21,7 @@
 #include "core/value_records.h"
 #include "figure/child_walk.h"
 #include "figure/drawing_pending.h"
-#include "figure/drawing_messages.h"
+#include "figure/figure_messages.h"
 #include "figure/figure_internal.h"
 #include "figure/figure_paint_services.h"
 #include "figure/figure_services.h"
@@ -39,6 +39,7 @@ bool g_openGLAdvised = false; /* the advice of mode 1 was given since it was arm
 
 void figure_InitRendererChoices() {
     g_openGLAvailable = RenderEngineLoadOpenGLQuietly();
+    figure_SetRendererAvailable(kRendererOpenGL, g_openGLAvailable);
     /* every processing of window events brings the pending updates in
      * first, so that an expose finds its figure's engine chosen */
     ws_SetProcessPrologue(commitAllDatabaseUpdates);
@@ -170,7 +171,7 @@ RendererType renderer_ChooseFromStats(GObject *figure, RenderStats *s, int zmin)
         if (g_openGLMode == 2) return kRendererOpenGL;
         if (g_openGLMode == 1 && !g_openGLAdvised) {
             g_openGLAdvised = true;
-            drawWarning(DrawMsg::OpenGLAdvised);
+            figWarning(FigureMsg::OpenGLAdvised);
         }
     }
     return kRendererZbuffer;
@@ -239,7 +240,7 @@ bool figure_SwitchRenderEngine(GObject *figure, int engine) {
         sf_RenderEngineState(figure, state);
         const int inUse = old ? old->engine : get_figure_Renderer(figure);
         set_figure_RendererData(figure, inUse);
-        drawWarning(DrawMsg::RendererSwitchFailed, rendererName(engine), rendererName(inUse));
+        figWarning(FigureMsg::RendererSwitchFailed, rendererName(engine), rendererName(inUse));
         return false;
     }
     figure_SetRendererAvailable(engine, true);
@@ -268,7 +269,7 @@ void figure_ApplyDoubleBuffer(GObject *figure, int engine) {
 
 void figure_SetRenderer(GObject *figure, int value) {
     if (value == kRendererOpenGL && !isOpenGLEngineLoaded()) {
-        drawWarning(DrawMsg::OpenGLNotAvailable);
+        figWarning(FigureMsg::OpenGLNotAvailable);
         value = kRendererZbuffer;
     }
     if (engineOf(figure) == value) {

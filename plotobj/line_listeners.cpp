@@ -19,7 +19,7 @@
 #include "figure/figure_render_services.h"
 #include "figure/figure_services.h"
 #include "plotobj/line_record.h"
-#include "plotobj/lines_pending.h"
+#include "axes/data_limits.h"
 #include "plotobj/plotobj_services.h"
 #include "ut.h"
 #include "vx.h"

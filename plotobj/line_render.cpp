@@ -11,15 +11,15 @@
 #include <cstdint>
 #include <vector>
 
-#include "axes/axes_services.h"
 #include "axes/axes_render.h"
+#include "axes/axes_services.h"
+#include "axes/projection.h"
 #include "core/gobject_access.h"
 #include "core/objects.h"
 #include "core/value_conversion.h"
 #include "figure/figure_paint_services.h"
 #include "figure/figure_services.h"
 #include "plotobj/line_record.h"
-#include "plotobj/lines_pending.h"
 #include "plotobj/markers.h"
 #include "plotobj/plotobj_services.h"
 #include "render/painters.h"
@@ -42,9 +42,9 @@ double pixels_per_point(GObject *o) {
 /* The plot box of the parent axes as a Rect. */
 bool plot_box(GObject *o, Rect *out) {
     GObject *axes = get_parent_axes(o);
-    const int *box = axes ? &get_axis_smallbounds(axes)->top : nullptr;
+    const Rect *box = axes ? get_axis_smallbounds(axes) : nullptr;
     if (!box) return false;
-    *out = Rect{box[0], box[1], box[2], box[3]};
+    *out = *box;
     return true;
 }
 
@@ -71,20 +71,28 @@ TransformResult *line_Transform(GObject *o, void *slot, void *descriptors) {
     const Rect *clipPtr = nullptr;
     if (ggo_clipping(o) && plot_box(o, &clip)) {
         clipPtr = &clip;
-    } else if (figure) {
-        clip = *ggo_bounds(figure);
+    } else if (WindowPtr w = figure ? gf_window(figure) : nullptr) {
+        wm_GetDrawableRect(w, &clip); /* the figure's pixels, in the window */
         clipPtr = &clip;
     }
-    double *points = nullptr;
-    int32_t *words = nullptr;
-    double extent[4];
     const bool noMarker = d->Marker == kMarkerNone;
     /* Data of unequal lengths are never drawn; nothing is read past the
      * shorter ones. */
     const int count = d->XData.count;
     const bool fits = d->YData.count == count && (d->ZData.count == 0 || d->ZData.count == count);
+    ProjectedPolyline projected;
     const int n = gs_project_clip_points(d->XData.values, d->YData.values, d->ZData.count ? d->ZData.values : nullptr,
-                                         axes, &points, &words, fits ? count : 0, extent, clipPtr, noMarker);
+                                         axes, projected, fits ? count : 0, clipPtr, noMarker);
+    /* The result is the caller's to free with goFreeTransformResult. */
+    auto *points = static_cast<double *>(utMalloc(3 * sizeof(double) * static_cast<size_t>(std::max(n, 1))));
+    auto *words = static_cast<int32_t *>(utMalloc(sizeof(int32_t) * static_cast<size_t>(std::max(n, 1))));
+    for (int i = 0; i < n; ++i) {
+        points[3 * i] = projected.points[i].x;
+        points[3 * i + 1] = projected.points[i].y;
+        points[3 * i + 2] = projected.points[i].depth;
+        words[i] = projected.words[i];
+    }
+    double extent[4] = {projected.extent.xmin, projected.extent.ymin, projected.extent.xmax, projected.extent.ymax};
     const double ppp = pixels_per_point(o);
     double m = noMarker ? 0.0 : ppp * d->MarkerSize + 1.0;
     /* Selected lines keep room for their handles (half size 4). */
@@ -291,8 +299,9 @@ bool line_ObjectInRect(GObject *o, const Rect *hit) {
     const int n = d->XData.count;
     if (d->YData.count != n || (d->ZData.count != 0 && d->ZData.count != n)) return false;
     std::vector<double> p(3 * static_cast<size_t>(n)); /* this call's own projection */
+    static_assert(sizeof(PixelRecord) == 3 * sizeof(double), "a pixel record is three doubles");
     gs_data3_to_pixel_array(d->XData.values, d->YData.values, d->ZData.count ? d->ZData.values : nullptr,
-                            get_parent_axes(o), p.data(), n);
+                            get_parent_axes(o), reinterpret_cast<PixelRecord *>(p.data()), n);
     for (int i = 0; i < n; ++i) {
         const double x = p[3 * i], y = p[3 * i + 1];
         if (x != kBreakX && r.left <= x && x <= r.right && r.top <= y && y <= r.bottom) {

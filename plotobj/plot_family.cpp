@@ -18,7 +18,11 @@
 #include <memory>
 #include <vector>
 
+#include "axes/axes_camera.h"
+#include "axes/axes_record.h"
 #include "axes/axes_services.h"
+#include "axes/axis_properties.h"
+#include "axes/render_data.h"
 #include "bridge/zo_bridge.h"
 #include "core/command_handlers.h"
 #include "core/defaults.h"
@@ -29,7 +33,7 @@
 #include "core/redraw.h"
 #include "core/root.h"
 #include "core/value_conversion.h"
-#include "plotobj/lines_pending.h"
+#include "figure/figure_services.h"
 #include "plotobj/patch_data.h"
 #include "plotobj/plotobj_messages.h"
 #include "plotobj/plotobj_services.h"
@@ -218,7 +222,7 @@ NReals columnOf(const Arg &a, int k, int rows, std::vector<double> &scratch) {
 /* The default parent: the current axes for line, newplot's for the rest. */
 GObject *plotDefaultParent(bool lowLevel) {
     if (!lowLevel) return newplot_axes();
-    return get_figure_CurrentAxis(lines_CurrentFigure());
+    return get_figure_CurrentAxis(get_root_CurrentFigure(get_root_object()));
 }
 
 
@@ -253,13 +257,13 @@ struct ParsedPairs {
 
 void resetAxes(GObject *axes, const CommandInfo &cmd) {
     if (!cmd.threeD) {
-        const View flat{0, 90};
-        set_axis_view(axes, &flat);
-        set_axis_box(axes, 1);
+        set_axis_view(axes, 0, 90);
+        vxArray *on = vxCreateString("on");
+        GO_Set(axes, "Box", on);
+        vxDestroyArray(on);
     } else if (const View *v = get_axis_view(axes); v && v->azimuth == 0 && v->elevation == 90) {
         const double *d3 = get_default_3d_view();
-        const View view{d3[0], d3[1]};
-        set_axis_view(axes, &view);
+        set_axis_view(axes, d3[0], d3[1]);
     }
     switch (cmd.number) {
     case kCmdLoglog:

@@ -255,15 +255,19 @@ bool wm_IsExposePending(WindowPtr w) { return w && w->native && w->native->expos
 void wm_SetExposePending(WindowPtr w, bool pending) {
     if (!w || !w->native) return;
     w->native->exposePending = pending;
-    if (pending && !w->native->exposePosted) {
-        w->native->exposePosted = true;
-        WMEvent e{};
-        e.type = kWMEventExpose;
-        ws_PostWindowEvent(w, &e);
-    }
+    if (pending) wmPostPendingExpose(w);
 }
-void wmExposeWillRun(WindowPtr w) {
-    if (w && w->native) w->native->exposePosted = false;
+void wmPostPendingExpose(WindowPtr w) {
+    if (!w || !w->native || !w->native->exposePending || w->native->exposePosted) return;
+    w->native->exposePosted = true;
+    WMEvent e{};
+    e.type = kWMEventExpose;
+    ws_PostWindowEvent(w, &e);
+}
+bool wmExposeWillRun(WindowPtr w) {
+    if (!w || !w->native) return true;
+    w->native->exposePosted = false;
+    return w->visible;
 }
 void wmExposeDidRun(WindowPtr w) {
     if (wm_IsWindowAlive(w) && w->native && !w->native->exposePosted) w->native->exposePending = false;

@@ -61,9 +61,12 @@ struct WMWindow {
 };
 
 /* An expose event of the window is about to run, and has run: the pending
- * state ends with it unless the window was invalidated meanwhile. */
-void wmExposeWillRun(WindowPtr w);
+ * state ends with it unless the window was invalidated meanwhile.  A hidden
+ * window gets no expose (false): it stays pending until the window is shown,
+ * which posts it again (wmPostPendingExpose). */
+bool wmExposeWillRun(WindowPtr w);
 void wmExposeDidRun(WindowPtr w);
+void wmPostPendingExpose(WindowPtr w);
 
 /* Frees the native part with the record; gives a shown window its place on
  * the screen. */

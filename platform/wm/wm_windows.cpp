@@ -60,6 +60,7 @@ void wm_ShowWindow(WindowPtr w) {
     if (!w) return;
     w->visible = true;
     wmPlaceShown(w);
+    wmPostPendingExpose(w);
 }
 void wm_HideWindow(WindowPtr w) {
     if (!w) return;

@@ -126,8 +126,10 @@ void ws_FindPointer(WindowPtr relativeTo, Point *out) {
 void ws_WarpPointer(WindowPtr relativeTo, Point where) {
     int h0, v0;
     origin_of(relativeTo, &h0, &v0);
-    g_pointerH = static_cast<int>(std::clamp<long long>(static_cast<long long>(h0) + where.h, INT32_MIN, INT32_MAX));
-    g_pointerV = static_cast<int>(std::clamp<long long>(static_cast<long long>(v0) + where.v, INT32_MIN, INT32_MAX));
+    /* Like a real pointer it stays on the screen, so what is read back is
+     * where it went. */
+    g_pointerH = static_cast<int>(std::clamp<long long>(static_cast<long long>(h0) + where.h, 0, ws_ScreenWidth() - 1));
+    g_pointerV = static_cast<int>(std::clamp<long long>(static_cast<long long>(v0) + where.v, 0, ws_ScreenHeight() - 1));
 }
 
 void ws_GetPointerScreenPosition(int *h, int *v) {
@@ -159,7 +161,7 @@ void runEvent(QueuedEvent &e) {
     }
     if (!wm_IsWindowAlive(e.window)) return;
     const bool expose = e.event.type == kWMEventExpose;
-    if (expose) wmExposeWillRun(e.window);
+    if (expose && !wmExposeWillRun(e.window)) return;
     wm_DispatchEvent(e.window, &e.event);
     if (expose) wmExposeDidRun(e.window);
 }

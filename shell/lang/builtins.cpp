@@ -102,7 +102,6 @@ constexpr BuiltinEntry kBuiltins[] = {
     {"ws_answer", bi_ws_answer, 0, 2, 0},
     {"ws_button_down", bi_ws_button_down, 2, 3, 0},
     {"ws_button_up", bi_ws_button_up, 2, 2, 0},
-    {"ws_close", bi_ws_close, 1, 1, 0},
     {"ws_edit_end", bi_ws_edit_end, 1, 2, 0},
     {"ws_edit_text", bi_ws_edit_text, 1, 1, 1},
     {"ws_expose", bi_ws_expose, 1, 1, 0},

@@ -146,12 +146,24 @@ protected:
         GObject *c = kdtest::makeChild(LINE_object, ax);
         /* Until lines draw, the stand-in line is made drawable here. */
         setOkToRenderMethod(c->methods, [](GObject *, int) { return true; });
+        /* A real line's data agree with the limits it is given, since
+         * constrained limits read the data themselves. */
+        if (hoGetClass(c) == LINE_object) {
+            set_on(c, "XData", {x0, x1});
+            set_on(c, "YData", {y0, y1});
+        }
         const double lim[10] = {x0, x1, y0, y1, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
         const double near[10] = {xneg, xpos, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
         sgo_datalimits(c, lim);
         sgo_datalimits_nearzero(c, near);
         axis_child_changed(c);
         return c;
+    }
+    static void set_on(GObject *o, const char *name, std::vector<double> v) {
+        vxArray *a = vxCreateDoubleMatrix(1, v.size(), vxREAL);
+        for (size_t i = 0; i < v.size(); ++i) vxGetPr(a)[i] = v[i];
+        GO_Set(o, name, a);
+        vxDestroyArray(a);
     }
     const double *render() {
         update_axis_render_data(ax);

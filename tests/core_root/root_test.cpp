@@ -186,8 +186,8 @@ TEST_F(Root, PointerLocation) {
     set("Units", "pixels");
     set("PointerLocation", std::vector<double>{-1e12, 1e12});
     ws_GetPointerScreenPosition(&h, &v);
-    EXPECT_EQ(h, INT16_MIN) << "held, not wrapped";
-    EXPECT_EQ(v, INT16_MIN);
+    EXPECT_EQ(h, 0) << "held at the screen's edge, not wrapped";
+    EXPECT_EQ(v, 0);
     EXPECT_EQ(kdtest::errorOf([&] { set("PointerLocation", std::vector<double>{std::nan(""), 1}); }),
               "Values must be finite");
     EXPECT_EQ(row("PointerWindow"), std::vector<double>{0}) << "no figure window under it";

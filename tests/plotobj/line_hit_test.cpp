@@ -7,7 +7,7 @@
 #include "core/kd_fixture.h"
 #include "core/property.h"
 #include "plotobj/line_record.h"
-#include "plotobj/lines_pending.h"
+#include "axes/projection.h"
 #include "plotobj/plotobj_services.h"
 
 using kdtest::makeChild;
@@ -38,9 +38,9 @@ protected:
     }
     /* Pixel of data point (x, y). */
     std::vector<double> pixel(double x, double y) {
-        std::vector<double> p(3);
-        gs_data3_to_pixel_array(&x, &y, nullptr, axes, p.data(), 1);
-        return p;
+        PixelRecord r;
+        gs_data3_to_pixel_array(&x, &y, nullptr, axes, &r, 1);
+        return {r.x, r.y, r.depth};
     }
     bool clickAt(double px, double py) {
         const int x = static_cast<int>(std::lround(px)), y = static_cast<int>(std::lround(py));
@@ -69,7 +69,8 @@ TEST_F(LineHit, SlantedSegmentAndTheHitDepth) {
     const std::vector<double> a = pixel(10, 10), b = pixel(50, 50);
     const double mx = (a[0] + b[0]) / 2, my = (a[1] + b[1]) / 2;
     EXPECT_TRUE(clickAt(mx + 1, my));
-    EXPECT_FALSE(clickAt(mx + 8, my - 8));
+    const double dx = b[0] - a[0], dy = b[1] - a[1], len = std::sqrt(dx * dx + dy * dy);
+    EXPECT_FALSE(clickAt(mx - 10 * dy / len, my + 10 * dx / len)) << "ten pixels off the segment";
     sgo_hitz(line, NAN);
     EXPECT_TRUE(clickAt(a[0], a[1]));
     EXPECT_EQ(ggo_hitz(line), a[2]) << "a vertex hit takes the vertex's depth";

@@ -8,6 +8,7 @@
 #include "core/value_records.h"
 #include "plotobj/line_record.h"
 #include "plotobj/plotobj_services.h"
+#include "figure/figure_render_services.h"
 #include "render/painters.h"
 #include "ut.h"
 
@@ -110,6 +111,29 @@ TEST_F(LineListeners, SubobjPolyOfOneSegment) {
     EXPECT_EQ(vertices(2), 1) << "a break loses its own vertex";
     EXPECT_EQ(vertices(3), 1) << "the last point";
     EXPECT_EQ(vertices(4), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineListeners, FixedColourCellsFollowTheLineColour) {
+    GObject *figure = makeChild(FIGURE_object, root);
+    GObject *axes = makeChild(AXES_object, figure);
+    GObject *l = makeChild(LINE_object, axes);
+    ColortablePtr ct = figure_get_ColortablePtr(figure);
+    ASSERT_NE(ct, nullptr);
+    const double red[3] = {1, 0, 0}, green[3] = {0, 1, 0};
+    vxArray *r = vxCreateString("r");
+    GO_Set(l, "Color", r);
+    vxDestroyArray(r);
+    const int redUses = wm_FixedColorUses(ct, red);
+    EXPECT_GE(redUses, 1) << "the new colour has a cell";
+    vxArray *g = vxCreateString("g");
+    GO_Set(l, "Color", g);
+    vxDestroyArray(g);
+    EXPECT_EQ(wm_FixedColorUses(ct, red), redUses - 1) << "the old colour's cell is given back";
+    EXPECT_GE(wm_FixedColorUses(ct, green), 1);
 }
 
 }  // namespace

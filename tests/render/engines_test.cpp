@@ -6,7 +6,9 @@
 #include <string>
 
 #include "core/kd_fixture.h"
+#include "figure/figure_services.h"
 #include "render/render_engines.h"
+#include "wm.h"
 #include "render_fixture.h"
 
 namespace {
@@ -130,8 +132,11 @@ TEST_F(ZBufferEngine, BufferKindFollowsVisualAndContent) {
     RenderBuffer *rb = ZBufferEngineRenderBuffer(z);
     ASSERT_NE(rb, nullptr);
     EXPECT_EQ(rb->kind, kRenderBufferTrueColor);
-    EXPECT_EQ(rb->width, 40);
-    EXPECT_EQ(rb->height, 30);
+    /* The figure's drawing sizes the buffer to its window. */
+    Rect drawable;
+    wm_GetDrawableRect(gf_window(fig), &drawable);
+    EXPECT_EQ(rb->width, drawable.right - drawable.left);
+    EXPECT_EQ(rb->height, drawable.bottom - drawable.top);
     /* The same kind stays, whatever the size. */
     fig->bounds = {0, 0, 10, 10};
     RenderEngineRender(z, fig);

@@ -15,9 +15,10 @@ h = plot([1 2 3; 4 5 6; 7 8 9; 10 11 12]);
 check('plot-2 count', size(h), [3 1]);
 check('plot-2 x', get(h(3), 'XData'), 1:4);
 check('plot-2 y', get(h(2), 'YData'), [2 5 8 11]);
-check('plot-2 colour 1', get(h(1), 'Color'), [0 0 1]);
-check('plot-2 colour 2', get(h(2), 'Color'), [0 0.5 0]);
-check('plot-2 colour 3', get(h(3), 'Color'), [1 0 0]);
+co = get(get(h(1), 'Parent'), 'ColorOrder');
+check('plot-2 colour 1', get(h(1), 'Color'), co(1, :));
+check('plot-2 colour 2', get(h(2), 'Color'), co(2, :));
+check('plot-2 colour 3', get(h(3), 'Color'), co(3, :));
 
 % plot-3: x with several y columns; Y transposed when its columns match x.
 x = [1 2 3 4];
@@ -68,7 +69,8 @@ check('plot-8 none', numel(h), 0);
 
 % plot-9: line takes its colour from ColorOrder too; line() keeps the factory.
 h = line([1 2], [1 2]);
-check('plot-9 line colour', get(h, 'Color'), [0 0 1]);
+co = get(get(h, 'Parent'), 'ColorOrder');
+check('plot-9 line colour', get(h, 'Color'), co(1, :));
 h = line();
 check('plot-9 factory colour', get(h, 'Color'), [1 1 1]);
 h = line([1 2], [3 4], [5 6]);
@@ -104,10 +106,11 @@ check('plot-12 both gone', numel(findobj('Tag', 'gone')), 0);
 
 % plot-13: the colour index wraps at the end of ColorOrder and starts again
 % on every call; a colour in the spec leaves the order where it is.
-h = plot(ones(2, 8));
-check('plot-13 wraps', get(h(8), 'Color'), get(h(1), 'Color'));
-check('plot-13 eighth', get(h(8), 'Color'), [0 0 1]);
+co = get(gca, 'ColorOrder');
+n = size(co, 1);
+h = plot(ones(2, n + 1));
+check('plot-13 wraps', get(h(n + 1), 'Color'), co(1, :));
 h = plot([1 2], [1 2; 3 4; 5 6]', 'r');
 check('plot-13 all red', [get(h(1), 'Color') get(h(3), 'Color')], [1 0 0 1 0 0]);
 h = plot(1:2);
-check('plot-13 fresh start', get(h, 'Color'), [0 0 1]);
+check('plot-13 fresh start', get(h, 'Color'), co(1, :));

@@ -47,7 +47,11 @@ expect_error('screen-3 not finite', 'set(0, ''PointerLocation'', [NaN 1])', '', 
 expect_error('screen-3 two values', 'set(0, ''PointerLocation'', [1 2 3])', '');
 set(0, 'PointerLocation', [-1e12 1e12]);
 p = get(0, 'PointerLocation');
-check('screen-3 held at the window system''s ends', p, [-32767 1024 + 32768]);
+check('screen-3 held at the screen''s edges', p, [1 1024]);
+set(0, 'PointerLocation', p);
+check('screen-3 what is read back is where it is', get(0, 'PointerLocation'), p);
+set(0, 'PointerLocation', [2000 -5]);
+check('screen-3 held at the other edges', get(0, 'PointerLocation'), [1280 1]);
 
 % screen-4: pixels per inch: the screen in inches follows.
 set(0, 'HideUndocumented', 'off');
