@@ -2,9 +2,8 @@
 #include "core/gobject_access.h"
 #include "core/objects.h"
 #include "core/root.h"
+#include "figure/figure_services.h"
 #include "plotobj/plotobj_services.h"
 
-GObject *defaultParentAxes(GObject *) {
-    GObject *fig = get_root_CurrentFigure(get_root_object());
-    return fig ? find_child_by_class(fig, AXES_object) : nullptr;
-}
+/* The current axes of the current figure, each made when there is none. */
+GObject *defaultParentAxes(GObject *) { return get_figure_CurrentAxis(get_root_CurrentFigure(get_root_object())); }

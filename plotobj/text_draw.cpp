@@ -18,6 +18,7 @@
 #include "core/objects.h"
 #include "figure/figure_render_services.h"
 #include "figure/figure_services.h"
+#include "plotobj/plot_records.h"
 #include "plotobj/plotobj_services.h"
 #include "plotobj/text_record.h"
 #include "render/painters.h"
@@ -217,8 +218,7 @@ TransformResult *text_Transform(GObject *text, void *part, void *destination) {
     auto *pts = static_cast<TextPoints *>(utCalloc(1, sizeof(TextPoints)));
     result->first = pts;
     text_to_pixel(text, pts->p[0]);
-    if (destination) {
-        auto *prim = static_cast<PaintPrimitive *>(destination);
+    if (PaintPrimitive *prim = plot_SinkRecords(destination, 1)) {
         prim->objectSlot = static_cast<int>(reinterpret_cast<intptr_t>(part));
         prim->key = pts->p[0][0];
         prim->part = 0;

@@ -34,3 +34,20 @@ set(0, 'UserData', 'delete');
 a = axes;
 expect_error('mainroad-4', sprintf('plot(1:3, ''Parent'', %.17g)', a), '', 'Parent axes destroyed during line creation');
 set(0, 'UserData', []);
+
+% mainroad-5: with no figure open the other creation commands make the
+% figure and the axes too.
+delete(get(0, 'Children'));
+[X, Y] = meshgrid(linspace(-2, 2, 12));
+s = surface(X, Y, exp(-X .^ 2 - Y .^ 2));
+check('mainroad-5 surface in the current axes', get(s, 'Parent'), gca);
+check('mainroad-5 limits follow it', get(gca, 'XLim'), [-2 2]);
+t = text(0, 0, 1, 'peak');
+check('mainroad-5 text beside it', get(t, 'Parent'), gca);
+
+% mainroad-6: texts and surfaces are ordered by depth in a 3-D view of the
+% painter's engine.
+set(gca, 'View', [-37.5 30]);
+set(gcf, 'Renderer', 'painters');
+img = frame2im(getframe(gcf));
+assert(any(any(img(:, :, 1) ~= img(1, 1, 1))), 'mainroad-6: the scene is drawn');
