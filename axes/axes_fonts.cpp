@@ -130,21 +130,6 @@ void set_axis_children(GObject *axes, ValueCell v, const PropertyRecord *);
 namespace {
 
 constexpr int kShown = utENUM_SHOWN;
-EnumStrsItem g_angleItems[] = {{"normal", 0, kShown, nullptr, nullptr},
-                               {"italic", 1, kShown, nullptr, nullptr},
-                               {"oblique", 2, kShown, nullptr, nullptr}};
-EnumStrs g_angle = {3, g_angleItems};
-EnumStrsItem g_unitsItems[] = {{"inches", 0, kShown, nullptr, nullptr},
-                               {"centimeters", 1, kShown, nullptr, nullptr},
-                               {"normalized", 2, kShown, nullptr, nullptr},
-                               {"points", 3, kShown, nullptr, nullptr},
-                               {"pixels", 4, kShown, nullptr, nullptr}};
-EnumStrs g_units = {5, g_unitsItems};
-EnumStrsItem g_weightItems[] = {{"light", 0, kShown, nullptr, nullptr},
-                                {"normal", 1, kShown, nullptr, nullptr},
-                                {"demi", 2, kShown, nullptr, nullptr},
-                                {"bold", 3, kShown, nullptr, nullptr}};
-EnumStrs g_weight = {4, g_weightItems};
 
 FontPtr font_of(GObject *o) { return axes_data(o)->font; }
 FontPtr exp_of(GObject *o) { return axes_data(o)->expFont; }
@@ -249,7 +234,7 @@ PropertyRecord axesRecord_Children = prop_WithConverters(
     prop_Record("Children", get_axis_children, set_axis_children, kPropSettable, kVisOverride, kTypeNReals),
     get_childhandles_as_Matrix, set_Children_from_Matrix);
 PropertyRecord axesRecord_Visible = prop_Record("Visible", get_Visible, set_Visible, kAll, kVisOverride, kTypeEnum, &g_onOff, 1);
-PropertyRecord axesRecord_FontAngle = prop_Record("FontAngle", get_FontAngle, set_FontAngle, kAll, kVisPublic, kTypeEnum, &g_angle, 0);
+PropertyRecord axesRecord_FontAngle = prop_Record("FontAngle", get_FontAngle, set_FontAngle, kAll, kVisPublic, kTypeEnum, &g_fontAngle, 0);
 PropertyRecord axesRecord_FontName = string_record("FontName", get_FontName, set_FontName, kAll);
 PropertyRecord axesRecord_FontSize = size_record("FontSize", get_FontSize, set_FontSize, kFontSizeFlags, 10.0);
 PropertyRecord axesRecord_FontStrikeThrough =
@@ -258,10 +243,10 @@ PropertyRecord axesRecord_FontStrikeThrough =
 PropertyRecord axesRecord_FontUnderline =
     nonfunctional(prop_Record("FontUnderline", get_Off, set_Nothing, kNonfunctional, kVisPublic, kTypeEnum, &g_onOff, 0),
                   KD_NONFUNCTIONAL("FontUnderline"));
-PropertyRecord axesRecord_FontUnits = prop_Record("FontUnits", get_FontUnits, set_FontUnits, kAll, kVisPublic, kTypeEnum, &g_units, 3);
-PropertyRecord axesRecord_FontWeight = prop_Record("FontWeight", get_FontWeight, set_FontWeight, kAll, kVisPublic, kTypeEnum, &g_weight, 1);
+PropertyRecord axesRecord_FontUnits = prop_Record("FontUnits", get_FontUnits, set_FontUnits, kAll, kVisPublic, kTypeEnum, &g_fontUnits, 3);
+PropertyRecord axesRecord_FontWeight = prop_Record("FontWeight", get_FontWeight, set_FontWeight, kAll, kVisPublic, kTypeEnum, &g_fontWeight, 1);
 PropertyRecord axesRecord_ExpFontAngle =
-    nonfunctional(prop_Record("ExpFontAngle", get_ExpFontAngle, set_Nothing, kNonfunctional, kVisPublic, kTypeEnum, &g_angle, 0),
+    nonfunctional(prop_Record("ExpFontAngle", get_ExpFontAngle, set_Nothing, kNonfunctional, kVisPublic, kTypeEnum, &g_fontAngle, 0),
                   KD_NONFUNCTIONAL("ExpFontAngle"));
 PropertyRecord axesRecord_ExpFontName =
     nonfunctional(string_record("ExpFontName", get_ExpFontName, set_Nothing, kNonfunctional), KD_NONFUNCTIONAL("ExpFontName"));
@@ -274,8 +259,8 @@ PropertyRecord axesRecord_ExpFontUnderline = nonfunctional(
     prop_Record("ExpFontUnderline", get_Off, set_Nothing, kNonfunctional, kVisPublic, kTypeEnum, &g_onOff, 0),
     KD_NONFUNCTIONAL("ExpFontUnderline"));
 PropertyRecord axesRecord_ExpFontUnits = nonfunctional(
-    prop_Record("ExpFontUnits", get_ExpFontUnits, set_Nothing, kNonfunctional, kVisPublic, kTypeEnum, &g_units, 3),
+    prop_Record("ExpFontUnits", get_ExpFontUnits, set_Nothing, kNonfunctional, kVisPublic, kTypeEnum, &g_fontUnits, 3),
     KD_NONFUNCTIONAL("ExpFontUnits"));
 PropertyRecord axesRecord_ExpFontWeight = nonfunctional(
-    prop_Record("ExpFontWeight", get_ExpFontWeight, set_Nothing, kNonfunctional, kVisPublic, kTypeEnum, &g_weight, 1),
+    prop_Record("ExpFontWeight", get_ExpFontWeight, set_Nothing, kNonfunctional, kVisPublic, kTypeEnum, &g_fontWeight, 1),
     KD_NONFUNCTIONAL("ExpFontWeight"));

@@ -126,8 +126,6 @@ int axes_set_or_store_int(int32_t v, GObject *o, const PropertyRecord *rec, Defa
 
 namespace {
 
-void free_block(void *p) { utFree(p); }
-
 /* The View conversion: numeric, two elements, both finite. */
 View *Matrix_to_View(const vxArray *value) {
     if (!value || !vxIsNumeric(value) || vxIsComplex(value)) axesError(AxesMsg::ViewNumeric);

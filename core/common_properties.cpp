@@ -50,6 +50,25 @@ EnumStrs g_onOff = {2, g_onOffItems};
 EnumStrs g_onOffYesNo = {4, g_onOffYesNoItems};
 
 namespace {
+EnumStrsItem g_fontAngleItems[] = {{"normal", 0, utENUM_SHOWN, nullptr, nullptr},
+                                   {"italic", 1, utENUM_SHOWN, nullptr, nullptr},
+                                   {"oblique", 2, utENUM_SHOWN, nullptr, nullptr}};
+EnumStrsItem g_fontUnitsItems[] = {{"inches", 0, utENUM_SHOWN, nullptr, nullptr},
+                                   {"centimeters", 1, utENUM_SHOWN, nullptr, nullptr},
+                                   {"normalized", 2, utENUM_SHOWN, nullptr, nullptr},
+                                   {"points", 3, utENUM_SHOWN, nullptr, nullptr},
+                                   {"pixels", 4, utENUM_SHOWN, nullptr, nullptr}};
+EnumStrsItem g_fontWeightItems[] = {{"light", 0, utENUM_SHOWN, nullptr, nullptr},
+                                    {"normal", 1, utENUM_SHOWN, nullptr, nullptr},
+                                    {"demi", 2, utENUM_SHOWN, nullptr, nullptr},
+                                    {"bold", 3, utENUM_SHOWN, nullptr, nullptr}};
+}  // namespace
+
+EnumStrs g_fontAngle = {3, g_fontAngleItems};
+EnumStrs g_fontUnits = {5, g_fontUnitsItems};
+EnumStrs g_fontWeight = {4, g_fontWeightItems};
+
+namespace {
 
 EnumStrsItem g_busyActionItems[] = {{"queue", 0, utENUM_SHOWN, nullptr, nullptr},
                                     {"cancel", 1, utENUM_SHOWN, nullptr, nullptr}};

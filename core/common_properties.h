@@ -75,3 +75,8 @@ static_assert(kGOPropCount == 26, "every graphics object has 26 common propertie
  * words yes and no with their warning; shared by every class. */
 extern EnumStrs g_onOff;
 extern EnumStrs g_onOffYesNo;
+/* The font words of every class with a font: FontAngle, FontUnits (the
+ * units codes without characters) and FontWeight. */
+extern EnumStrs g_fontAngle;
+extern EnumStrs g_fontUnits;
+extern EnumStrs g_fontWeight;

@@ -12,6 +12,7 @@
 #include "core/property.h"
 #include "core/value_conversion.h"
 #include "core/value_messages.h"
+#include "plotobj/plot_records.h"
 #include "plotobj/plotobj_messages.h"
 #include "plotobj/plotobj_services.h"
 #include "plotobj/text_record.h"
@@ -27,29 +28,6 @@ constexpr int kShown = utENUM_SHOWN;
 EnumStrsItem g_noneItems[] = {{"none", 0, kShown, nullptr, nullptr}};
 EnumStrs g_none = {1, g_noneItems};
 
-EnumStrsItem g_eraseModeItems[] = {{"normal", 0, kShown, nullptr, nullptr},
-                                   {"background", 1, kShown, nullptr, nullptr},
-                                   {"xor", 2, kShown, nullptr, nullptr},
-                                   {"none", 3, kShown, nullptr, nullptr}};
-EnumStrs g_eraseMode = {4, g_eraseModeItems};
-
-EnumStrsItem g_fontAngleItems[] = {{"normal", 0, kShown, nullptr, nullptr},
-                                   {"italic", 1, kShown, nullptr, nullptr},
-                                   {"oblique", 2, kShown, nullptr, nullptr}};
-EnumStrs g_fontAngle = {3, g_fontAngleItems};
-
-EnumStrsItem g_fontUnitsItems[] = {{"inches", 0, kShown, nullptr, nullptr},
-                                   {"centimeters", 1, kShown, nullptr, nullptr},
-                                   {"normalized", 2, kShown, nullptr, nullptr},
-                                   {"points", 3, kShown, nullptr, nullptr},
-                                   {"pixels", 4, kShown, nullptr, nullptr}};
-EnumStrs g_fontUnits = {5, g_fontUnitsItems};
-
-EnumStrsItem g_fontWeightItems[] = {{"light", 0, kShown, nullptr, nullptr},
-                                    {"normal", 1, kShown, nullptr, nullptr},
-                                    {"demi", 2, kShown, nullptr, nullptr},
-                                    {"bold", 3, kShown, nullptr, nullptr}};
-EnumStrs g_fontWeight = {4, g_fontWeightItems};
 
 EnumStrsItem g_horizontalItems[] = {{"left", kTextLeft, kShown, nullptr, nullptr},
                                     {"center", kTextCenter, kShown, nullptr, nullptr},
@@ -245,7 +223,7 @@ PropertyRecord g_records[kTextPropCount] = {
                                     &g_none),
                         get_ColorOrNone_as_Matrix, conv_ColorOrNone),
     /* kEraseMode */
-    prop_Record("EraseMode", get_EraseMode, set_EraseMode, kAll, kVisPublic, kTypeEnum, &g_eraseMode, 0),
+    prop_Record("EraseMode", get_EraseMode, set_EraseMode, kAll, kVisPublic, kTypeEnum, &g_plotEraseMode, 0),
     /* kEditing */
     prop_Record("Editing", get_Editing, set_Editing, kEditingFlags, kVisPublic, kTypeEnum, &g_onOff, 0),
     /* kExtent */
