@@ -1,6 +1,7 @@
 /* The allocation-failure walk: a representative sequence (start-up, objects
- * made with defaults, set and get of each value type, delete, shut-down) is
- * run once for every allocation it makes, with that allocation failing.
+ * made with defaults, set and get of each value type, a figure built and
+ * drawn, delete, shut-down) is run once for every allocation it makes, with
+ * that allocation failing.
  * Each failure must raise the out-of-memory host error, leave the tree
  * consistent and the library usable, and leak nothing.
  *
@@ -21,6 +22,7 @@
 
 #include "core/command_handlers.h"
 #include "fuzz/fuzz_support.h"
+#include "interp.h"
 #include "ut/ut_alloc.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -63,6 +65,23 @@ void command(vxGatewayFcn fcn, std::initializer_list<std::function<vxArray *()>>
     for (const auto &make : makers) args.push_back(make());
     vxArray *out[1] = {nullptr};
     fcn(nlhs, out, static_cast<int>(args.size()), args.data());
+}
+
+/* The same, returning the command's one output as a handle. */
+double commandHandle(vxGatewayFcn fcn, std::initializer_list<std::function<vxArray *()>> makers = {}) {
+    vxTemporaryScope scope;
+    std::vector<const vxArray *> args;
+    for (const auto &make : makers) args.push_back(make());
+    vxArray *out[1] = {nullptr};
+    fcn(1, out, static_cast<int>(args.size()), args.data());
+    return out[0] ? vxGetScalar(out[0]) : -1;
+}
+
+/* plot asks the script library's newplot for its axes, and there is no
+ * script library here: this one gives the axes made last. */
+double g_plotAxes = -1;
+void newplot(int nlhs, vxArray *plhs[], int, const vxArray *[]) {
+    if (nlhs >= 1) plhs[0] = num(g_plotAxes);
 }
 
 /* An object of the class under the parent, the way a creation command
@@ -168,6 +187,14 @@ const Step kSteps[] = {
          command(kdSet, {line}, 1);
          command(kdReset, {line});
          command(kdIshandle, {[] { return row({g_h.line, 0, 12345, g_h.text}); }}, 1);
+     }},
+    {"a figure drawn",
+     [] {
+         inRegisterCommand("newplot", newplot);
+         commandHandle(kdFigure);
+         g_plotAxes = commandHandle(axes_command);
+         command(kdPlot, {[] { return row({1, 2, 3, 4}); }, [] { return row({2, 4, 1, 3}); }}, 1);
+         command(kdGetframe, {}, 1);
      }},
     {"delete",
      [] {
@@ -294,7 +321,7 @@ struct Part {
 };
 const Part kParts[] = {
     {0, 0, 1}, {1, 0, 4}, {1, 1, 4}, {1, 2, 4}, {1, 3, 4}, {2, 0, 6}, {2, 1, 6}, {2, 2, 6},
-    {2, 3, 6}, {2, 4, 6}, {2, 5, 6}, {3, 0, 2}, {3, 1, 2}, {4, 0, 1},
+    {2, 3, 6}, {2, 4, 6}, {2, 5, 6}, {3, 0, 3}, {3, 1, 3}, {3, 2, 3}, {4, 0, 2}, {4, 1, 2}, {5, 0, 1},
 };
 
 class AllocationFailure : public ::testing::TestWithParam<Part> {};
@@ -329,8 +356,8 @@ TEST_P(AllocationFailure, EveryAllocationOfTheStep) {
 }
 
 std::string stepTestName(const ::testing::TestParamInfo<Part> &info) {
-    static const char *const kNames[kStepCount] = {"StartUp", "ObjectsWithDefaults", "SetAndGet", "Delete",
-                                                   "ShutDown"};
+    static const char *const kNames[kStepCount] = {"StartUp", "ObjectsWithDefaults", "SetAndGet", "FigureDrawn",
+                                                   "Delete", "ShutDown"};
     const Part &p = info.param;
     std::string name = kNames[p.step];
     if (p.parts > 1) name += "_" + std::to_string(p.part + 1) + "of" + std::to_string(p.parts);
