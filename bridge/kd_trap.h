@@ -78,3 +78,10 @@ void kdRunAsObjectModelCode(Body &&body) {
 /* Raises the host error an object-model exception stands for: its message
  * as "%s", with the identifier when it carries a host error. */
 [[noreturn]] void kdRaiseHostError(const Exception &e);
+
+/* Whether the exception carries the host's out-of-memory error, which no
+ * quiet path may pass over. */
+bool kdIsOutOfMemory(const Exception &e);
+
+/* The position of the first out-of-memory error in the status, or -1. */
+int kdOutOfMemoryIn(const ZOErrorStatus &status);

@@ -939,19 +939,28 @@ void Reader::setThroughModel(KDInterface *zoi, ZOPropInfo *prop, const vxArray *
     ZODataType *type = prop->getDataType();
     VormelConversion *conversion = type ? type->getVormelConversion() : nullptr;
     if (!conversion) return;
-    /* A value the property refuses is left out: the rest still goes in. */
+    /* A value the property refuses is left out: the rest still goes in.
+     * Running out of memory is no refusal. */
     void *v = nullptr;
     try {
         v = conversion->convertFromVormel(value);
-    } catch (const Exception &) {
+    } catch (const Exception &e) {
+        if (kdIsOutOfMemory(e)) kdRaiseHostError(e);
         return;
     }
     ZOErrorStatus status;
+    std::unique_ptr<Exception> thrown;
     try {
         zoi->setE(ZODatabaseClient::getInternalClient(), prop, v, &status);
-    } catch (const Exception &) {
+    } catch (const Exception &e) {
+        if (kdIsOutOfMemory(e)) thrown.reset(e.clone());
     }
     type->destroy(v);
+    if (thrown) kdRaiseHostError(*thrown);
+    if (const int k = kdOutOfMemoryIn(status); k >= 0) {
+        std::unique_ptr<Exception> error(status.removeError(k));
+        kdRaiseHostError(*error);
+    }
 }
 
 void Reader::finish(double handle) {

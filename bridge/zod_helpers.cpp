@@ -35,7 +35,8 @@ namespace {
 
 /* The shared ending of every typed get and set: an error in the status (or
  * an exception a listener threw) becomes the host error while property
- * errors are enabled, and is silent otherwise. */
+ * errors are enabled, and is silent otherwise.  Running out of memory is
+ * never a value passed over: it always reaches the caller. */
 class TypedCall {
 public:
     ZOErrorStatus status;
@@ -51,10 +52,15 @@ public:
     }
     bool failed() const { return status.isError(); }
     void finish() {
-        if (!status.isError() || !goPropertyErrorsEnabled()) return;
-        std::unique_ptr<Exception> last(status.removeError(status.getNumberOfErrors() - 1));
+        if (!status.isError()) return;
+        int raised = status.getNumberOfErrors() - 1;
+        if (!goPropertyErrorsEnabled()) {
+            raised = kdOutOfMemoryIn(status);
+            if (raised < 0) return;
+        }
+        std::unique_ptr<Exception> error(status.removeError(raised));
         status.clear();
-        kdRaiseHostError(*last);
+        kdRaiseHostError(*error);
     }
 };
 

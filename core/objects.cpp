@@ -12,6 +12,7 @@
 
 #include "axes/axes_services.h"
 #include "bridge/figure_writer.h"
+#include "bridge/kd_trap.h"
 #include "bridge/zo_bridge.h"
 #include "core/callbacks.h"
 #include "core/core_messages.h"
@@ -559,8 +560,13 @@ GObject *copy_one(GObject *source, GObject *newParent) {
         goAbandonObject(copy);
         throw;
     }
-    /* Alive from here on, and announced to its parent once linked. */
-    zoiActivate(ggo_zoi(copy));
+    /* Alive from here on, and announced to its parent once linked; an
+     * error of a listener told of it reaches the caller as a host error. */
+    try {
+        zoiActivate(ggo_zoi(copy));
+    } catch (const Exception &e) {
+        kdRaiseHostError(e);
+    }
     return copy;
 }
 

@@ -671,12 +671,17 @@ void builtin_parts(double figureHandle, bool on, bool toolbar) {
     }
     NReals parent{1, &figureHandle};
     NReals *made = struct_to_objects(variable, &parent, true, true);
-    auto *list = static_cast<BuiltinObjects *>(utCalloc(1, sizeof(BuiltinObjects)));
-    list->count = made ? made->count : 0;
-    if (list->count) {
-        list->handles = static_cast<double *>(utMalloc(sizeof(double) * static_cast<size_t>(list->count)));
-        std::copy(made->values, made->values + list->count, list->handles);
+    auto *list = static_cast<BuiltinObjects *>(utTryCalloc(1, sizeof(BuiltinObjects)));
+    const int count = made ? made->count : 0;
+    double *handles = list && count ? static_cast<double *>(utTryMalloc(sizeof(double) * static_cast<size_t>(count))) : nullptr;
+    if (!list || (count && !handles)) {
+        utFree(list);
+        free_NReals(made);
+        vxErrMsg(vxERR_OUT_OF_MEMORY);
     }
+    list->count = count;
+    list->handles = handles;
+    if (count) std::copy(made->values, made->values + count, handles);
     free_NReals(made);
     /* The figure may have gone while the objects were made. */
     if (figure_display(handle2gobject(figureHandle)) != d) {

@@ -114,7 +114,12 @@ TransformResult *line_Transform(GObject *o, void *slot, void *descriptors) {
         sink->used += written;
     }
     sgo_nprims(o, n);
-    auto *result = static_cast<TransformResult *>(utCalloc(1, sizeof(TransformResult)));
+    auto *result = static_cast<TransformResult *>(utTryCalloc(1, sizeof(TransformResult)));
+    if (!result) {
+        utFree(points);
+        utFree(words);
+        vxErrMsg(vxERR_OUT_OF_MEMORY);
+    }
     result->first = points;
     result->second = words;
     return result;

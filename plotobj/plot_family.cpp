@@ -23,6 +23,7 @@
 #include "axes/axes_services.h"
 #include "axes/axis_properties.h"
 #include "axes/render_data.h"
+#include "bridge/kd_trap.h"
 #include "bridge/zo_bridge.h"
 #include "core/command_handlers.h"
 #include "core/defaults.h"
@@ -560,8 +561,14 @@ void gsPlotFcn(int nlhs, vxArray *plhs[], int number, int nrhs, const vxArray *p
             }
             goSetPropertiesTrapped(&o, 1, parsed.refs, parsed.values, parsed.count);
             if (parentRef) hoSetProperty(o, parentRef, parentValue);
+            /* A listener told of the line may fail (out of memory, say):
+             * its error reaches the caller as a host error. */
             KDInterface *zoi = ggo_zoi(o);
-            if (zoi && zoi->getState() < ZO_STATE_ALIVE) zoiActivate(zoi);
+            try {
+                if (zoi && zoi->getState() < ZO_STATE_ALIVE) zoiActivate(zoi);
+            } catch (const Exception &e) {
+                kdRaiseHostError(e);
+            }
         }
     }
 

@@ -1,6 +1,7 @@
 /* The allocation-failure walk: a representative sequence (start-up, objects
- * made with defaults, set and get of each value type, delete, shut-down) is
- * run once for every allocation it makes, with that allocation failing.
+ * made with defaults, set and get of each value type, a figure built and
+ * drawn, delete, shut-down) is run once for every allocation it makes, with
+ * that allocation failing.
  * Each failure must raise the out-of-memory host error, leave the tree
  * consistent and the library usable, and leak nothing.
  *
@@ -21,6 +22,7 @@
 
 #include "core/command_handlers.h"
 #include "fuzz/fuzz_support.h"
+#include "interp.h"
 #include "ut/ut_alloc.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -63,6 +65,23 @@ void command(vxGatewayFcn fcn, std::initializer_list<std::function<vxArray *()>>
     for (const auto &make : makers) args.push_back(make());
     vxArray *out[1] = {nullptr};
     fcn(nlhs, out, static_cast<int>(args.size()), args.data());
+}
+
+/* The same, returning the command's one output as a handle. */
+double commandHandle(vxGatewayFcn fcn, std::initializer_list<std::function<vxArray *()>> makers = {}) {
+    vxTemporaryScope scope;
+    std::vector<const vxArray *> args;
+    for (const auto &make : makers) args.push_back(make());
+    vxArray *out[1] = {nullptr};
+    fcn(1, out, static_cast<int>(args.size()), args.data());
+    return out[0] ? vxGetScalar(out[0]) : -1;
+}
+
+/* plot asks the script library's newplot for its axes, and there is no
+ * script library here: this one gives the axes made last. */
+double g_plotAxes = -1;
+void newplot(int nlhs, vxArray *plhs[], int, const vxArray *[]) {
+    if (nlhs >= 1) plhs[0] = num(g_plotAxes);
 }
 
 /* An object of the class under the parent, the way a creation command
@@ -168,6 +187,14 @@ const Step kSteps[] = {
          command(kdSet, {line}, 1);
          command(kdReset, {line});
          command(kdIshandle, {[] { return row({g_h.line, 0, 12345, g_h.text}); }}, 1);
+     }},
+    {"a figure drawn",
+     [] {
+         inRegisterCommand("newplot", newplot);
+         commandHandle(kdFigure);
+         g_plotAxes = commandHandle(axes_command);
+         command(kdPlot, {[] { return row({1, 2, 3, 4}); }, [] { return row({2, 4, 1, 3}); }}, 1);
+         command(kdGetframe, {}, 1);
      }},
     {"delete",
      [] {
@@ -287,18 +314,32 @@ std::vector<uint64_t> stepCounts() {
 
 /* ========================================================== the tests */
 
-class AllocationFailure : public ::testing::TestWithParam<int> {};
+/* A step's allocations are walked in parts, so that each part of a long
+ * step stays within the time a test may take. */
+struct Part {
+    int step, part, parts;
+};
+const Part kParts[] = {
+    {0, 0, 1}, {1, 0, 4}, {1, 1, 4}, {1, 2, 4}, {1, 3, 4}, {2, 0, 6}, {2, 1, 6}, {2, 2, 6},
+    {2, 3, 6}, {2, 4, 6}, {2, 5, 6}, {3, 0, 3}, {3, 1, 3}, {3, 2, 3}, {4, 0, 2}, {4, 1, 2}, {5, 0, 1},
+};
 
-/* Walks every allocation of one step, one child run per allocation, in
- * both modes: only that allocation failing, and every one from it on. */
+class AllocationFailure : public ::testing::TestWithParam<Part> {};
+
+/* Walks every allocation of one part of a step, one child run per
+ * allocation, in both modes: only that allocation failing, and every one
+ * from it on. */
 TEST_P(AllocationFailure, EveryAllocationOfTheStep) {
-    const int step = GetParam();
+    const Part part = GetParam();
+    const int step = part.step;
     std::vector<uint64_t> counts = stepCounts();
     ASSERT_EQ(counts.size(), static_cast<size_t>(kStepCount)) << "the sequence fails without any failure injected";
-    uint64_t first = 1;
-    for (int s = 0; s < step; ++s) first += counts[s];
-    const uint64_t last = first + counts[step]; /* one past */
+    uint64_t start = 1;
+    for (int s = 0; s < step; ++s) start += counts[s];
     if (counts[step] == 0) GTEST_SKIP() << kSteps[step].name << " allocates nothing";
+    const uint64_t first = start + counts[step] * static_cast<uint64_t>(part.part) / static_cast<uint64_t>(part.parts);
+    const uint64_t last = start + counts[step] * static_cast<uint64_t>(part.part + 1) / static_cast<uint64_t>(part.parts);
+    if (first == last) GTEST_SKIP() << "this part of " << kSteps[step].name << " has no allocation";
     std::printf("%s: allocations %llu to %llu, each failing once and from then on\n", kSteps[step].name,
                 static_cast<unsigned long long>(first), static_cast<unsigned long long>(last - 1));
     int failures = 0;
@@ -307,19 +348,22 @@ TEST_P(AllocationFailure, EveryAllocationOfTheStep) {
             Report r = forked(n, persistent);
             if (r.exited && r.status == 0) continue;
             ADD_FAILURE() << (persistent ? "allocations from " : "allocation ") << n << " (of " << kSteps[step].name
-                          << ", " << n - first + 1 << " of " << counts[step] << ") failing: "
+                          << ", " << n - start + 1 << " of " << counts[step] << ") failing: "
                           << (r.exited ? r.text : "the run died (signal " + std::to_string(r.status) + ")");
             if (++failures >= 10) return; /* the rest are likely the same fault */
         }
     }
 }
 
-std::string stepTestName(const ::testing::TestParamInfo<int> &info) {
-    static const char *const kNames[kStepCount] = {"StartUp", "ObjectsWithDefaults", "SetAndGet", "Delete",
-                                                   "ShutDown"};
-    return kNames[info.param];
+std::string stepTestName(const ::testing::TestParamInfo<Part> &info) {
+    static const char *const kNames[kStepCount] = {"StartUp", "ObjectsWithDefaults", "SetAndGet", "FigureDrawn",
+                                                   "Delete", "ShutDown"};
+    const Part &p = info.param;
+    std::string name = kNames[p.step];
+    if (p.parts > 1) name += "_" + std::to_string(p.part + 1) + "of" + std::to_string(p.parts);
+    return name;
 }
-INSTANTIATE_TEST_SUITE_P(Steps, AllocationFailure, ::testing::Range(0, kStepCount), stepTestName);
+INSTANTIATE_TEST_SUITE_P(Steps, AllocationFailure, ::testing::ValuesIn(kParts), stepTestName);
 
 /* The setting itself: the nth allocation from now fails, once or from then
  * on, and a failed request still counts. */

@@ -223,6 +223,14 @@ namespace {
  * tree leaves no object behind outside the tree (the arguments of an
  * object's creation were made after the object, so a failure there left
  * it unparented; found by fuzz_commands). */
+/* The root's last child other than keep, or null. */
+GObject *lastFigureBut(GObject *keep) {
+    ZOInterface *head = ggo_children(get_root_object());
+    for (ZOInterface *c = zoiGetPreviousSibling(head); c && !c->isHead(); c = zoiGetPreviousSibling(c))
+        if (auto *o = static_cast<GObject *>(zoiGetObject(c)); o && o != keep) return o;
+    return nullptr;
+}
+
 TEST_F(AllocationFailureRegression, StructureThatCannotBeReadLeavesNothingBehind) {
     GObject *figure = kdtest::makeChild(FIGURE_object, root);
     GObject *axes = kdtest::makeChild(AXES_object, figure);
@@ -238,7 +246,13 @@ TEST_F(AllocationFailureRegression, StructureThatCannotBeReadLeavesNothingBehind
             vxArray *out[1] = {nullptr};
             struct2handle(1, out, 2, args);
         },
-        [] { kdfuzz::checkTree(); },
+        /* What a run made goes, so that every run reads into the same tree:
+         * a figure whose drawing ran out of memory is drawn again by each
+         * later command, which would lengthen every later run. */
+        [this, figure] {
+            kdfuzz::checkTree();
+            for (GObject *o = nullptr; (o = lastFigureBut(figure)) != nullptr;) HO_Delete(o);
+        },
         /* the saved values are set inside a trap: one that cannot be set
          * is passed over, as a value the class refuses would be */
         true);
