@@ -85,7 +85,13 @@ TransformResult *line_Transform(GObject *o, void *slot, void *descriptors) {
                                          axes, projected, fits ? count : 0, clipPtr, noMarker);
     /* The result is the caller's to free with goFreeTransformResult. */
     auto *points = static_cast<double *>(utMalloc(3 * sizeof(double) * static_cast<size_t>(std::max(n, 1))));
-    auto *words = static_cast<int32_t *>(utMalloc(sizeof(int32_t) * static_cast<size_t>(std::max(n, 1))));
+    int32_t *words = nullptr;
+    try {
+        words = static_cast<int32_t *>(utMalloc(sizeof(int32_t) * static_cast<size_t>(std::max(n, 1))));
+    } catch (...) {
+        utFree(points);
+        throw;
+    }
     for (int i = 0; i < n; ++i) {
         points[3 * i] = projected.points[i].x;
         points[3 * i + 1] = projected.points[i].y;
