@@ -310,8 +310,21 @@ void set_patch_group(GObject *o, int k, bool single, ColorPtr specColor, const A
     } else {
         const EnumColor face{Cm == 1 ? 1 : 2, nullptr}; /* flat, interp */
         set_patch_FaceColor(o, &face);
+        const vxArray *c3 = colourData->array;
+        const bool trueColour = vxGetNumberOfDimensions(c3) == 3 && vxGetDimensions(c3)[2] == 3;
         if (single) {
             set_patch_CData(o, colourData->array);
+        } else if (trueColour) {
+            /* Patch k takes the colours of its own column from the three
+             * planes, one RGB row per vertex. */
+            const int col = Cn == 1 ? 0 : k;
+            const double *c = vxGetPr(c3);
+            const size_t plane = static_cast<size_t>(Cm) * static_cast<size_t>(Cn);
+            std::unique_ptr<vxArray, void (*)(vxArray *)> rgb(vxCreateDoubleMatrix(Cm, 3, vxREAL), vxDestroyArray);
+            double *out = vxGetPr(rgb.get());
+            for (int p = 0; p < 3; ++p)
+                for (int i = 0; i < Cm; ++i) out[static_cast<size_t>(p) * Cm + i] = c[p * plane + static_cast<size_t>(col) * Cm + i];
+            GO_Set(o, "FaceVertexCData", rgb.get());
         } else {
             /* the first plane's column k (the single column when Cn is 1) */
             std::vector<double> values(static_cast<size_t>(Cm));

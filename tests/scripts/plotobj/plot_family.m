@@ -114,3 +114,12 @@ h = plot([1 2], [1 2; 3 4; 5 6]', 'r');
 check('plot-13 all red', [get(h(1), 'Color') get(h(3), 'Color')], [1 0 0 1 0 0]);
 h = plot(1:2);
 check('plot-13 fresh start', get(h, 'Color'), co(1, :));
+
+% fill-rgb: an M-by-N-by-3 C gives patch k the colours of its own column
+% from the three planes, one RGB row per vertex.
+X = [0 1; 1 2; 0 1]; Y = [0 0; 0 0; 1 1];
+C = zeros(3, 2, 3); C(:, 1, 1) = 1; C(:, 2, 3) = 1; C(2, 2, 2) = 0.5;
+h = fill(X, Y, C);
+check('fill-rgb first', get(h(1), 'FaceVertexCData'), [1 0 0; 1 0 0; 1 0 0]);
+check('fill-rgb second', get(h(2), 'FaceVertexCData'), [0 0 1; 0 0.5 1; 0 0 1]);
+check('fill-rgb interp', get(h(1), 'FaceColor'), 'interp');
