@@ -63,15 +63,14 @@ set(findobj(a, 'Type', 'text'), 'String', 'zbuffer');
 written{end + 1} = save_frame(f, 'tour-axes-zbuffer.png');
 fprintf('Renderer chosen for an axes alone: %s\n', choose(f));
 
-% Lines with markers, when the line class is there.
-try
-    g = figure('Position', [150 150 560 420]);
-    x = linspace(0, 2 * pi, 40);
-    plot(x, sin(x), '-o', x, cos(x), '--');
-    written{end + 1} = save_frame(g, 'tour-lines.png');
-catch err
-    fprintf('Lines are not drawn yet: %s\n', err.message);
-end
+% Lines with markers, a title and axis labels, the texts in TeX style.
+g = figure('Position', [150 150 560 420]);
+x = linspace(0, 2 * pi, 40);
+plot(x, sin(x), '-o', x, cos(x), '--');
+set(get(gca, 'Title'), 'String', 'sin(\theta) and cos(\theta)');
+set(get(gca, 'XLabel'), 'String', '\theta');
+text(4.2, 0.6, 'e^{i\theta} = cos\theta + i sin\theta');
+written{end + 1} = save_frame(g, 'tour-lines.png');
 
 % A lit surface in the z-buffer engine and the same in the painter's.
 try
@@ -86,6 +85,15 @@ try
 catch err
     fprintf('Surfaces are not drawn yet: %s\n', err.message);
 end
+
+% Patches, an image and a rounded rectangle in one axes.
+q = figure('Position', [250 250 560 420]);
+image([0.5 4.5], [0.5 3.5], [1 20 40; 60 45 30]);
+hold('on');
+fill([1 2 1.5], [1 1 2], 'r', [3 4 3.5], [1 1 2], 'g');
+rectangle('Position', [2 2.2 1.5 1], 'Curvature', [0.6 0.6], 'FaceColor', 'w');
+hold('off');
+written{end + 1} = save_frame(q, 'tour-shapes.png');
 
 % Window events: a click runs the figure's callback with CurrentPoint set.
 set(f, 'WindowButtonDownFcn', 'p = get(gcf, ''CurrentPoint''); fprintf(''Clicked at %d %d\n'', p(1), p(2));');
