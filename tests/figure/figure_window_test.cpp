@@ -1,5 +1,6 @@
 /* Figure windows: what their class data owns, the display under a changed
- * handle, the window title's bounds, the built-in figure files. */
+ * handle, the window title's bounds, the built-in figure files, a pass
+ * asked for while the update pass runs. */
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -11,7 +12,9 @@
 #include "bridge/zo_bridge.h"
 #include "figure/figure_internal.h"
 #include "figure/figure_services.h"
+#include "plotobj/text_record.h"
 #include "vfl.h"
+#include "ws.h"
 #include "vx.h"
 
 namespace {
@@ -105,6 +108,45 @@ TEST_F(FigureWindow, BuiltinFigureFilesMustHoldTheObjectStructure) {
     ASSERT_NE(menus, nullptr) << "the installed file";
     EXPECT_EQ(vxGetNumberOfElements(menus), 7u);
     vxDestroyArray(menus);
+}
+
+/* Something the pass runs commits again while it runs: here the start of a
+ * pending edit, which runs the pending window events.  The inner commit
+ * clears the pending mark and finds the pass running, so the pass owes it a
+ * mark of its own, and the next commit runs the pass once more (each pass
+ * resizes every window, which counts the passes). */
+int g_innerCommits = 0;
+
+void commit_inside_the_pass(void *) {
+    ++g_innerCommits;
+    markDatabaseUpdatePending();
+    commitAllDatabaseUpdates();
+}
+
+TEST_F(FigureWindow, APassAskedForWhileThePassRunsIsOwedToTheNextCommit) {
+    GObject *fig = kdtest::makeChild(FIGURE_object, root);
+    GObject *ax = kdtest::makeChild(AXES_object, fig);
+    WindowPtr w = gf_window(fig);
+    ASSERT_NE(w, nullptr);
+    goSetInt(fig, "Visible", 1);
+    commitAllDatabaseUpdates();
+    ASSERT_FALSE(isDatabaseUpdatePending());
+
+    /* An edit asked for before the text had a window, waiting for the pass. */
+    GObject *text = kdtest::makeChild(TEXT_object, ax);
+    text_data(text)->editPending = 1;
+    g_innerCommits = 0;
+    ws_PostEvent(commit_inside_the_pass, nullptr);
+    sf_PendingEditObject(hoGetHandle(fig), hoGetHandle(text));
+    const int passes = wm_GetResizeCount(w);
+    commitAllDatabaseUpdates();
+    ASSERT_EQ(g_innerCommits, 1) << "the pass started the edit";
+    EXPECT_EQ(wm_GetResizeCount(w), passes + 1) << "the re-entered pass did not run";
+    EXPECT_TRUE(isDatabaseUpdatePending()) << "but is owed";
+    commitAllDatabaseUpdates();
+    EXPECT_EQ(wm_GetResizeCount(w), passes + 2) << "the next commit ran it";
+    EXPECT_FALSE(isDatabaseUpdatePending());
+    zodDestroyObject(fig);
 }
 
 }  // namespace

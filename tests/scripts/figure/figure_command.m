@@ -71,3 +71,12 @@ assert(ishandle(c), 'fig-5 still there');
 delete(c);
 close('all');
 check('fig-5 close all', numel(get(0, 'Children')), 0);
+
+% fig-6: the renderer queries make a figure of their own and leave none.
+keep = figure;
+d = feature('GetOpenGLData');
+assert(isstruct(d), 'fig-6 data');
+check('fig-6 info', feature('GetOpenGLInfo'), 1);
+feature('GetOpenGLInfo');
+check('fig-6 no figure left', get(0, 'Children'), keep);
+close('all');
