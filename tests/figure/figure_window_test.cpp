@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/kd_fixture.h"
+#include "support/host_capture.h"
 #include "core/kd_property_api.h"
 #include "core/handle_table.h"
 #include "core/property.h"
@@ -147,6 +148,35 @@ TEST_F(FigureWindow, APassAskedForWhileThePassRunsIsOwedToTheNextCommit) {
     EXPECT_EQ(wm_GetResizeCount(w), passes + 2) << "the next commit ran it";
     EXPECT_FALSE(isDatabaseUpdatePending());
     zodDestroyObject(fig);
+}
+
+/* The figure command gives the interrupt state back on every way out:
+ * made, selected, and refused. */
+TEST_F(FigureWindow, TheFigureCommandGivesTheInterruptStateBack) {
+    for (bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "interrupts on" : "interrupts off");
+        const bool before = utSetInterruptEnabled(enabled);
+        vxArray *out[1] = {nullptr};
+        kdFigure(1, out, 0, nullptr);
+        EXPECT_EQ(utIsInterruptEnabled(), enabled) << "a new figure";
+        const vxArray *select[1] = {out[0]};
+        kdFigure(0, nullptr, 1, select);
+        EXPECT_EQ(utIsInterruptEnabled(), enabled) << "selected";
+        vxArray *bad = vxCreateDoubleScalar(-3);
+        const vxArray *refused[1] = {bad};
+        EXPECT_NE(kdtest::errorOf([&] { kdFigure(0, nullptr, 1, refused); }), "");
+        EXPECT_EQ(utIsInterruptEnabled(), enabled) << "refused";
+        vxArray *pair[2] = {vxCreateString("Color"), vxCreateString("no such colour")};
+        const vxArray *badPair[3] = {out[0], pair[0], pair[1]};
+        EXPECT_NE(kdtest::errorOf([&] { kdFigure(0, nullptr, 3, badPair); }), "");
+        EXPECT_EQ(utIsInterruptEnabled(), enabled) << "a bad property value";
+        vxDestroyArray(pair[0]);
+        vxDestroyArray(pair[1]);
+        vxDestroyArray(bad);
+        if (GObject *fig = handle2gobject(vxGetScalar(out[0]))) zodDestroyObject(fig);
+        vxDestroyArray(out[0]);
+        utRestoreInterruptEnabled(before);
+    }
 }
 
 }  // namespace
