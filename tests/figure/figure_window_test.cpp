@@ -13,6 +13,7 @@
 #include "bridge/zo_bridge.h"
 #include "figure/figure_internal.h"
 #include "figure/figure_services.h"
+#include "render/render_engines.h"
 #include "plotobj/text_record.h"
 #include "vfl.h"
 #include "ws.h"
@@ -177,6 +178,26 @@ TEST_F(FigureWindow, TheFigureCommandGivesTheInterruptStateBack) {
         vxDestroyArray(out[0]);
         utRestoreInterruptEnabled(before);
     }
+}
+
+/* An OpenGL engine that cannot make an instance: both queries raise their
+ * error, and the figure they made for the question is gone by then. */
+TEST_F(FigureWindow, OpenGLQueriesThatCannotSetTheRendererLeaveNoFigure) {
+    const RenderEngineEntry real = RenderEngineGetEntry(kRendererOpenGL);
+    RenderEngineRegister(
+        kRendererOpenGL, [](GObject *) -> RenderEngineInstance * { return nullptr; },
+        [](RenderEngineInstance *, GObject *) {}, [](RenderEngineInstance *) {},
+        [](RenderEngineInstance *) -> intptr_t { return 0; },
+        [](RenderEngineInstance *) -> vxArray * { return nullptr; }, [](GObject *, RenderStats *) { return true; });
+    ASSERT_TRUE(isOpenGLEngineLoaded());
+    const std::string message = "kdREnderEngineGetInfo: Could not set renderer to OpenGL";
+    vxArray *out[1] = {nullptr};
+    EXPECT_EQ(kdtest::errorOf([&] { kdRenderEngineGetInfo(0, out); }), message);
+    EXPECT_EQ(find_child_by_class(root, FIGURE_object), nullptr);
+    EXPECT_EQ(kdtest::errorOf([&] { kdRenderEngineGetData(1, out); }), message);
+    EXPECT_EQ(out[0], nullptr) << "no value is handed out with the error";
+    EXPECT_EQ(find_child_by_class(root, FIGURE_object), nullptr);
+    RenderEngineRegister(kRendererOpenGL, real.create, real.render, real.destroy, real.info, real.data, real.accept);
 }
 
 }  // namespace
