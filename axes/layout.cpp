@@ -191,10 +191,29 @@ void compute_axis_position_rect(AxisRenderData *ard) {
     set_axis_font_reference(axes, &ard->plotBox);
 }
 
+namespace {
+
+/* The handles around the Position box, rebuilt by every layout call. */
+void rebuild_axis_selection_handles(GObject *axes) {
+    SelectionHandleSet *set = nullptr;
+    if (ggo_selected(axes) && ggo_selectionhighlight(axes)) {
+        const Rect box = *get_axis_PixelPosition(axes);
+        set = newSelectionHandleSet(axes, 8);
+        set->AddRectHandles(box, 3);
+        set->SetFrameRect(box);
+    }
+    sgo_selectionhandles(axes, set);
+}
+
+}  // namespace
+
 TransformResult *update_axis_render_data(GObject *axes, void *, void *) {
     AxisRenderData *ard = get_axis_ard(axes);
     GObject *fig = ard ? get_parent_figure(axes) : nullptr;
-    if (!fig || g_layoutDepth > 0) return nullptr;
+    if (!fig || g_layoutDepth > 0) {
+        rebuild_axis_selection_handles(axes);
+        return nullptr;
+    }
     bool interruptWasEnabled;
     {
         LayoutScope scope;
@@ -238,5 +257,6 @@ TransformResult *update_axis_render_data(GObject *axes, void *, void *) {
         set_axis_font_reference(axes, &ard->plotBox);
     }
     if (interruptWasEnabled) utLongjmpIfInterruptPending();
+    rebuild_axis_selection_handles(axes);
     return nullptr;
 }

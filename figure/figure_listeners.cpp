@@ -123,6 +123,10 @@ void figure_InstallRedrawServices() {
     s.causeExpose = cause_expose;
     s.skipResize = skip_resize;
     s.figureColor = gf_BackgroundColorPtr;
+    /* the contrast colours of XOR drawing (selection handles) */
+    static WMColor white{{1.0, 1.0, 1.0}}, black{{0.0, 0.0, 0.0}};
+    s.white = &white;
+    s.black = &black;
     goSetRedrawServices(s);
 }
 

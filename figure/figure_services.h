@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/gobject.h"
+#include "figure/selection_handles.h"
 #include "vx.h"
 
 struct vormelRect;
@@ -44,8 +45,10 @@ void kdRenderEngineGetInfo(int nlhs, vxArray *plhs[]);
 void kdRenderEngineGetData(int nlhs, vxArray *plhs[]);
 int kdSetOpenGLMode(int mode);
 
-/* Frees the four arrays of an object's selection handles; the holder frees
- * the set itself. */
+/* The selection handles of a selected object: a new set with room for
+ * capacity points (utFree after destroySelectionHandleSet), and the teardown
+ * that frees its four arrays; the holder frees the set itself. */
+SelectionHandleSet *newSelectionHandleSet(GObject *owner, int capacity);
 void destroySelectionHandleSet(SelectionHandleSet *set);
 
 /* ---------------------------------------------------- the figure class */

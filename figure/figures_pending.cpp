@@ -11,9 +11,6 @@
 #include "figure/figure_services.h"
 #include "render/render_engines.h"
 
-/* interaction: selection handles */
-void destroySelectionHandleSet(SelectionHandleSet *) {}
-
 /* menus, controls and toolbars: their window layers */
 void menu_Realize(GObject *) {}
 void menu_Unrealize(GObject *) {}

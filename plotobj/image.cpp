@@ -418,10 +418,18 @@ bool image_OkToRender(GObject *o, int) {
             ok = false;
         }
     }
-    if (SelectionHandleSet *old = ggo_selectionhandles(o)) {
-        destroySelectionHandleSet(old);
-        utFree(old);
-        sgo_selectionhandles(o, nullptr);
+    sgo_selectionhandles(o, nullptr);
+    if (ok && ggo_selected(o) && ggo_selectionhighlight(o)) {
+        NReals *x = positions_of(im->xData, image_cols(im)), *y = positions_of(im->yData, image_rows(im));
+        const double x0 = x->values[0], x1 = x->values[x->count - 1], y0 = y->values[0], y1 = y->values[y->count - 1];
+        SelectionHandleSet *set = newSelectionHandleSet(o, 4);
+        set->AddDataPoint(x0, y0, 0.0);
+        if (x->count >= 2) set->AddDataPoint(x1, y0, 0.0);
+        if (y->count >= 2) set->AddDataPoint(x0, y1, 0.0);
+        if (x->count >= 2 && y->count >= 2) set->AddDataPoint(x1, y1, 0.0);
+        free_NReals(x);
+        free_NReals(y);
+        sgo_selectionhandles(o, set);
     }
     return ok;
 }

@@ -6,6 +6,7 @@
  * Divisions: enumerations; stores; the records; constructor and methods;
  * accessors.
  */
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -212,11 +213,31 @@ void line_Destroy(GObject *o) {
     goFreePrivateRecord(o);
 }
 
+/* At most 16 handles spread evenly over the points, the first and last
+ * included. */
+void line_UpdateSelectionHandles(GObject *o) {
+    sgo_selectionhandles(o, nullptr);
+    const LineData *d = line_data(o);
+    const int n = d->XData.count;
+    if (!ggo_selected(o) || !ggo_selectionhighlight(o) || n <= 0) return;
+    int at[16];
+    const int count = line_SelectionHandleIndices(n, at);
+    SelectionHandleSet *set = newSelectionHandleSet(o, std::min(n, 16));
+    for (int i = 0; i < count; ++i) {
+        const int k = at[i];
+        set->AddDataPoint(d->XData.values[k], d->YData.values[k], d->ZData.count ? d->ZData.values[k] : 0.0);
+    }
+    sgo_selectionhandles(o, set);
+}
+
 bool line_OkToRender(GObject *o, int report) {
     if (!ggo_visible(o)) return false;
     const LineData *d = line_data(o);
     const int nx = d->XData.count, ny = d->YData.count, nz = d->ZData.count;
-    if (nx == ny && (nz == 0 || nz == nx)) return true;
+    if (nx == ny && (nz == 0 || nz == nx)) {
+        line_UpdateSelectionHandles(o);
+        return true;
+    }
     if (report) {
         if (nz == 0) plotWarning(PlotMsg::LineLengths2D, nx, ny);
         else plotWarning(PlotMsg::LineLengths3D, nx, ny, nz);

@@ -212,10 +212,19 @@ bool patch_OkToRender(GObject *o, int warn) {
         return true;
     };
     ok = check();
-    if (SelectionHandleSet *old = ggo_selectionhandles(o)) {
-        destroySelectionHandleSet(old);
-        utFree(old);
-        sgo_selectionhandles(o, nullptr);
+    sgo_selectionhandles(o, nullptr);
+    if (ok && ggo_selected(o) && ggo_selectionhighlight(o)) {
+        PatchData *pd = patch_data(o);
+        const int nv = patch_Rows(pd->vertices), vc = patch_Cols(pd->vertices);
+        std::vector<int> rows(static_cast<size_t>(std::max(nv, 16)));
+        const int n = patch_SelectionHandleRows(o, rows.data());
+        SelectionHandleSet *set = newSelectionHandleSet(o, nv <= 16 ? std::min(16, nv) : 10);
+        const double *v = vxGetPr(pd->vertices);
+        for (int k = 0; k < n; ++k) {
+            const size_t r = static_cast<size_t>(rows[k]);
+            set->AddDataPoint(v[r], v[nv + r], vc > 2 ? v[2 * static_cast<size_t>(nv) + r] : 0.0);
+        }
+        sgo_selectionhandles(o, set);
     }
     return ok;
 }

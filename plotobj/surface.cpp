@@ -293,12 +293,37 @@ bool plane_fits_flat(const vxArray *a, int M, int N) {
     return (r == M || r == M - 1) && (c == N || c == N - 1);
 }
 
+/* Handles at the corners, edge middles and centre of the grid (rows and
+ * columns 0, half way and last). */
 void update_selection_handles(GObject *o) {
-    if (SelectionHandleSet *old = ggo_selectionhandles(o)) {
-        destroySelectionHandleSet(old);
-        utFree(old);
-        sgo_selectionhandles(o, nullptr);
+    sgo_selectionhandles(o, nullptr);
+    if (!ggo_selected(o) || !ggo_selectionhighlight(o)) return;
+    SurfaceData *d = surface_data(o);
+    const int M = grid_rows(d), N = grid_cols(d);
+    if (M <= 0 || N <= 0) return;
+    SelectionHandleSet *set = newSelectionHandleSet(o, std::min(M, 3) * std::min(N, 3));
+    const double rowStep = std::max(1.0, M / 2.0), colStep = std::max(1.0, N / 2.0);
+    const bool xVector = is_vector(d->xData), yVector = is_vector(d->yData);
+    const double *x = vxGetPr(d->xData), *y = vxGetPr(d->yData), *z = vxGetPr(d->zData);
+    for (double c = 0.0;;) {
+        const int j = static_cast<int>(c);
+        for (double r = 0.0;;) {
+            const int i = static_cast<int>(r);
+            const size_t k = static_cast<size_t>(j) * M + i;
+            set->AddDataPoint(xVector ? x[j] : x[k], yVector ? y[i] : y[k], z[k]);
+            r += rowStep;
+            if (r >= M) {
+                if (i >= M - 1) break;
+                r = M - 1;
+            }
+        }
+        c += colStep;
+        if (c >= N) {
+            if (j >= N - 1) break;
+            c = N - 1;
+        }
     }
+    sgo_selectionhandles(o, set);
 }
 
 bool surface_OkToRender(GObject *o, int report) {

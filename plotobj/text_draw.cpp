@@ -211,6 +211,32 @@ TextPoints *points_of(void *record) {
     return r ? static_cast<TextPoints *>(r->first) : nullptr;
 }
 
+/* Handles at the corners, and at the middles of the sides long enough to
+ * keep them apart; a set reaching past the bounds widens them. */
+void update_text_selection_handles(GObject *text, const double (*p)[3], const Rect &bounds) {
+    sgo_selectionhandles(text, nullptr);
+    if (!ggo_selected(text) || !ggo_selectionhighlight(text)) return;
+    SelectionHandleSet *set = newSelectionHandleSet(text, 8);
+    auto pixel = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+    auto add_middle = [&](int a, int b) { set->AddPixelPoint(pixel((p[a][0] + p[b][0]) / 2), pixel((p[a][1] + p[b][1]) / 2)); };
+    for (int k = 1; k <= 4; ++k) set->AddPixelPoint(pixel(p[k][0]), pixel(p[k][1]));
+    const double room = 6.0 * set->GetHandleSize();
+    if (std::hypot(p[2][0] - p[1][0], p[2][1] - p[1][1]) >= room) {
+        add_middle(1, 2);
+        add_middle(3, 4);
+    }
+    if (std::hypot(p[4][0] - p[1][0], p[4][1] - p[1][1]) >= room) {
+        add_middle(2, 3);
+        add_middle(4, 1);
+    }
+    const Rect e = set->GetExtent();
+    if (e.top < bounds.top && e.left < bounds.left && e.bottom > bounds.bottom && e.right > bounds.right) {
+        sgo_bounds(text, &e);
+        sgo_oldbounds(text, &bounds);
+    }
+    sgo_selectionhandles(text, set);
+}
+
 TransformResult *text_Transform(GObject *text, void *part, void *destination) {
     text_set_font_reference(text);
     TextData *d = text_data(text);
@@ -254,6 +280,7 @@ TransformResult *text_Transform(GObject *text, void *part, void *destination) {
         b.right += 2;
     }
     sgo_bounds(text, &b);
+    update_text_selection_handles(text, pts->p, b);
     return result;
 }
 
