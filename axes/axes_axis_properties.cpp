@@ -11,6 +11,8 @@
  * Divisions: writers; limits; scales, directions and grids; ticks and
  * labels; TickDir and TickLength; records.
  */
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -274,17 +276,23 @@ void initDefault_TickLength(PropertyRecord *rec) {
 }
 
 /* The singular default name of an obsolete plural one: "axes" + the axis
- * letter (the name's fifth character) + the singular property name. */
-std::string singular_default_name(const char *defaultName, const char *singular) {
-    const char letter = defaultName && utStrlen(defaultName) > 4 ? defaultName[4] : 'X';
+ * letter + the singular property name.  The letter is the name's fifth
+ * character only when the name has the form "axes<letter>..."; else it
+ * is the record's own axis. */
+std::string singular_default_name(const char *defaultName, const PropertyRecord *rec, const char *singular) {
+    char letter = static_cast<char>('X' + std::clamp(idx(rec), 0, 2));
+    if (defaultName && utStrlen(defaultName) > 4 && utStrncmpi(defaultName, "axes", 4) == 0) {
+        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(defaultName[4])));
+        if (c == 'X' || c == 'Y' || c == 'Z') letter = c;
+    }
     return std::string("axes") + letter + singular;
 }
 KD_SET_CONVERTER(conv_MinorTicks) {
-    const std::string name = o ? std::string() : singular_default_name(defaultName, "MinorTick");
+    const std::string name = o ? std::string() : singular_default_name(defaultName, rec, "MinorTick");
     return set_Enum_from_Matrix(value, o, rec, list, o ? defaultName : name.c_str(), enums);
 }
 KD_SET_CONVERTER(conv_TickLabels) {
-    const std::string name = o ? std::string() : singular_default_name(defaultName, "TickLabel");
+    const std::string name = o ? std::string() : singular_default_name(defaultName, rec, "TickLabel");
     return conv_StringList(value, o, rec, list, o ? defaultName : name.c_str(), enums);
 }
 /* The plural names read the value of the singular record; without an
