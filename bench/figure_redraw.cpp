@@ -5,7 +5,8 @@
  *
  * Scenes: an empty axes in each engine at 560 x 420 and 1920 x 1080; lines
  * of 10^5 and 10^6 points (width 1 and 3, solid and dashed) and 10^4
- * circle markers.  Surfaces and images join as their commands land.
+ * circle markers; a 200 x 200 surface, flat and lit in the z-buffer and flat
+ * in the painter's engine; a 1000 x 1000 true-colour image.
  */
 #include <benchmark/benchmark.h>
 
@@ -67,10 +68,60 @@ vxArray *wave(int n, bool ys) {
     return a;
 }
 
-GObject *makeFigure(int width, int height, const char *renderer, const LineScene *scene) {
+/* An n-by-n matrix of the smooth bumps surfaces are tried on. */
+vxArray *bumps(int n) {
+    vxArray *a = vxCreateDoubleMatrix(static_cast<size_t>(n), static_cast<size_t>(n), vxREAL);
+    double *p = vxGetPr(a);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            double x = 6.0 * i / (n - 1) - 3, y = 6.0 * j / (n - 1) - 3;
+            p[j * n + i] = 3 * (1 - x) * (1 - x) * std::exp(-x * x - (y + 1) * (y + 1)) -
+                           std::exp(-(x + 1) * (x + 1) - y * y) / 3;
+        }
+    return a;
+}
+
+/* An n-by-n-by-3 true-colour image of smooth ramps. */
+vxArray *ramps(int n) {
+    size_t dims[3] = {static_cast<size_t>(n), static_cast<size_t>(n), 3};
+    vxArray *a = vxCreateNumericArray(3, dims, vxDOUBLE_CLASS, vxREAL);
+    double *p = vxGetPr(a);
+    size_t plane = static_cast<size_t>(n) * n;
+    for (size_t k = 0; k < plane; ++k) {
+        p[k] = static_cast<double>(k % n) / n;
+        p[plane + k] = static_cast<double>(k / n) / n;
+        p[2 * plane + k] = 0.5;
+    }
+    return a;
+}
+
+enum class Scene { Surface, LitSurface, Image };
+
+void addScene(Scene scene) {
+    switch (scene) {
+    case Scene::Surface:
+    case Scene::LitSurface:
+        call("axes", {str("View"), row({-37.5, 30}), str("Box"), str("on")});
+        call("surface", {bumps(200)});
+        if (scene == Scene::LitSurface) call("light", {});
+        break;
+    case Scene::Image:
+        call("axes", {});
+        call("image", {str("CData"), ramps(1000)});
+        break;
+    }
+}
+
+GObject *makeFigure(int width, int height, const char *renderer, const LineScene *scene,
+                    const Scene *objects = nullptr) {
     vxArray *h = call("figure", {str("Position"), row({1, 1, static_cast<double>(width), static_cast<double>(height)}),
                                  str("Renderer"), str(renderer)});
     GObject *figure = h ? handle2gobject(vxGetScalar(h)) : nullptr;
+    if (objects) {
+        addScene(*objects);
+        ws_ProcessPendingEvents(-1);
+        return figure;
+    }
     call("axes", {str("Box"), str("on")});
     if (scene)
         call("line", {wave(scene->points, false), wave(scene->points, true), str("LineWidth"), num(scene->width),
@@ -79,10 +130,11 @@ GObject *makeFigure(int width, int height, const char *renderer, const LineScene
     return figure;
 }
 
-void redraw(benchmark::State &state, int width, int height, const char *renderer, const LineScene *scene = nullptr) {
+void redraw(benchmark::State &state, int width, int height, const char *renderer, const LineScene *scene = nullptr,
+            const Scene *objects = nullptr) {
     ensureLibrary();
     vxTemporaryScope scope;
-    GObject *figure = makeFigure(width, height, renderer, scene);
+    GObject *figure = makeFigure(width, height, renderer, scene, objects);
     WindowPtr w = figure ? gf_window(figure) : nullptr;
     if (!w) {
         state.SkipWithError("no figure window");
@@ -119,6 +171,21 @@ void BM_Line1e6Painters(benchmark::State &s) { redraw(s, 560, 420, "painters", &
 void BM_Markers1e4Zbuffer(benchmark::State &s) { redraw(s, 560, 420, "zbuffer", &kMarkers1e4); }
 void BM_Markers1e4Painters(benchmark::State &s) { redraw(s, 560, 420, "painters", &kMarkers1e4); }
 
+const Scene kSurface = Scene::Surface;
+const Scene kLitSurface = Scene::LitSurface;
+const Scene kImage = Scene::Image;
+
+void BM_Surface200Zbuffer(benchmark::State &s) { redraw(s, 560, 420, "zbuffer", nullptr, &kSurface); }
+void BM_LitSurface200Zbuffer(benchmark::State &s) { redraw(s, 560, 420, "zbuffer", nullptr, &kLitSurface); }
+void BM_Surface200Painters(benchmark::State &s) { redraw(s, 560, 420, "painters", nullptr, &kSurface); }
+void BM_Image1000Zbuffer(benchmark::State &s) { redraw(s, 560, 420, "zbuffer", nullptr, &kImage); }
+void BM_Image1000Painters(benchmark::State &s) { redraw(s, 560, 420, "painters", nullptr, &kImage); }
+
+BENCHMARK(BM_Surface200Zbuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LitSurface200Zbuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Surface200Painters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Image1000Zbuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Image1000Painters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Line1e5Zbuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Line1e6Zbuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Line1e6WideZbuffer)->Unit(benchmark::kMillisecond);

@@ -364,6 +364,18 @@ void ExtractSubMatrixAndInterpolateIntoPixmapClipped(WindowPtr w, void *buffer, 
                                                      int yReversed, const WMImageRegion *region,
                                                      ColortablePtr ct);
 
+/* Draws an image into the bounding box of the four target points ((x, y)
+ * pairs, right and bottom exclusive), cut to the window and its clip
+ * region: each pixel shows its nearest source element, as
+ * ExtractSubMatrixAndInterpolateIntoPixmap picks it, with the region's
+ * first row at the top.  wm_WarpImage reads colormap indices of the colour
+ * table, wm_WarpImageTrueColor three planes of intensities; kind is the
+ * element type (0 double, 1 uint8, 2 uint16). */
+void wm_WarpImage(WindowPtr w, const int points[8], int rows, int cols, const void *data, int kind, int xflip,
+                  int yflip, ColortablePtr ct, const WMImageRegion *part);
+void wm_WarpImageTrueColor(WindowPtr w, const int points[8], const WMImageRegion *part, ColortablePtr ct,
+                           const void *data, int kind, int rows, int cols, int xflip, int yflip);
+
 /* =====================================================================
  * The painter's primitives: what the painter's engine draws figures with,
  * straight into the window's bitmap, cut to the window and to its clip
@@ -571,6 +583,16 @@ void wm_DrawString(WindowPtr w, const char *text);
 /* The outline of a rectangle (bottom and right exclusive) and of a closed
  * polygon, with the pen. */
 void wm_FrameRect(WindowPtr w, const Rect *r);
+/* Rectangles (bottom and right exclusive) filled in the foreground colour,
+ * or framed with the pen along their outermost pixels: square, with
+ * corners that are quarters of an ovalWidth x ovalHeight ellipse (cut to
+ * the rectangle), or the ellipse the rectangle bounds.  A pixel is inside
+ * when its centre is. */
+void wm_PaintRect(WindowPtr w, const Rect *r);
+void wm_PaintRoundRect(WindowPtr w, const Rect *r, int ovalWidth, int ovalHeight);
+void wm_FrameRoundRect(WindowPtr w, const Rect *r, int ovalWidth, int ovalHeight);
+void wm_PaintOval(WindowPtr w, const Rect *r);
+void wm_FrameOval(WindowPtr w, const Rect *r);
 void wm_DrawPoly(WindowPtr w, const WMPointList *points);
 /* The background colour of the draw mode last set (null when none). */
 ColorPtr wm_GetDrawModeColor(WindowPtr w);

@@ -488,22 +488,15 @@ void image_Render(GObject *o, int, void *transformResult, void *device) {
     if (!w) return;
     figure_AddClipRect(figure, ggo_bounds(o));
     wm_SetClipRegion(w, gf_ClipRegion(figure));
-    /* The block drawn is the visible rectangle cut to the window. */
-    Rect window, r;
-    wm_GetDrawableRect(w, &window);
-    const Rect visible{vis.top, vis.left, vis.bottom, vis.right};
-    if (!guiSectRect(&visible, &window, &r)) return;
     if (wm_GetDrawMode(w) == 1) {
-        wm_EraseRect(w, &r);
+        Rect window, r;
+        wm_GetDrawableRect(w, &window);
+        const Rect visible{vis.top, vis.left, vis.bottom, vis.right};
+        if (guiSectRect(&visible, &window, &r)) wm_EraseRect(w, &r);
         return;
     }
-    const int dw = vis.right - vis.left, dh = vis.bottom - vis.top;
-    std::vector<uint32_t> block(static_cast<size_t>(r.right) * r.bottom);
-    const int visibleBox[4] = {r.top, r.left, r.bottom, r.right};
-    ExtractSubMatrixAndInterpolateIntoPixmapClipped(w, block.data(), 4, r.right, r.bottom, vis.left, vis.top, dw, dh,
-                                                    visibleBox, data, kind, trueColor ? 1 : 0, 1, M, N, xflip, yflip,
-                                                    &region, ct);
-    wm_BlitTrue32(w, &r, block.data(), r.right);
+    if (trueColor) wm_WarpImageTrueColor(w, corners, &region, ct, data, kind, M, N, xflip, yflip);
+    else wm_WarpImage(w, corners, M, N, data, kind, xflip, yflip, ct, &region);
 }
 
 void image_ZbufferRender(GObject *o, void *transformResult, void *device) { image_Render(o, 0, transformResult, device); }

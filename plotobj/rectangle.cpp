@@ -357,31 +357,16 @@ void rectangle_Render(GObject *o, int, void *transformResult, void *) {
     wm_SetLineWidth(w, d->lineWidth);
     wm_SetLineJoin(w, 0);
     wm_SetLineMarker(w, kMarkerNone);
-    std::vector<int> xy;
-    int rx = 0, ry = 0;
-    if (d->ellipseShape) rx = (right - left) / 2, ry = (bottom - top) / 2;
-    else if (!d->squareCorners) rx = d->cornerWidth / 2, ry = d->cornerHeight / 2;
-    const int n = std::min(std::max(rx, ry), 500);
-    if (d->squareCorners || n == 0) {
-        xy = {left, top, left, bottom, right, bottom, right, top};
-    } else {
-        std::vector<double> outline(8 * static_cast<size_t>(n));
-        rectangle_Outline(left, top, right, bottom, rx, ry, n, outline.data());
-        xy.resize(outline.size());
-        for (size_t k = 0; k < outline.size(); ++k) xy[k] = static_cast<int>(outline[k]);
-    }
-    const int count = static_cast<int>(xy.size() / 2);
-    if (d->faceColor) {
-        wm_SetFGColorPtr(w, d->faceColor);
-        const WMPointList list{xy.data(), count};
-        wm_PaintPoly(w, &list, 0, 0);
-    }
-    if (d->edgeColor && d->lineStyle != 4) {
-        std::vector<int> xs(static_cast<size_t>(count) + 1), ys(static_cast<size_t>(count) + 1);
-        for (int k = 0; k <= count; ++k) xs[k] = xy[2 * (k % count)], ys[k] = xy[2 * (k % count) + 1];
-        wm_SetFGColorPtr(w, d->edgeColor);
-        wm_PolyLine(w, xs.data(), ys.data(), count + 1);
-    }
+    const Rect r{top, left, bottom, right};
+    auto draw = [&](ColorPtr colour, bool fill) {
+        wm_SetFGColorPtr(w, colour);
+        if (d->squareCorners) fill ? wm_PaintRect(w, &r) : wm_FrameRect(w, &r);
+        else if (d->ellipseShape) fill ? wm_PaintOval(w, &r) : wm_FrameOval(w, &r);
+        else if (fill) wm_PaintRoundRect(w, &r, d->cornerWidth, d->cornerHeight);
+        else wm_FrameRoundRect(w, &r, d->cornerWidth, d->cornerHeight);
+    };
+    if (d->faceColor) draw(d->faceColor, true);
+    if (d->edgeColor && d->lineStyle != 4) draw(d->edgeColor, false);
     wm_SetLineJoin(w, 1);
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "wm.h"
 #include "wm_internal.h"
@@ -112,4 +113,41 @@ void ExtractSubMatrixAndInterpolateIntoPixmap(WindowPtr w, void *dest, int bytes
     ExtractSubMatrixAndInterpolateIntoPixmapClipped(w, dest, bytesPerPixel, stride, dh, 0, 0, dw, dh, nullptr, data,
                                                     typeCode, srcFlag, dstFlag, rows, cols, xReversed, yReversed,
                                                     region, ct);
+}
+
+namespace {
+
+/* The image scaled into the bounding box of its four target points, cut to
+ * the window, then laid on it through the clip region. */
+void warpImage(const char *name, WindowPtr w, const int points[8], int rows, int cols, const void *data, int kind,
+               int srcFlag, int xflip, int yflip, ColortablePtr ct, const WMImageRegion *part) {
+    if (!points) return;
+    const int left = std::min({points[0], points[2], points[4], points[6]});
+    const int right = std::max({points[0], points[2], points[4], points[6]});
+    const int top = std::min({points[1], points[3], points[5], points[7]});
+    const int bottom = std::max({points[1], points[3], points[5], points[7]});
+    wmLogCall("%s %d,%d %d,%d: %d x %d, kind %d, flips %d %d", name, left, top, right, bottom, rows, cols, kind, xflip,
+              yflip);
+    Rect window, cut;
+    wm_GetDrawableRect(w, &window);
+    const Rect target{top, left, bottom, right};
+    if (!data || !guiSectRect(&target, &window, &cut)) return;
+    std::vector<uint32_t> block(static_cast<size_t>(cut.right) * cut.bottom);
+    const int visible[4] = {cut.top, cut.left, cut.bottom, cut.right};
+    ExtractSubMatrixAndInterpolateIntoPixmapClipped(w, block.data(), 4, cut.right, cut.bottom, left, top, right - left,
+                                                    bottom - top, visible, data, kind, srcFlag, 1, rows, cols, xflip,
+                                                    yflip, part, ct);
+    wm_BlitTrue32(w, &cut, block.data(), cut.right);
+}
+
+}  // namespace
+
+void wm_WarpImage(WindowPtr w, const int points[8], int rows, int cols, const void *data, int kind, int xflip,
+                  int yflip, ColortablePtr ct, const WMImageRegion *part) {
+    warpImage("wm_WarpImage", w, points, rows, cols, data, kind, 0, xflip, yflip, ct, part);
+}
+
+void wm_WarpImageTrueColor(WindowPtr w, const int points[8], const WMImageRegion *part, ColortablePtr ct,
+                           const void *data, int kind, int rows, int cols, int xflip, int yflip) {
+    warpImage("wm_WarpImageTrueColor", w, points, rows, cols, data, kind, 1, xflip, yflip, ct, part);
 }

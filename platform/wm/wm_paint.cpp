@@ -272,6 +272,100 @@ void wm_WarpTriangle(WindowPtr w, const WMPointList *pts, ColortablePtr ct, cons
                      [&](int x, int y, double uu, double vv) { cv.plot(x, y, texelPixel(ct, data, *shape, uu, vv)); });
 }
 
+/* ================================================================= shapes */
+
+namespace {
+
+/* The rows of a rectangle (bottom and right exclusive) whose corners are
+ * quarters of an ovalWidth x ovalHeight ellipse: for each row, the first
+ * and last pixel whose centre lies inside.  Corner ovals larger than the
+ * rectangle are cut to it; an oval of the rectangle's size is an ellipse. */
+struct RoundRectRows {
+    int top = 0, bottom = 0;
+    std::vector<int> first, last;
+
+    RoundRectRows(const Rect &r, int ovalWidth, int ovalHeight) {
+        if (r.right <= r.left || r.bottom <= r.top) return;
+        top = r.top, bottom = r.bottom;
+        const double a = std::clamp(ovalWidth, 0, r.right - r.left) / 2.0;
+        const double b = std::clamp(ovalHeight, 0, r.bottom - r.top) / 2.0;
+        first.resize(static_cast<size_t>(bottom - top));
+        last.resize(first.size());
+        for (int y = top; y < bottom; ++y) {
+            const double yc = y + 0.5;
+            double dy = 0;
+            if (yc < top + b) dy = top + b - yc;
+            else if (yc > bottom - b) dy = yc - (bottom - b);
+            const double dx = dy > 0 ? a * std::sqrt(std::max(0.0, 1 - (dy / b) * (dy / b))) : a;
+            const double xl = r.left + a - dx, xr = r.right - a + dx;
+            first[y - top] = static_cast<int>(std::ceil(xl - 0.5));
+            last[y - top] = std::max(first[y - top], static_cast<int>(std::floor(xr - 0.5)));
+        }
+    }
+    bool empty() const { return first.empty(); }
+};
+
+void paintRows(WindowPtr w, const RoundRectRows &rows) {
+    Canvas cv(w);
+    if (!cv || !cv.d->hasForeground || rows.empty()) return;
+    const uint32_t p = packColour(cv.d->foreground);
+    const int y0 = std::max(rows.top, 0), y1 = std::min(rows.bottom, cv.d->height);
+    for (int y = y0; y < y1; ++y) {
+        const int x0 = std::max(rows.first[y - rows.top], 0), x1 = std::min(rows.last[y - rows.top], cv.d->width - 1);
+        for (int x = x0; x <= x1; ++x) cv.plot(x, y, p);
+    }
+}
+
+/* The outline through the outermost pixel of each row, down the left side
+ * and back up the right, drawn with the pen so that its width and type
+ * hold as for any polyline. */
+void frameRows(WindowPtr w, const RoundRectRows &rows) {
+    if (rows.empty()) return;
+    const int n = rows.bottom - rows.top;
+    std::vector<int> xs, ys;
+    xs.reserve(2 * static_cast<size_t>(n) + 1), ys.reserve(xs.capacity());
+    for (int k = 0; k < n; ++k) xs.push_back(rows.first[k]), ys.push_back(rows.top + k);
+    for (int k = n - 1; k >= 0; --k) xs.push_back(rows.last[k]), ys.push_back(rows.top + k);
+    xs.push_back(xs.front()), ys.push_back(ys.front());
+    wm_PolyLine(w, xs.data(), ys.data(), static_cast<int>(xs.size()));
+}
+
+void logShape(const char *name, const Rect *r, int ow, int oh) {
+    wmLogCall("%s %d,%d,%d,%d %d,%d", name, r->top, r->left, r->bottom, r->right, ow, oh);
+}
+
+}  // namespace
+
+void wm_PaintRect(WindowPtr w, const Rect *r) {
+    if (!r) return;
+    logShape("wm_PaintRect", r, 0, 0);
+    paintRows(w, RoundRectRows(*r, 0, 0));
+}
+
+void wm_PaintRoundRect(WindowPtr w, const Rect *r, int ovalWidth, int ovalHeight) {
+    if (!r) return;
+    logShape("wm_PaintRoundRect", r, ovalWidth, ovalHeight);
+    paintRows(w, RoundRectRows(*r, ovalWidth, ovalHeight));
+}
+
+void wm_FrameRoundRect(WindowPtr w, const Rect *r, int ovalWidth, int ovalHeight) {
+    if (!r) return;
+    logShape("wm_FrameRoundRect", r, ovalWidth, ovalHeight);
+    frameRows(w, RoundRectRows(*r, ovalWidth, ovalHeight));
+}
+
+void wm_PaintOval(WindowPtr w, const Rect *r) {
+    if (!r) return;
+    logShape("wm_PaintOval", r, r->right - r->left, r->bottom - r->top);
+    paintRows(w, RoundRectRows(*r, r->right - r->left, r->bottom - r->top));
+}
+
+void wm_FrameOval(WindowPtr w, const Rect *r) {
+    if (!r) return;
+    logShape("wm_FrameOval", r, r->right - r->left, r->bottom - r->top);
+    frameRows(w, RoundRectRows(*r, r->right - r->left, r->bottom - r->top));
+}
+
 /* ================================================================== lines */
 
 namespace {

@@ -221,3 +221,88 @@ TEST(WMCallLog, RecordsCallsInOrderWhileOn) {
     wm_CallLogClear();
     EXPECT_EQ(wm_CallLogCount(), 0);
 }
+
+TEST(WMShapes, RoundedRectanglesLeaveTheirCornersEmpty) {
+    Window w(40, 30);
+    const uint32_t blank = w.at(0, 0);
+    Colour red(1, 0, 0), blue(0, 0, 1);
+    const Rect r{5, 5, 25, 35};
+    wm_SetFGColorPtr(w.win, red.c);
+    wm_PaintRoundRect(w.win, &r, 11, 11);
+    for (auto [x, y] : {std::pair{5, 5}, {34, 5}, {5, 24}, {34, 24}, {6, 6}}) EXPECT_EQ(w.at(x, y), blank) << x << "," << y;
+    for (auto [x, y] : {std::pair{20, 5}, {5, 15}, {34, 15}, {20, 24}, {20, 15}, {8, 8}})
+        EXPECT_EQ(w.at(x, y), kRed) << x << "," << y;
+    EXPECT_EQ(w.at(35, 15), blank); /* right and bottom exclusive */
+    EXPECT_EQ(w.at(20, 25), blank);
+    const int painted = w.count(kRed);
+    EXPECT_LT(painted, 600);
+    EXPECT_GT(painted, 600 - 4 * 30);
+
+    /* The frame runs along the outermost painted pixels. */
+    wm_SetFGColorPtr(w.win, blue.c);
+    wm_FrameRoundRect(w.win, &r, 11, 11);
+    for (auto [x, y] : {std::pair{20, 5}, {5, 15}, {34, 15}, {20, 24}}) EXPECT_EQ(w.at(x, y), kBlue) << x << "," << y;
+    EXPECT_EQ(w.at(20, 15), kRed);
+    EXPECT_EQ(w.at(5, 5), blank);
+    EXPECT_EQ(w.count(kRed) + w.count(kBlue), painted);
+}
+
+TEST(WMShapes, OvalsAndRectanglesCoverThePixelsWhoseCentresAreInside) {
+    Window w(30, 20);
+    const uint32_t blank = w.at(0, 0);
+    Colour green(0, 1, 0);
+    wm_SetFGColorPtr(w.win, green.c);
+    const Rect oval{0, 0, 10, 20};
+    wm_PaintOval(w.win, &oval);
+    struct Probe {
+        int x, y;
+        bool in;
+    };
+    for (Probe p : {Probe{5, 0, false}, {6, 0, true}, {13, 0, true}, {14, 0, false}, {0, 5, true}, {19, 5, true},
+                    {0, 0, false}, {19, 9, false}, {10, 9, true}})
+        EXPECT_EQ(w.at(p.x, p.y) == kGreen, p.in) << p.x << "," << p.y;
+    EXPECT_EQ(w.at(20, 5), blank);
+
+    Window sq(10, 10);
+    wm_SetFGColorPtr(sq.win, green.c);
+    const Rect r{1, 2, 4, 6}, empty{3, 3, 3, 8};
+    wm_PaintRect(sq.win, &r);
+    wm_PaintRect(sq.win, &empty);
+    EXPECT_EQ(sq.count(kGreen), 12);
+    EXPECT_EQ(sq.at(2, 1), kGreen);
+    EXPECT_EQ(sq.at(5, 3), kGreen);
+    EXPECT_NE(sq.at(6, 3), kGreen);
+}
+
+TEST(WMImages, WarpMapsSourcePixelsByNearestNeighbourRowsTopToBottom) {
+    /* Rows [1 2 3; 3 2 1] of colormap indices (red, green, blue), column by column. */
+    const double data[6] = {1, 3, 2, 2, 3, 1};
+    const int box[8] = {0, 0, 0, 4, 6, 4, 6, 0};
+    struct Case {
+        int xflip, yflip;
+        WMImageRegion region;
+        int x, y;
+        uint32_t want;
+    };
+    const WMImageRegion all{0, 0, 2, 3};
+    for (Case c : {Case{0, 0, all, 0, 0, kRed}, {0, 0, all, 5, 0, kBlue}, {0, 0, all, 0, 3, kBlue},
+                   {0, 0, all, 2, 1, kGreen}, {0, 0, all, 3, 2, kGreen}, {0, 1, all, 0, 0, kBlue},
+                   {1, 0, all, 0, 0, kBlue}, {1, 0, all, 5, 3, kBlue}, {0, 0, {0, 1, 1, 2}, 0, 0, kGreen},
+                   {0, 0, {0, 1, 1, 2}, 5, 3, kBlue}}) {
+        Window w(8, 6);
+        ColortablePtr ct = wm_GetWindowColortable(w.win);
+        wm_WarpImage(w.win, box, 2, 3, data, 0, c.xflip, c.yflip, ct, &c.region);
+        EXPECT_EQ(w.at(c.x, c.y), c.want) << c.x << "," << c.y << " flips " << c.xflip << c.yflip;
+        EXPECT_EQ(w.count(kRed) + w.count(kGreen) + w.count(kBlue), 24); /* only the target box */
+    }
+
+    /* True colour, 8-bit: a red and a blue pixel side by side, partly off the window. */
+    const uint8_t rgb[6] = {255, 0, 0, 0, 0, 255};
+    const WMImageRegion one{0, 0, 1, 2};
+    Window w(4, 2);
+    const int wide[8] = {-2, 0, -2, 2, 4, 2, 4, 0};
+    wm_WarpImageTrueColor(w.win, wide, &one, wm_GetWindowColortable(w.win), rgb, 1, 1, 2, 0, 0);
+    EXPECT_EQ(w.at(0, 0), kRed);
+    EXPECT_EQ(w.at(1, 1), kBlue);
+    EXPECT_EQ(w.at(3, 0), kBlue);
+}

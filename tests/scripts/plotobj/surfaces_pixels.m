@@ -75,9 +75,20 @@ for r = {'painters', 'zbuffer'}
     check(['surfpix-5 middle of an edge ' r{1}], at(f, 50, 22), [255 0 0]);
     check(['surfpix-5 corner empty ' r{1}], at(f, 22, 22), [255 255 255]);
 end
-set(rc, 'Curvature', [0 0]);
-set(f, 'Renderer', 'zbuffer');
-check('surfpix-5 square corner', at(f, 22, 22), [255 0 0]);
+set(rc, 'Curvature', 0.5, 'EdgeColor', 'b');
+for r = {'painters', 'zbuffer'}
+    set(f, 'Renderer', r{1});
+    check(['surfpix-5 rounded middle ' r{1}], at(f, 50, 50), [255 0 0]);
+    check(['surfpix-5 rounded corner empty ' r{1}], at(f, 21, 21), [255 255 255]);
+    c = getframe(f).cdata;
+    edge = reshape(double(c(18:23, 50, :)), 6, 3); % the top edge, around data y 80
+    check(['surfpix-5 rounded edge blue ' r{1}], any(edge(:, 1) == 0 & edge(:, 3) == 255), true);
+end
+set(rc, 'Curvature', [0 0], 'EdgeColor', 'none');
+for r = {'painters', 'zbuffer'}
+    set(f, 'Renderer', r{1});
+    check(['surfpix-5 square corner ' r{1}], at(f, 22, 22), [255 0 0]);
+end
 close(f);
 
 % The colour of data point (x, y) in the frame.
