@@ -163,8 +163,11 @@ TEST_F(Projection, ClippingEndsAndStartsAtTheBox) {
     EXPECT_EQ(out.words[3], -1);
     EXPECT_DOUBLE_EQ(out.points[3].x, clip.right);
     EXPECT_EQ(out.words[4], 3);
-    for (const PixelRecord &r : out.points)
-        if (r.x != -32768) EXPECT_TRUE(r.x >= clip.left && r.x <= clip.right && r.y >= clip.top && r.y <= clip.bottom);
+    for (const PixelRecord &r : out.points) {
+        if (r.x != -32768) {
+            EXPECT_TRUE(r.x >= clip.left && r.x <= clip.right && r.y >= clip.top && r.y <= clip.bottom);
+        }
+    }
 }
 
 TEST_F(Projection, LogAxesMarkWhatTheyCannotShow) {

@@ -71,7 +71,9 @@ protected:
         rb->ClearDepth(rb);
     }
     void draw(GObject *o, bool check = true) {
-        if (check) ASSERT_TRUE(GO_OkToRender(o, 1));
+        if (check) {
+            ASSERT_TRUE(GO_OkToRender(o, 1));
+        }
         TransformResult *t = goCallTransform(o, reinterpret_cast<void *>(intptr_t{-1}), nullptr);
         ASSERT_NE(t, nullptr);
         o->methods->zbufferRender(o, t, rb);
