@@ -294,7 +294,7 @@ vxArray *viewArray(const Arg &a, int rows, int cols) {
     return out;
 }
 
-/* Colour and data of patch k of a group: the spec's colour or the next of
+/* Colour and data of patch k of a group: the line specification's colour or the next of
  * ColorOrder without colour data, flat or interpolated colours with them;
  * the whole data for patch, column k for fill and fill3. */
 void set_patch_group(GObject *o, int k, bool single, ColorPtr specColor, const Arg *colourData, int Cm, int Cn,
@@ -537,8 +537,8 @@ void gsPlotFcn(int nlhs, vxArray *plhs[], int number, int nrhs, const vxArray *p
                 if (zoi && zoi->getState() < ZO_STATE_ALIVE) zoiActivate(zoi);
                 continue;
             }
-            /* Style: the spec's, else the style order's, which steps on
-             * after each colour cycle (or on every line when the spec names
+            /* Style: the line specification's, else the style order's, which steps on
+             * after each colour cycle (or on every line when the line specification names
              * the colour). */
             const int marker = specMarker == kSpecNoMarker ? 13 : specMarker;
             const int styleCount = styleOrder && styleOrder->specs ? std::max(1, styleOrder->specs->count) : 1;

@@ -198,7 +198,7 @@ seeds = {
     "axes_view": call(SET, 0, handle(2), value(free_text("View")), value(matrix([-37.5, 30])))
     + call(GET, 1, handle(2), value(free_text("CurrentPoint"))),
     "plot_matrix": call(PLOT, 1, matrix([1, 2, 3, 4, 5, 6], rows=3)),
-    "plot_spec_pairs": call(PLOT, 1, matrix([1, 2, 3]), matrix([3, 1, 2]), value(text_array("r--o")),
+    "plot_linestyle_pairs": call(PLOT, 1, matrix([1, 2, 3]), matrix([3, 1, 2]), value(text_array("r--o")),
                             value(text_array("LineWidth")), matrix([2])),
     "plot_groups": call(PLOT, 1, matrix([1, 2]), matrix([2, 1]), value(text_array("gs")), matrix([1, 2, 3]),
                         matrix([5])),
@@ -254,7 +254,7 @@ seeds = {
     "light": call(LIGHT, 1, value(free_text("Position")), value(matrix([0, 0, 1])), value(text_array("Parent")), handle(2)),
     "patch_xyc": call(PATCH, 1, value(matrix([0, 1, 1, 0, 0, 1], rows=3)), value(matrix([0, 0, 1, 1, 0, 0], rows=3)),
                       value(matrix([1, 2])), value(text_array("Parent")), handle(2)),
-    "fill_spec": call(FILL, 1, value(matrix([0, 1, 1])), value(matrix([0, 0, 1])), value(text_array("r--o"))),
+    "fill_linestyle": call(FILL, 1, value(matrix([0, 1, 1])), value(matrix([0, 0, 1])), value(text_array("r--o"))),
     "fill3_interp": call(FILL3, 1, value(matrix([0, 1, 1], rows=3)), value(matrix([0, 0, 1], rows=3)),
                          value(matrix([2, 2, 2], rows=3)), value(matrix([1, 2, 3], rows=3))),
     "rectangle": call(RECTANGLE, 1, value(free_text("Curvature")), value(matrix([0.5, 1])),

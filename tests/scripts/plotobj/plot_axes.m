@@ -10,7 +10,7 @@ check('axes-1 colours', [get(h(1), 'Color'); get(h(2), 'Color'); get(h(3), 'Colo
       [1 0 0; 0 0 1; 1 0 0; 0 0 1]);
 check('axes-1 styles', {get(h(1), 'LineStyle'), get(h(2), 'LineStyle'), get(h(3), 'LineStyle'), get(h(4), 'LineStyle')}, ...
       {'-', '-', '--', '--'});
-% axes-2: a colour in the spec steps the style on every line.
+% axes-2: a colour in the line specification steps the style on every line.
 h = plot(1:2, [1 2; 3 4; 5 6]', 'k');
 check('axes-2 styles', {get(h(1), 'LineStyle'), get(h(2), 'LineStyle'), get(h(3), 'LineStyle')}, {'-', '--', '-'});
 

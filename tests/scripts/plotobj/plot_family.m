@@ -105,7 +105,7 @@ check('plot-12 two handles', numel(h), 2);
 check('plot-12 both gone', numel(findobj('Tag', 'gone')), 0);
 
 % plot-13: the colour index wraps at the end of ColorOrder and starts again
-% on every call; a colour in the spec leaves the order where it is.
+% on every call; a colour in the line specification leaves the order where it is.
 co = get(gca, 'ColorOrder');
 n = size(co, 1);
 h = plot(ones(2, n + 1));
