@@ -122,19 +122,4 @@ HObject *new_light_object() {
 
 void register_light_class() { goPublishClass(light_class(), defaultParentAxes); }
 
-KD_GATEWAY(kdLight) {
-    CommandInterrupts interrupts;
-    const int n = goCountLeadingArgs(nrhs, prhs, nullptr, nullptr);
-    vxCheckNumArgs(nlhs, 1, n, 0, 0);
-    GObject *o = asGObject(new_light_object());
-    try {
-        goApplyCreateArgs(&o, 1, nrhs, prhs, defaultParentAxes, nullptr);
-        if (nlhs > 0) plhs[0] = zodObjectToVxArray(o);
-        goCallCreateFcn(o);
-    } catch (...) {
-        zodDestroyObject(o);
-        if (nlhs > 0) plhs[0] = nullptr;
-        throw;
-    }
-    interrupts.finish();
-}
+KD_GATEWAY(kdLight) { plot_CreateFromPairs(nlhs, plhs, nrhs, prhs, new_light_object, false); }

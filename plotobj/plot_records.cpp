@@ -10,7 +10,14 @@
 #include <cmath>
 #include <vector>
 
+#include "bridge/zo_bridge.h"
+#include "core/command_handlers.h"
 #include "core/converters.h"
+#include "core/objects.h"
+#include "core/property_access.h"
+#include "core/redraw.h"
+#include "core/set_get.h"
+#include "plotobj/plotobj_services.h"
 #include "core/gobject_access.h"
 #include "figure/figure_render_services.h"
 #include "figure/figure_services.h"
@@ -283,4 +290,27 @@ PaintPrimitive *plot_SinkRecords(void *sinkArg, int n) {
     PaintPrimitive *at = sink->records + sink->used;
     sink->used += n;
     return at;
+}
+
+void plot_CreateFromPairs(int nlhs, vxArray *plhs[], int nrhs, const vxArray *prhs[], HObject *(*make)(),
+                          bool markBeforeCreateFcn) {
+    CommandInterrupts interrupts;
+    const int n = goCountLeadingArgs(nrhs, prhs, nullptr, nullptr);
+    vxCheckNumArgs(nlhs, 1, n, 0, 0);
+    GObject *o = asGObject(make());
+    try {
+        goApplyCreateArgs(&o, 1, nrhs, prhs, defaultParentAxes, nullptr);
+        if (nlhs > 0) plhs[0] = zodObjectToVxArray(o);
+        if (markBeforeCreateFcn) {
+            const int state = goSaveRedrawState();
+            GO_SetDirty(o, 1);
+            goRestoreRedrawState(state);
+        }
+        goCallCreateFcn(o);
+    } catch (...) {
+        zodDestroyObject(o);
+        if (nlhs > 0) plhs[0] = nullptr;
+        throw;
+    }
+    interrupts.finish();
 }

@@ -116,3 +116,10 @@ Rect figure_pixels(GObject *figure);
  * past the axes' array. */
 struct PaintPrimitive;
 PaintPrimitive *plot_SinkRecords(void *sink, int n);
+
+/* The creation commands that take only property/value pairs (light,
+ * rectangle): make the object, apply its pairs under the current axes,
+ * hand out its handle, optionally mark it for redraw before its CreateFcn,
+ * and run CreateFcn; on any error the half-made object is destroyed. */
+void plot_CreateFromPairs(int nlhs, struct vxArray *plhs[], int nrhs, const struct vxArray *prhs[],
+                          HObject *(*make)(), bool markBeforeCreateFcn);

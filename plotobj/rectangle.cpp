@@ -423,24 +423,4 @@ HObject *new_rectangle_object() {
 
 void register_rectangle_class() { goPublishClass(rectangle_class(), defaultParentAxes); }
 
-/* A rectangle whose pairs fail is destroyed, as a light is: no half-made
- * rectangle stays in the tree. */
-KD_GATEWAY(kdRectangle) {
-    CommandInterrupts interrupts;
-    const int n = goCountLeadingArgs(nrhs, prhs, nullptr, nullptr);
-    vxCheckNumArgs(nlhs, 1, n, 0, 0);
-    GObject *o = asGObject(new_rectangle_object());
-    try {
-        goApplyCreateArgs(&o, 1, nrhs, prhs, defaultParentAxes, nullptr);
-        if (nlhs > 0) plhs[0] = zodObjectToVxArray(o);
-        const int state = goSaveRedrawState();
-        GO_SetDirty(o, 1);
-        goRestoreRedrawState(state);
-        goCallCreateFcn(o);
-    } catch (...) {
-        zodDestroyObject(o);
-        if (nlhs > 0) plhs[0] = nullptr;
-        throw;
-    }
-    interrupts.finish();
-}
+KD_GATEWAY(kdRectangle) { plot_CreateFromPairs(nlhs, plhs, nrhs, prhs, new_rectangle_object, true); }
