@@ -67,6 +67,13 @@ void toolbar_Realize(GObject *toolbar);
 void toolbar_Unrealize(GObject *toolbar);
 void toolbar_Update(GObject *toolbar);
 void tool_RefreshCData(GObject *tool);
+/* The CData check of uicontrols and tools (set-converter). */
+KD_SET_CONVERTER(conv_UicontrolCData);
+/* CData as the window system takes it: NaN pixels of the first plane in
+ * the root's factory uicontrol background colour.  The array itself when
+ * nothing needs changing, else a copy (copied says which) that the caller
+ * destroys. */
+vxArray *tool_CDataToWinSys(const vxArray *cdata, bool *copied);
 
 /* The built-in figure file's first variable, when it is the structure the
  * built-in objects are made from; null otherwise (no file, unreadable,

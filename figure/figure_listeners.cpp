@@ -571,6 +571,18 @@ void figwin_RebuildChildren(GObject *figure, bool add) {
     if (!d) return;
     d->MenuRebuildPending = 0;
     d->RebuildingChildren = 1;
+    /* A child that cannot be made (no native toolbar) leaves the figure
+     * out of its rebuild, with the rebuild owed to the next pass. */
+    struct Rebuilding {
+        DisplayRecord *d;
+        bool done = false;
+        ~Rebuilding() {
+            if (done) return;
+            d->RebuildingChildren = 0;
+            d->MenuRebuildPending = 1;
+            markDatabaseUpdatePending();
+        }
+    } rebuilding{d};
     {
         SkipResize skip(d->Window);
         ZOInterface *head = ggo_children(figure);
@@ -585,6 +597,7 @@ void figwin_RebuildChildren(GObject *figure, bool add) {
             if (cls == UITOOLBAR_object) toolbar_Update(child);
         }
     }
+    rebuilding.done = true;
     d->RebuildingChildren = 0;
     wm_ResizeFcn(d->Window);
 }

@@ -63,6 +63,11 @@ constexpr CoreMessage kMessages[] = {
     /* MovieIndexRange */
     {"", "Indexed movie data values must be legal colormap indices:\n1.0 <= value <= length(colormap) for "
          "double-precision movie data, and\n0 <= value <= length(colormap)-1 for uint8 movie data"},
+    /* InvalidParentHandle */ {"", "Invalid parent handle"},
+    /* ToolbarResourcesExhausted */
+    {"", "Windows system resources exhausted -- Windows may crash!\nYou can reclaim system resources by closing any "
+         "open applications.\nAdditionally, we recommend you save your data and restart VORMEL.\nFor more "
+         "information, please see 'Known Software and Documentation Problems'"},
 };
 static_assert(sizeof kMessages / sizeof kMessages[0] == static_cast<int>(FigureMsg::Count),
               "kMessages must have one row per FigureMsg");

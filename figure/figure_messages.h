@@ -71,6 +71,9 @@ enum class FigureMsg : int {
     MovieColormapFinite,
     MovieColormapRange,
     MovieIndexRange,
+    /* toolbars and tools */
+    InvalidParentHandle,
+    ToolbarResourcesExhausted,
     Count
 };
 

@@ -213,3 +213,10 @@ void figwin_UpdatePass();
 /* Lets go of what the figures keep for the process (listeners, the
  * display table, the built-in figure files), once the root is gone. */
 void figure_ReleaseProcessState();
+
+/* ------------------------------------------------------ toolbars */
+
+/* The click interface of a realised tool's native button (null while the
+ * tool has none), for the window system's posted clicks. */
+class WMToolClick;
+WMToolClick *tool_NativeClick(double toolHandle);

@@ -18,7 +18,3 @@ void contextmenu_Realize(GObject *) {}
 void realize_control_wsd(GObject *) {}
 void destroy_control_wsd(GObject *) {}
 void control_RefreshCData(GObject *) {}
-void toolbar_Realize(GObject *) {}
-void toolbar_Unrealize(GObject *) {}
-void toolbar_Update(GObject *) {}
-void tool_RefreshCData(GObject *) {}

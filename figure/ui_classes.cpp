@@ -32,39 +32,6 @@ GraphicsClass g_uicontrolClass{&UICONTROL_object, {0, nullptr}, sizeof(Uicontrol
 GraphicsClass g_uicontextmenuClass{&UICONTEXTMENU_object, {0, nullptr}, sizeof(UicontextmenuData), ui_methods,
                                    nullptr};
 
-/* Toolbar records: the GObject record first, then the tool's own fields. */
-struct ToolObject {
-    GObject base;
-    char *tooltip;
-};
-
-HObjectFunctionTable g_toolFunctions;
-
-void destroy_tool(GObject *o) {
-    auto *tool = reinterpret_cast<ToolObject *>(o);
-    utFree(tool->tooltip);
-    goDestroyObject(o);
-    utFree(tool);
-}
-
-GraphicsClass g_uitoolbarClass{&UITOOLBAR_object, {0, nullptr}, 0, ui_methods, nullptr};
-GraphicsClass g_uipushtoolClass{&UIPUSHTOOL_object, {0, nullptr}, 0, ui_methods, nullptr};
-GraphicsClass g_uitoggletoolClass{&UITOGGLETOOL_object, {0, nullptr}, 0, ui_methods, nullptr};
-
-HObject *new_tool_object(GraphicsClass &cls) {
-    auto *tool = static_cast<ToolObject *>(utCalloc(1, sizeof(ToolObject)));
-    tool->base.functions = &g_toolFunctions;
-    try {
-        goInitObject(&tool->base);
-    } catch (...) { /* out of memory part way: the record goes with what it holds */
-        goAbandonObject(&tool->base);
-        throw;
-    }
-    g_toolFunctions.destroy = destroy_tool;
-    goFinishClassObject(&tool->base, cls);
-    return asHObject(&tool->base);
-}
-
 GObject *figure_or_current(GObject *arg) { return arg ? arg : get_root_CurrentFigure(get_root_object()); }
 
 }  // namespace
@@ -72,25 +39,12 @@ GObject *figure_or_current(GObject *arg) { return arg ? arg : get_root_CurrentFi
 HObject *new_uimenu_object() { return asHObject(goNewClassObject(g_uimenuClass)); }
 HObject *new_uicontrol_object() { return asHObject(goNewClassObject(g_uicontrolClass)); }
 HObject *new_uicontextmenu_object() { return asHObject(goNewClassObject(g_uicontextmenuClass)); }
-HObject *new_uitoolbar_object() { return new_tool_object(g_uitoolbarClass); }
-HObject *new_uipushtool_object() { return new_tool_object(g_uipushtoolClass); }
-HObject *new_uitoggletool_object() { return new_tool_object(g_uitoggletoolClass); }
 
 void register_uimenu_class() { goPublishClass(g_uimenuClass, uimenu_DefaultParent); }
 void register_uicontextmenu_class() { goPublishClass(g_uicontextmenuClass, uicontextmenu_DefaultParent); }
 void register_uicontrol_class() { goPublishClass(g_uicontrolClass, uicontrol_DefaultParent); }
-void register_uitoolbar_class() { goPublishClass(g_uitoolbarClass, uitoolbar_DefaultParent); }
-void register_uipushtool_class() { goPublishClass(g_uipushtoolClass, uitool_DefaultParent); }
-void register_uitoggletool_class() { goPublishClass(g_uitoggletoolClass, uitool_DefaultParent); }
 
 GObject *uicontrol_DefaultParent(GObject *arg) { return figure_or_current(arg); }
 GObject *uimenu_DefaultParent(GObject *arg) { return figure_or_current(arg); }
-GObject *uitoolbar_DefaultParent(GObject *arg) { return figure_or_current(arg); }
 GObject *uicontextmenu_DefaultParent(GObject *) { return get_root_CurrentFigure(get_root_object()); }
 
-GObject *uitool_DefaultParent(GObject *arg) {
-    if (arg) return arg;
-    GObject *fig = get_root_CurrentFigure(get_root_object());
-    if (!fig) return nullptr;
-    return find_child_by_class(fig, UITOOLBAR_object);
-}

@@ -43,6 +43,11 @@ PropertyMap *layer_Map(WindowLayerClass &cls) {
     PropertyMap *map = newPropertyMap(cls.mapClass);
     if (!map) vxErrMsg(vxERR_OUT_OF_MEMORY);
     addPropertiesToPropertyMap(map, n, cls.mapProperties.data(), indices.data());
+    /* made whole or not at all: a later object tries again */
+    if (map->indexCount != n) {
+        freePropertyMap(map);
+        vxErrMsg(vxERR_OUT_OF_MEMORY);
+    }
     remember(cls);
     cls.map = map;
     return map;

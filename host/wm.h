@@ -821,3 +821,117 @@ void wm_DeallocateFixedColors(ColortablePtr ct, ColorPtr *colours, int n);
 /* The uses of the fixed colour equal to rgb (0 when not held). */
 int wm_FixedColorUses(ColortablePtr ct, const double rgb[3]);
 bool wm_ColorGotten(ColorPtr c);
+
+/* =====================================================================
+ * Native toolbars: a toolbar at the top of a window holds push and toggle
+ * buttons with an image, a tooltip, a separator before them and their
+ * enabled and visible switches.  Headless, each toolbar and button is a
+ * record the stand-in keeps for tests; a click is a posted event that,
+ * when it runs, turns a toggle button's state over and calls the button's
+ * click function with its client data.  A click on a button that is
+ * disabled or hidden, or whose toolbar is hidden, does nothing.
+ * ===================================================================== */
+
+/* Window-system colour data: an image made from true-colour CData. */
+struct WSColorData;
+
+using WMToolClickFcn = void (*)(void *clientData);
+
+/* A button's second interface. */
+class WMToolClick {
+public:
+    virtual void setClickFunction(WMToolClickFcn f) = 0;
+    virtual void setClientData(void *clientData) = 0;
+
+protected:
+    ~WMToolClick() = default;
+};
+
+/* destroy frees the button; the image stays its caller's. */
+class WMPushButton {
+public:
+    virtual void destroy() = 0;
+    virtual void setVisible(uint8_t on) = 0;
+    virtual void setEnabled(uint8_t on) = 0;
+    virtual void setTooltip(const char *text) = 0; /* copied; null clears */
+    virtual void setSeparator(uint8_t on) = 0;
+    virtual void setImage(WSColorData *image) = 0; /* null clears */
+    virtual WMToolClick *clickInterface() = 0;
+
+protected:
+    ~WMPushButton() = default;
+};
+
+class WMToggleButton {
+public:
+    virtual void destroy() = 0;
+    virtual void setVisible(uint8_t on) = 0;
+    virtual void setEnabled(uint8_t on) = 0;
+    virtual uint8_t getState() = 0;
+    virtual void setState(uint8_t on) = 0;
+    virtual void setTooltip(const char *text) = 0;
+    virtual void setSeparator(uint8_t on) = 0;
+    virtual void setImage(WSColorData *image) = 0;
+    virtual WMToolClick *clickInterface() = 0;
+
+protected:
+    ~WMToggleButton() = default;
+};
+
+/* destroy frees the toolbar; its buttons are destroyed first by whoever
+ * made them. */
+class WMToolbar {
+public:
+    virtual void destroy() = 0;
+    virtual void setVisible(uint8_t on) = 0;
+    virtual WMPushButton *addPushButton() = 0;
+    virtual WMToggleButton *addToggleButton() = 0;
+
+protected:
+    ~WMToolbar() = default;
+};
+
+/* A new toolbar in the window, shown; null when the window system cannot
+ * make one (see wm_SetToolbarFailures). */
+WMToolbar *wm_CreateToolbar(WindowPtr w);
+/* Lays the toolbar's buttons out again (counted). */
+void UIW_UpdateToolbar(WMToolbar *toolbar);
+
+/* Colour data from an M-by-N-by-3 array of double (0 to 1) or uint8
+ * values; null for an empty or other array.  trueColor is set to 1 when
+ * the image holds colours of its own, which a palette change must make
+ * again, else 0. */
+WSColorData *wm_CreateWSCData(WindowPtr w, ColortablePtr ct, const vxArray *cdata, uint8_t *trueColor);
+void wm_DestroyWSCData(WindowPtr w, WSColorData *data); /* null allowed */
+
+/* ---------------------------------------------------- for tests */
+
+struct WMToolButtonInfo {
+    bool toggle;
+    bool visible;
+    bool enabled;
+    bool state;
+    bool separator;
+    const char *tooltip;      /* "" without one */
+    int imageRows;            /* 0 without an image */
+    int imageColumns;
+    const double *image;      /* rows x columns x 3, column by column, 0 to 1 */
+    int imageSets;            /* how often an image (or none) was given */
+};
+struct WMToolbarInfo {
+    bool visible;
+    int updates;
+    std::vector<WMToolButtonInfo> buttons; /* in the order they were added */
+};
+/* The window's toolbars in the order they were made.  The pointers stay
+ * valid until the next change of a toolbar. */
+std::vector<WMToolbarInfo> wm_GetToolbars(WindowPtr w);
+/* The toolbars, buttons and colour data alive in every window. */
+int wm_LiveToolbarCount();
+int wm_LiveToolButtonCount();
+int wm_LiveWSCDataCount();
+/* The next n toolbars cannot be made. */
+void wm_SetToolbarFailures(int n);
+/* Posts a click on the button (its click interface); it runs when events
+ * are processed, and not at all when the button is gone by then. */
+void wm_PostToolClick(WMToolClick *button);

@@ -109,6 +109,7 @@ constexpr BuiltinEntry kBuiltins[] = {
     {"ws_motion", bi_ws_motion, 2, 2, 0},
     {"ws_pending", bi_ws_pending, 0, 0, 1},
     {"ws_resize", bi_ws_resize, 2, 2, 0},
+    {"ws_tool", bi_ws_tool, 1, 2, 1},
     {"ws_type", bi_ws_type, 2, 2, 0},
     {"zeros", bi_zeros, 0, -1, 1},
 };

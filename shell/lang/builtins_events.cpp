@@ -8,6 +8,7 @@
  * [x y] from the bottom-left corner of the figure, x counted from 1.
  */
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 
 #include "core/objects.h"
@@ -175,6 +176,72 @@ void bi_ws_answer(BuiltinCall &c) {
     }
     if (c.nargin() != 2) badArgument(c, "give a kind and an answer, or nothing.");
     ws_PushAnswer(stringAt(c, 0, "the kind").c_str(), c.arg(1));
+}
+
+namespace {
+
+/* The native toolbars of a figure's window, one element each, with their
+ * buttons in the order they were added. */
+Value toolbarsOf(WindowPtr w) {
+    static const std::vector<std::string> barFields = {"Visible", "Updates", "Buttons"};
+    static const std::vector<std::string> buttonFields = {"Style",    "Visible", "Enable", "State",    "Separator",
+                                                          "Tooltip", "Image",   "ImageSets"};
+    const std::vector<WMToolbarInfo> bars = wm_GetToolbars(w);
+    Value out = makeStruct({bars.size(), 1}, barFields);
+    for (size_t i = 0; i < bars.size(); ++i) {
+        const WMToolbarInfo &bar = bars[i];
+        Value buttons = makeStruct({bar.buttons.size(), 1}, buttonFields);
+        for (size_t k = 0; k < bar.buttons.size(); ++k) {
+            const WMToolButtonInfo &b = bar.buttons[k];
+            auto set = [&](const char *name, Value v) { vxSetField(buttons.edit(), k, name, v.release()); };
+            Value image = makeEmpty();
+            if (b.image) {
+                image = makeNumeric(vxDOUBLE_CLASS, {static_cast<size_t>(b.imageRows),
+                                                     static_cast<size_t>(b.imageColumns), 3});
+                std::copy(b.image, b.image + 3 * b.imageRows * b.imageColumns, vxGetPr(image.edit()));
+            }
+            set("Style", makeString(b.toggle ? "toggle" : "push"));
+            set("Visible", makeBool(b.visible));
+            set("Enable", makeBool(b.enabled));
+            set("State", makeBool(b.state));
+            set("Separator", makeBool(b.separator));
+            set("Tooltip", makeString(b.tooltip));
+            set("Image", image);
+            set("ImageSets", makeScalar(b.imageSets));
+        }
+        vxSetField(out.edit(), i, "Visible", makeBool(bar.visible).release());
+        vxSetField(out.edit(), i, "Updates", makeScalar(bar.updates).release());
+        vxSetField(out.edit(), i, "Buttons", buttons.release());
+    }
+    return out;
+}
+
+}  // namespace
+
+/* ws_tool(tool) posts a click on a tool's native button; ws_tool(fig)
+ * reads the figure's native toolbars; ws_tool('fail', n): the next n
+ * native toolbars cannot be made. */
+void bi_ws_tool(BuiltinCall &c) {
+    const vxArray *a = c.arg(0);
+    if (vxIsChar(a)) {
+        if (stringOf(a) != "fail" || c.nargin() != 2) badArgument(c, "give 'fail' and a count.");
+        const long long n = integerAt(c, 1, "the count");
+        if (n < 0 || n > 1000000) badArgument(c, "the count must be a whole number from 0.");
+        wm_SetToolbarFailures(static_cast<int>(n));
+        return;
+    }
+    GObject *o = vxIsNumeric(a) && vxGetNumberOfElements(a) == 1 ? handle2gobject(vxGetScalar(a)) : nullptr;
+    if (o && hoGetClass(o) == FIGURE_object) {
+        WindowPtr w = gf_window(o);
+        if (!w) badArgument(c, "the figure has no window.");
+        c.out.push_back(toolbarsOf(w));
+        return;
+    }
+    if (!o || (hoGetClass(o) != UIPUSHTOOL_object && hoGetClass(o) != UITOGGLETOOL_object))
+        badArgument(c, "the argument must be the handle of a figure or a tool.");
+    WMToolClick *button = tool_NativeClick(hoGetHandle(o));
+    if (!button) badArgument(c, "the tool has no native button.");
+    wm_PostToolClick(button);
 }
 
 /* ws_type(fig, keys): typing into the window's text edit ("\b" erases). */

@@ -113,6 +113,7 @@ LINE, PLOT, PLOT3, LOGLOG, SEMILOGX, SEMILOGY = range(15, 21)
 FIGURE = 21
 TEXT = 22
 SURFACE, IMAGE, LIGHT, RECTANGLE, PATCH, FILL, FILL3 = range(23, 30)
+UITOOLBAR, UIPUSHTOOL, UITOGGLETOOL = range(30, 33)
 CLASSES_OF_CREATE = ["", "root", "figure", "axes", "line", "text", "patch", "surface", "image", "light",
                      "rectangle", "uicontrol", "uimenu", "uicontextmenu", "uitoolbar", "uipushtool",
                      "uitoggletool", "fig", "li"]
@@ -259,6 +260,16 @@ seeds = {
                          value(matrix([2, 2, 2], rows=3)), value(matrix([1, 2, 3], rows=3))),
     "rectangle": call(RECTANGLE, 1, value(free_text("Curvature")), value(matrix([0.5, 1])),
                       value(text_array("Parent")), handle(2)),
+    # handles 15, 16, 17 of the tree: a uitoolbar, its uipushtool and uitoggletool
+    "uitoolbar": call(UITOOLBAR, 1, handle(1), value(free_text("Visible")), value(free_text("off"))),
+    "uitoolbar_not_figure": call(UITOOLBAR, 1, handle(2)),
+    "uipushtool": call(UIPUSHTOOL, 1, handle(15), value(free_text("TooltipString")), value(free_text("tip")),
+                       value(free_text("Separator")), value(free_text("on"))),
+    "uipushtool_default_toolbar": call(UIPUSHTOOL, 1) + call(UIPUSHTOOL, 1),
+    "uipushtool_cdata": call(UIPUSHTOOL, 1, handle(15), value(free_text("CData")), value(matrix([0.5, 1]))),
+    "uitoggletool_state": call(UITOGGLETOOL, 1, handle(15), value(free_text("State")), value(free_text("on")))
+    + call(SET, 0, handle(17), value(free_text("State")), value(free_text("off"))),
+    "uitoggletool_bad_parent": call(UITOGGLETOOL, 1, handle(16)),
 }
 for k, data in seeds.items():
     write(cmd, k, data)
