@@ -13,14 +13,14 @@ struct Clicks {
     static void on(void *data) { ++static_cast<Clicks *>(data)->count; }
 };
 
-struct Fixture : ::testing::Test {
+struct NativeToolbar : ::testing::Test {
     WindowPtr win = wr_Create();
-    ~Fixture() override { wr_Destroy(win); }
+    ~NativeToolbar() override { wr_Destroy(win); }
 };
 
 }  // namespace
 
-TEST_F(Fixture, ClicksArePostedAndReachOnlyLiveShownEnabledButtons) {
+TEST_F(NativeToolbar, ClicksArePostedAndReachOnlyLiveShownEnabledButtons) {
     WMToolbar *bar = wm_CreateToolbar(win);
     ASSERT_NE(bar, nullptr);
     WMPushButton *push = bar->addPushButton();
@@ -64,7 +64,7 @@ TEST_F(Fixture, ClicksArePostedAndReachOnlyLiveShownEnabledButtons) {
     EXPECT_EQ(wm_LiveToolButtonCount(), 0) << "a toolbar takes the buttons left on it";
 }
 
-TEST_F(Fixture, ColourDataFromTrueColourArraysOnly) {
+TEST_F(NativeToolbar, ColourDataFromTrueColourArraysOnly) {
     const size_t dims[3] = {2, 1, 3};
     vxArray *rgb = vxCreateNumericArray(3, dims, vxUINT8_CLASS, vxREAL);
     static_cast<uint8_t *>(vxGetData(rgb))[0] = 255;
@@ -91,7 +91,7 @@ TEST_F(Fixture, ColourDataFromTrueColourArraysOnly) {
     bar->destroy();
 }
 
-TEST_F(Fixture, InjectedFailuresRefuseToolbars) {
+TEST_F(NativeToolbar, InjectedFailuresRefuseToolbars) {
     wm_SetToolbarFailures(2);
     EXPECT_EQ(wm_CreateToolbar(win), nullptr);
     EXPECT_EQ(wm_CreateToolbar(win), nullptr);
