@@ -57,6 +57,8 @@ const Command kCommands[] = {
     {"dragrect", kdDragrect}, {"hittest", kdHittest},   {"rbbox", kdRbbox},
     {"gs_get_buttonmotion", kdGsGetButtonmotion},       {"waitforbuttonpress", kdWaitforbuttonpress},
     {"selectmoveresize", kdSelectmoveresize},
+    /* user-interface objects */
+    {"uicontrol", kdUicontrol},
 };
 constexpr size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
 

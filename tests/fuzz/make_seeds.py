@@ -114,6 +114,7 @@ FIGURE = 21
 TEXT = 22
 SURFACE, IMAGE, LIGHT, RECTANGLE, PATCH, FILL, FILL3 = range(23, 30)
 DRAGRECT, HITTEST, RBBOX, BUTTONMOTION, WAITFORBUTTONPRESS, SELECTMOVERESIZE = range(30, 36)
+UICONTROL = 36
 CLASSES_OF_CREATE = ["", "root", "figure", "axes", "line", "text", "patch", "surface", "image", "light",
                      "rectangle", "uicontrol", "uimenu", "uicontextmenu", "uitoolbar", "uipushtool",
                      "uitoggletool", "fig", "li"]
@@ -285,6 +286,14 @@ seeds = {
     + call(SET, 0, handle(1), value(free_text("SelectionType")), value(free_text("alt")))
     + loop_call(SELECTMOVERESIZE, 1, [50, 30])
     + call(SET, 0, handle(1), value(free_text("CurrentObject")), handle(1)) + loop_call(SELECTMOVERESIZE, 1, [200, 200]),
+    "uicontrol_styles": call(UICONTROL, 1, handle(1), value(free_text("Style")), value(free_text("listbox")),
+                             value(free_text("String")), value(free_text("a|b|c")), value(free_text("Max")), matrix([3]))
+    + call(UICONTROL, 1, value(free_text("Style")), value(free_text("slider")), value(free_text("Value")), matrix([2])),
+    "uicontrol_set": call(UICONTROL, 1, value(free_text("Style")), value(free_text("popupmenu")))
+    + call(SET, 0, handle(12), value(free_text("String")), value(free_text("x|y")))
+    + call(GET, 1, handle(12), value(free_text("Extent"))),
+    "uicontrol_errors": call(UICONTROL, 1, value(free_text("x"))) + call(UICONTROL, 1, handle(2))
+    + call(UICONTROL, 1, value(free_text("SliderStep")), value(matrix([1.5, 0.1]))),
 }
 for k, data in seeds.items():
     write(cmd, k, data)

@@ -167,6 +167,26 @@ check('smr-15 class', class(s.Handles), 'handle');
 check('smr-15 shape', size(s.Handles), [1 2]);
 close('all');
 
+% smr-16: uicontrols are selected and moved like axes: two dragged by
+% (10, -5) both move.
+f = figure('Position', [100 100 400 300]);
+u = uicontrol('Style', 'pushbutton', 'Position', [20 20 60 30]);
+v = uicontrol('Style', 'pushbutton', 'Position', [120 20 60 30]);
+drawnow;
+s = press_and_release(f, [40 30], [40 30]);
+check('smr-16 selected by a press', s.Handles, u);
+s = press_and_release(f, [140 30], [140 30], 'extend');
+check('smr-16 both', s.Handles, [v; u]);
+s = press_and_release(f, [40 30], [50 25]);
+check('smr-16 type', s.Type, 'Move');
+check('smr-16 handles', s.Handles, [v; u]);
+check('smr-16 positions', [get(u, 'Position'); get(v, 'Position')], [30 15 60 30; 130 15 60 30]);
+set(v, 'Selected', 'off');
+s = press_and_release(f, [32 43], [22 53]);
+check('smr-16 a corner resizes', s.Type, 'Resize');
+check('smr-16 resized', get(u, 'Position'), [20 15 70 40]);
+close('all');
+
 % A press at p and a release at q (in figure to, at at, when given) with
 % the selection type, then selectmoveresize with the steps.
 function s = press_and_release(fig, p, q, type, xstep, ystep, to, at)
