@@ -10,7 +10,6 @@
 
 #include "ut.h"
 #include "vx.h"
-#include "wm/wm_internal.h"
 #include "ws.h"
 #include "ws/ws_internal.h"
 
