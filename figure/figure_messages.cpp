@@ -20,6 +20,28 @@ constexpr CoreMessage kMessages[] = {
     /* CurrentAxesChild */ {"", "Axes must be an existing child of figure"},
     /* PointerShapeCData */ {"", "PointerShapeCData must be 16-by-16"},
     /* PointerShapeHotSpot */ {"", "PointerShapeHotSpot must be 1-by-2"},
+    /* UicontrolArguments */ {"", "Arguments may only include figure handle and param/value pairs"},
+    /* UicontrolFigureHandle */ {"", "Invalid figure handle"},
+    /* UicontrolCDataNumeric */ {"", "Numeric Matrix required for image CData"},
+    /* UicontrolCDataTrueColor */ {"", "uicontrol CData property must be Truecolor"},
+    /* UicontrolCDataRange */ {"", "TrueColor CData contains element out of range 0.0 <= value <= 1.0"},
+    /* SliderStepLine */ {"", "Slider step line increment must be between 0 and 1 inclusive"},
+    /* SliderStepPage */ {"", "Slider step page increment must be greater than 0"},
+    /* ControlNotRendered */
+    {"", "%s control %s\nControl will not be rendered until all of its parameter values are valid"},
+    /* ControlMinMax */ {"", "requires that Min be less than Max"},
+    /* ControlValueRange */ {"", "can not have a Value outside of Min/Max range"},
+    /* ControlValueMinOrMax */ {"", "requires that Value be equal to either Min or Max"},
+    /* ControlEmptyString */ {"", "requires a non-empty String"},
+    /* ControlScalarValue */ {"", "requires a scalar Value"},
+    /* ControlValueIndex */ {"", "requires that Value be an integer within String range"},
+    /* ControlSingleSelection */ {"", "single-selection %s"},
+    /* ControlMultiSelection */ {"", "multi-selection %s"},
+    /* ControlListboxTop */ {"", "This uicontrol's ListboxTop value (%d) must be within the String range (%d:%d)"},
+    /* ControlSingleLineEdit */ {"", "Single line Edit Controls can not have multi-line text"},
+    /* ForceFramesOnBottom */
+    {"", "enabling the forced restacking of frame uicontrols to bottom\nfor backwards compatibility with a bug in "
+         "previous versions"},
     /* NoToolBarFile */ {"", "Unable to find FigureToolBar.fig on path - not adding built-in toolbar"},
     /* NoMenuBarFile */ {"", "Unable to find FigureMenuBar.fig on path - not adding built-in menus"},
     /* TitlePrefix */ {"", "Figure No. "},
@@ -63,6 +85,12 @@ constexpr CoreMessage kMessages[] = {
     /* MovieIndexRange */
     {"", "Indexed movie data values must be legal colormap indices:\n1.0 <= value <= length(colormap) for "
          "double-precision movie data, and\n0 <= value <= length(colormap)-1 for uint8 movie data"},
+    /* DragRectColumns */ {"", "Drag rectangle should have 4 columns, not %d"},
+    /* FigureHandleRequired */ {"", "figure handle required"},
+    /* HittestPointSize */ {"", "Point must be a 2 element vector"},
+    /* RbboxBadRect */ {"", "First arg to rbbox must be a valid rectangle"},
+    /* RbboxBadPoint */ {"", "Second arg to rbbox must be a valid point"},
+    /* WaitforbuttonpressEngine */ {"", "Waitforbuttonpress not available when using VORMEL as Engine"},
     /* InvalidParentHandle */ {"", "Invalid parent handle"},
     /* ToolbarResourcesExhausted */
     {"", "Windows system resources exhausted -- Windows may crash!\nYou can reclaim system resources by closing any "

@@ -26,6 +26,26 @@ enum class FigureMsg : int {
     CurrentAxesChild,
     PointerShapeCData,
     PointerShapeHotSpot,
+    /* uicontrols */
+    UicontrolArguments,
+    UicontrolFigureHandle,
+    UicontrolCDataNumeric,
+    UicontrolCDataTrueColor,
+    UicontrolCDataRange,
+    SliderStepLine,
+    SliderStepPage,
+    ControlNotRendered,
+    ControlMinMax,
+    ControlValueRange,
+    ControlValueMinOrMax,
+    ControlEmptyString,
+    ControlScalarValue,
+    ControlValueIndex,
+    ControlSingleSelection,
+    ControlMultiSelection,
+    ControlListboxTop,
+    ControlSingleLineEdit,
+    ForceFramesOnBottom,
     /* built-in figure files */
     NoToolBarFile,
     NoMenuBarFile,
@@ -71,6 +91,13 @@ enum class FigureMsg : int {
     MovieColormapFinite,
     MovieColormapRange,
     MovieIndexRange,
+    /* interaction commands */
+    DragRectColumns,
+    FigureHandleRequired,
+    HittestPointSize,
+    RbboxBadRect,
+    RbboxBadPoint,
+    WaitforbuttonpressEngine,
     /* toolbars and tools */
     InvalidParentHandle,
     ToolbarResourcesExhausted,
@@ -85,17 +112,11 @@ extern const char *const kNextPlotNewText;
 extern const char *const kCurrentMenuId;
 extern const char *const kCurrentMenuText;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-security"
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 template <typename... Args>
 [[noreturn]] inline void figError(FigureMsg m, Args... args) {
-    const CoreMessage &msg = figureMessage(m);
-    vxErrMsgIdAndTxt(msg.identifier, msg.text, args...);
+    raiseMessage(figureMessage(m), args...);
 }
 template <typename... Args>
 inline void figWarning(FigureMsg m, Args... args) {
-    const CoreMessage &msg = figureMessage(m);
-    vxWarningMsgIdAndTxt(msg.identifier, msg.text, args...);
+    warnMessage(figureMessage(m), args...);
 }
-#pragma GCC diagnostic pop

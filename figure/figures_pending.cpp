@@ -15,6 +15,3 @@
 void menu_Realize(GObject *) {}
 void menu_Unrealize(GObject *) {}
 void contextmenu_Realize(GObject *) {}
-void realize_control_wsd(GObject *) {}
-void destroy_control_wsd(GObject *) {}
-void control_RefreshCData(GObject *) {}

@@ -132,7 +132,7 @@ PropertyRecord callback(const char *name, PropGetFcn get, PropSetFcn set) {
 PropertyRecord visible_record() { return on_off("Visible", get_Visible, set_Visible, 1, kVisOverride); }
 PropertyRecord cdata_record() {
     return prop_WithConverters(prop_Record("CData", get_CData, set_CData, kToolAccess, kVisPublic, kTypeMatrix),
-                               get_Matrix_as_Matrix, conv_UicontrolCData);
+                               get_Matrix_as_Matrix, conv_ControlCData);
 }
 PropertyRecord tooltip_record() {
     return prop_WithConverters(

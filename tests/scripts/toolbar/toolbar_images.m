@@ -11,11 +11,7 @@ p = uipushtool(tb, 'CData', c);
 drawnow;
 bars = ws_tool(f);
 img = bars(2).Buttons(1).Image;
-try
-    bg = get(0, 'FactoryUicontrolBackgroundColor');
-catch
-    bg = [0.8 0.8 0.8]; % uicontrols without a BackgroundColor of their own
-end
+bg = get(0, 'FactoryUicontrolBackgroundColor');
 
 % images-1: the NaN pixels take the background in all three planes.
 check('images-1 size', size(img), [16 16 3]);
