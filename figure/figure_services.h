@@ -135,6 +135,10 @@ void set_figure_CurrentPoint_pixels(GObject *figure, Point p);
 /* The effective figure colour (the display's copy), null for none. */
 ColorPtr gf_BackgroundColorPtr(GObject *figure);
 
+/* The font of a uicontrol, and a new one it takes over (the font dialog). */
+FontPtr get_control_font(GObject *control);
+void control_SetFont(GObject *control, FontPtr font);
+
 /* ------------------------------------------------------ paper geometry */
 
 void figurePaperSize(GObject *figure, int units, double out[2]);

@@ -63,6 +63,8 @@ KD_BUILTIN(gcf); KD_BUILTIN(gca); KD_BUILTIN(closereq); KD_BUILTIN(close); KD_BU
 KD_BUILTIN(hold); KD_BUILTIN(newplot); KD_BUILTIN(ws_window); KD_BUILTIN(ws_close);
 KD_BUILTIN(ws_type); KD_BUILTIN(ws_edit_end); KD_BUILTIN(ws_edit_text);
 KD_BUILTIN(exit);
+/* dialogs, blits and the clock of the window system (builtins_dialogs.cpp) */
+KD_BUILTIN(ws_dialog); KD_BUILTIN(ws_blits); KD_BUILTIN(ws_clock);
 #undef KD_BUILTIN
 
 }  // namespace kdlang
