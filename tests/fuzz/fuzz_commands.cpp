@@ -1,8 +1,8 @@
 /* fuzz_commands.cpp — the command gateway: set, get, reset, delete,
  * ishandle, the tree commands (findobj, copyobj, setappdata, rmappdata,
  * waitfor), the structure commands (handle2struct, struct2handle),
- * contourc, axes, the plot family, figure, text and the surface,
- * image, light, rectangle and patch commands
+ * contourc, axes, the plot family, figure, text, the surface,
+ * image, light, rectangle and patch commands, the dialogs and movie
  * called with argument lists built from the fuzz input, on a small live
  * tree, the tree checked after every call.
  *
@@ -51,6 +51,9 @@ const Command kCommands[] = {
     /* surfaces, images, lights, rectangles and patches */
     {"surface", kdSurface},   {"image", kdImage},       {"light", kdLight},     {"rectangle", kdRectangle},
     {"patch", kdPatch},       {"fill", kdFill},         {"fill3", kdFill3},
+    /* dialogs (no answers scripted: each is cancelled) and movie */
+    {"uigetfile", kdUigetfile}, {"uiputfile", kdUiputfile}, {"uigetdir", kdUigetdir},
+    {"uisetcolor", kdUisetcolor}, {"uisetfont", kdUisetfont}, {"trmginput", kdTrmginput}, {"movie", kdMovie},
 };
 constexpr size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
 
@@ -193,6 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     shell.setStepBudget(2000);
 
     kdfuzz::forgetHandles();
+    kdfuzz::restartClock();
     std::vector<GObject *> tree = kdfuzz::makeTree();
     if (g_names.empty()) collectNames(tree);
     g_handles.clear();

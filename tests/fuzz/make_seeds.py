@@ -113,6 +113,7 @@ LINE, PLOT, PLOT3, LOGLOG, SEMILOGX, SEMILOGY = range(15, 21)
 FIGURE = 21
 TEXT = 22
 SURFACE, IMAGE, LIGHT, RECTANGLE, PATCH, FILL, FILL3 = range(23, 30)
+UIGETFILE, UIPUTFILE, UIGETDIR, UISETCOLOR, UISETFONT, TRMGINPUT, MOVIE = range(30, 37)
 CLASSES_OF_CREATE = ["", "root", "figure", "axes", "line", "text", "patch", "surface", "image", "light",
                      "rectangle", "uicontrol", "uimenu", "uicontextmenu", "uitoolbar", "uipushtool",
                      "uitoggletool", "fig", "li"]
@@ -147,6 +148,36 @@ def value(data):
 def free_text(t):
     """A char array made by vxCreateString from text of the input's own."""
     return bytes([2, 1, 1, 1, 0, 0, len(t)]) + t.encode()
+
+
+def cell_of(rows, cols, *elements):
+    """A cell array (kdfuzz::array), every element given."""
+    return bytes([CLASSES.index("cell"), 1, rows, cols]) + b"".join(bytes([1]) + e for e in elements)
+
+
+def struct_of(fields, *values):
+    """A 1x1 structure (kdfuzz::array) with free-text field names."""
+    out = bytes([CLASSES.index("struct"), 1, 1, 1, len(fields)])
+    out += b"".join(bytes([0, len(f)]) + f.encode() for f in fields)
+    return out + b"".join(bytes([1]) + v for v in values)
+
+
+def raw_number(x):
+    return bytes([224]) + struct.pack(">d", x)
+
+
+def movie_frame():
+    """A MovieFrame: 2x2 uint8 cdata indexing a 2-row colormap."""
+    return struct_of(["cdata", "colormap"], matrix([0, 1, 1, 0], rows=2, cls="uint8"),
+                     matrix([0, 1, 0, 1, 0, 0], rows=2))
+
+
+def old_movie_column():
+    """A packed column of a 1x1 frame: 389 rows, W = H = 1, B = 1, E = 0."""
+    values = [number(1), number(1), number(0), raw_number(struct.unpack("<d", struct.pack("<ii", 0, 1))[0])]
+    values += [number(0)] * (389 - 4)
+    # 389 rows: a long dimension is 300 plus a 32-bit count (kdfuzz::array)
+    return bytes([CLASSES.index("double"), 1, 250, 0, 0, 0, 89, 1, 1]) + b"".join(values)
 
 
 def pick(k):
@@ -259,6 +290,26 @@ seeds = {
                          value(matrix([2, 2, 2], rows=3)), value(matrix([1, 2, 3], rows=3))),
     "rectangle": call(RECTANGLE, 1, value(free_text("Curvature")), value(matrix([0.5, 1])),
                       value(text_array("Parent")), handle(2)),
+    "uigetfile_forms": call(UIGETFILE, 1, value(free_text("c:/data/*.txt")))
+    + call(UIGETFILE, 2, value(cell_of(2, 2, text_array("r"), text_array("g"), text_array("b"), text_array("k"))),
+           value(free_text("Pick")), value(matrix([10])), value(matrix([20])))
+    + call(UIGETFILE, 1, value(free_text("*.m")), value(free_text("t")), value(free_text("a/b.m")),
+           value(matrix([float("nan")])), value(matrix([1e10]))),
+    "uiputfile_outputs": call(UIPUTFILE, 2, value(free_text("out.fig")), value(free_text("Save")),
+                              value(free_text("/tmp/x.fig"))),
+    "uigetdir": call(UIGETDIR, 1, value(free_text("/tmp")), value(free_text("Where"))) + call(UIGETDIR, 1),
+    "uisetcolor_forms": call(UISETCOLOR, 1) + call(UISETCOLOR, 1, handle(3)) + call(UISETCOLOR, 1, handle(2))
+    + call(UISETCOLOR, 1, value(matrix([1, 0, 0])), value(free_text("t"))) + call(UISETCOLOR, 1, handle(8)),
+    "uisetfont_forms": call(UISETFONT, 1) + call(UISETFONT, 1, handle(2)) + call(UISETFONT, 1, handle(4))
+    + call(UISETFONT, 1, value(struct_of(["FontSize", "FontWeight"], matrix([20]), text_array("on")))),
+    "trmginput": call(TRMGINPUT, 0),
+    "movie_struct": call(MOVIE, 0, handle(1), value(movie_frame()), value(matrix([-2, 1, 1])), value(matrix([12])))
+    + call(MOVIE, 0, value(movie_frame())),
+    "movie_old": call(MOVIE, 0, handle(1), value(old_movie_column()), value(matrix([2])), value(matrix([5]))),
+    "movie_errors": call(MOVIE, 0, handle(2), value(movie_frame()), value(matrix([1, float("nan")])))
+    + call(MOVIE, 0, handle(1), value(movie_frame()), value(matrix([1])), value(matrix([0])))
+    + call(MOVIE, 0, handle(3), value(movie_frame())),
+    "movie_forever": call(MOVIE, 0, handle(1), value(movie_frame()), value(matrix([1e9])), value(matrix([1e-6]))),
 }
 for k, data in seeds.items():
     write(cmd, k, data)
