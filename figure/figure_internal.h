@@ -27,7 +27,8 @@ void figure_InitPaper(FigureData *d);
 void figure_CreateDisplay(ZOInterface *figureZoi);
 /* The "Figure" property map and the update pass, once. */
 void figwin_InitPropertyMap();
-void figwin_AddListeners(ZOInterface *figureZoi, DisplayRecord *record);
+/* The figure window's class-wide listeners, in registration order. */
+std::span<const LayerListener> figwin_ClassListeners();
 void figwin_InitialSync(ZOInterface *figureZoi, DisplayRecord *record);
 void figwin_ChildAdded(ZOInterface *child, void *record, void *, void *);
 void figwin_ChildRemoved(ZOInterface *child, void *record, void *, void *);

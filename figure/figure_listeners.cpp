@@ -30,6 +30,7 @@
 #include "core/root.h"
 #include "core/value_records.h"
 #include "figure/figure_internal.h"
+#include "figure/window_layer.h"
 #include "figure/figure_messages.h"
 #include "figure/figure_record.h"
 #include "figure/figure_services.h"
@@ -401,55 +402,41 @@ void figwin_SetIntegerHandle(ZOInterface *zoi, void *record, void *, void *) {
 /* ============================== the listener table, first synchronisation */
 
 using Handler = void (*)(ZOInterface *, void *, void *, void *);
-struct ListenerRow {
-    const char *property;
-    Handler handler;
-};
-
 /* ORDER: as the object model registers them. */
-constexpr ListenerRow kPostSet[] = {
-    {"WindowStyle", figwin_SetWindowStyle},
-    {"Position", figwin_SetPosition},
-    {"OuterPosition", figwin_SetPosition},
-    {"ActivePositionProperty", figwin_SetActivePositionProperty},
-    {"Colormap", figwin_SetColormap},
-    {"Dithermap", figwin_SyncDithermap},
-    {"Resize", figwin_SetResize},
-    {"BackingStore", figwin_SetBackingStore},
-    {"DoubleBuffer", figwin_SetDoubleBuffer},
-    {"Pointer", figwin_SetPointer},
-    {"MenuBar", figwin_SetMenuBar},
-    {"ToolBar", figwin_SetToolBar},
-    {"NumberTitle", figwin_SetTitle},
-    {"Name", figwin_SetTitle},
-    {"Visible", figwin_SetVisible},
-    {"MinColormap", figwin_SetMinColormap},
-    {"Color", figwin_SetColor},
-    {"ShareColors", figwin_SetShareColors},
-    {"IntegerHandle", figwin_SetIntegerHandle},
-    {"Renderer", figwin_SetRenderer},
-    {"RendererMode", figwin_SetRendererMode},
-    {"PointerShapeCData", figwin_SetPointerShape},
-    {"PointerShapeHotSpot", figwin_SetPointerShape},
+constexpr LayerListener kClassListeners[] = {
+    {LayerHook::PostSet, "WindowStyle", figwin_SetWindowStyle},
+    {LayerHook::PostSet, "Position", figwin_SetPosition},
+    {LayerHook::PostSet, "OuterPosition", figwin_SetPosition},
+    {LayerHook::PostSet, "ActivePositionProperty", figwin_SetActivePositionProperty},
+    {LayerHook::PostSet, "Colormap", figwin_SetColormap},
+    {LayerHook::PostSet, "Dithermap", figwin_SyncDithermap},
+    {LayerHook::PostSet, "Resize", figwin_SetResize},
+    {LayerHook::PostSet, "BackingStore", figwin_SetBackingStore},
+    {LayerHook::PostSet, "DoubleBuffer", figwin_SetDoubleBuffer},
+    {LayerHook::PostSet, "Pointer", figwin_SetPointer},
+    {LayerHook::PostSet, "MenuBar", figwin_SetMenuBar},
+    {LayerHook::PostSet, "ToolBar", figwin_SetToolBar},
+    {LayerHook::PostSet, "NumberTitle", figwin_SetTitle},
+    {LayerHook::PostSet, "Name", figwin_SetTitle},
+    {LayerHook::PostSet, "Visible", figwin_SetVisible},
+    {LayerHook::PostSet, "MinColormap", figwin_SetMinColormap},
+    {LayerHook::PostSet, "Color", figwin_SetColor},
+    {LayerHook::PostSet, "ShareColors", figwin_SetShareColors},
+    {LayerHook::PostSet, "IntegerHandle", figwin_SetIntegerHandle},
+    {LayerHook::PostSet, "Renderer", figwin_SetRenderer},
+    {LayerHook::PostSet, "RendererMode", figwin_SetRendererMode},
+    {LayerHook::PostSet, "PointerShapeCData", figwin_SetPointerShape},
+    {LayerHook::PostSet, "PointerShapeHotSpot", figwin_SetPointerShape},
+    {LayerHook::PreGet, "FixedColors", figwin_GetFixedColors},
+    {LayerHook::PreSet, "Pointer", figwin_PreSetPointer},
+    {LayerHook::PreSet, "Visible", figwin_PreSetVisible},
+    {LayerHook::PreSet, "Color", figwin_PreSetColor},
 };
-static_assert(sizeof kPostSet / sizeof kPostSet[0] == 23, "23 post-set listeners");
-constexpr ListenerRow kPreSet[] = {
-    {"Pointer", figwin_PreSetPointer},
-    {"Visible", figwin_PreSetVisible},
-    {"Color", figwin_PreSetColor},
-};
-
-std::vector<KDListener *> g_listeners; /* made once, for every figure */
+static_assert(std::size(kClassListeners) == 27, "23 post-set, 1 pre-get, 3 pre-set listeners");
 
 }  // namespace
 
-void figwin_AddListeners(ZOInterface *figureZoi, DisplayRecord *record) {
-    zodSetAttachment(figureZoi, record);
-    if (!g_listeners.empty()) return;
-    for (const ListenerRow &r : kPostSet) g_listeners.push_back(zodAddPostSetListener(figureZoi, r.property, r.handler));
-    g_listeners.push_back(zodAddPreGetListener(figureZoi, "FixedColors", figwin_GetFixedColors));
-    for (const ListenerRow &r : kPreSet) g_listeners.push_back(zodAddPreSetListener(figureZoi, r.property, r.handler));
-}
+std::span<const LayerListener> figwin_ClassListeners() { return kClassListeners; }
 
 void figwin_InitialSync(ZOInterface *zoi, DisplayRecord *record) {
     for (Handler h : {figwin_SetWindowStyle, figwin_SetResize, figwin_SetPosition, figwin_SetMinColormap,
@@ -550,8 +537,8 @@ void child_added(ZOInterface *childZoi, void *record) {
     } else if (cls == UIPUSHTOOL_object || cls == UITOGGLETOOL_object) {
         /* they belong to their toolbar */
     } else if (is_container(child) && d) {
-        zodAttachChildAddedListener(childZoi, d->ChildAddedListener);
-        zodAttachChildRemovedListener(childZoi, d->ChildRemovedListener);
+        zodAttachChildAddedListener(childZoi, d->listeners.childAdded);
+        zodAttachChildRemovedListener(childZoi, d->listeners.childRemoved);
         each_child(child, figwin_ChildAdded, record);
     }
 }
@@ -573,8 +560,8 @@ void figwin_ChildRemoved(ZOInterface *childZoi, void *record, void *, void *) {
     } else if (cls == UITOOLBAR_object) {
         toolbar_Unrealize(child);
     } else if (is_container(child) && d) {
-        zodDetachChildAddedListener(childZoi, d->ChildAddedListener);
-        zodDetachChildRemovedListener(childZoi, d->ChildRemovedListener);
+        zodDetachChildAddedListener(childZoi, d->listeners.childAdded);
+        zodDetachChildRemovedListener(childZoi, d->listeners.childRemoved);
         each_child(child, figwin_ChildRemoved, record);
     }
 }
@@ -813,8 +800,7 @@ void figwin_UpdatePass() {
 }
 
 void figure_ReleaseProcessState() {
-    for (KDListener *l : g_listeners) zodDeleteListener(l);
-    g_listeners.clear();
+    layer_ReleaseProcessState();
     if (g_updateListener) removeUpdateListener(g_updateListener);
     utFree(g_updateListener);
     g_updateListener = nullptr;

@@ -13,6 +13,7 @@
 #include "core/gobject.h"
 #include "core/units.h"
 #include "core/value_records.h"
+#include "figure/window_layer.h"
 #include "wm.h"
 
 struct vxArray;
@@ -107,15 +108,14 @@ struct DisplayRecord {
     double PendingEditObject; /* -1 none */
     Rect LastRenderedRect;
     Point LastPointerPos; /* (-1, -1): no crosshair drawn */
-    KDListener *PreDestroyListener, *ChildAddedListener, *ChildRemovedListener;
+    LayerRecordListeners listeners;
 };
 
 /* An axes' display: its two child listeners, and the listener that lets
  * the display go with an axes deleted outright (its figure's child-removed
  * listener never hears of a destroyed child). */
 struct AxesDisplayRecord {
-    KDChildListener *ChildAddedListener, *ChildRemovedListener;
-    KDListener *DestroyedListener;
+    LayerRecordListeners listeners;
 };
 
 /* ================================================ the window's class data */

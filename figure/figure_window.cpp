@@ -367,6 +367,11 @@ WindowPtr figwin_Create(GObject *figure, FigureWinClsData *cls) {
 
 void figwin_PreDestroy(ZOInterface *zoi, void *record, void *, void *);
 
+WindowLayerClass g_figureLayer{.properties = figwin_ClassListeners(),
+                               .destroyed = figwin_PreDestroy,
+                               .childAdded = figwin_ChildAdded,
+                               .childRemoved = figwin_ChildRemoved};
+
 }  // namespace
 
 WindowPtr figure_CreateWindow(GObject *figure) { return figwin_Create(figure, nullptr); }
@@ -375,16 +380,9 @@ void figure_CreateDisplay(ZOInterface *figureZoi) {
     figwin_InitPropertyMap();
     GObject *figure = object_of(figureZoi);
     if (!figure) return;
-    const double handle = hoGetHandle(figure);
-    auto *d = static_cast<DisplayRecord *>(displayMgrLookup(handle));
-    if (!d) {
-        d = static_cast<DisplayRecord *>(utCalloc(1, sizeof(DisplayRecord)));
-        try {
-            displayMgrBind(handle, d);
-        } catch (...) {
-            utFree(d);
-            throw;
-        }
+    bool made = false;
+    auto *d = static_cast<DisplayRecord *>(layer_Bind(hoGetHandle(figure), sizeof(DisplayRecord), &made));
+    if (made) {
         d->PendingEditObject = -1;
         d->LastPointerPos = Point{-1, -1};
         d->Black = make_ColorPtr(0, 0, 0);
@@ -397,10 +395,7 @@ void figure_CreateDisplay(ZOInterface *figureZoi) {
         wm_AllocateFixedColors(win_ColortablePtr(w), fixed, fixed[2] ? 3 : 2);
         if (d->FigureColor) wm_SetBGColorPtr(w, d->FigureColor);
         figwin_InitialSync(figureZoi, d);
-        figwin_AddListeners(figureZoi, d);
-        d->PreDestroyListener = zodAddDestroyedListener(figureZoi, figwin_PreDestroy, d);
-        d->ChildAddedListener = zodAddChildAddedListener(figureZoi, figwin_ChildAdded, d);
-        d->ChildRemovedListener = zodAddChildRemovedListener(figureZoi, figwin_ChildRemoved, d);
+        layer_Install(g_figureLayer, figureZoi, d, d->listeners);
     }
     ZOInterface *head = ggo_children(figure);
     for (ZOInterface *link = head ? zoiGetNextSibling(head) : nullptr; link && link != head;
@@ -411,11 +406,6 @@ void figure_CreateDisplay(ZOInterface *figureZoi) {
 /* ================================================================ teardown */
 
 namespace {
-
-void delete_listener(KDListener *&l) {
-    zodDeleteListener(l);
-    l = nullptr;
-}
 
 void figwin_PreDestroy(ZOInterface *zoi, void *record, void *, void *) {
     auto *d = static_cast<DisplayRecord *>(record);
@@ -449,10 +439,7 @@ void figwin_PreDestroy(ZOInterface *zoi, void *record, void *, void *) {
     destroy_ColorPtr(d->Black);
     destroy_ColorPtr(d->White);
     d->CrosshairXorColor = d->Black = d->White = nullptr;
-    delete_listener(d->PreDestroyListener);
-    delete_listener(d->ChildAddedListener);
-    delete_listener(d->ChildRemovedListener);
-    zodSetAttachment(zoi, nullptr);
+    layer_Uninstall(g_figureLayer, zoi, d->listeners);
 }
 
 void figwin_FreeClsData(WindowPtr, FigureWinClsData *c) {
@@ -491,10 +478,7 @@ void gf_FreeDisplayRecord(GObject *figure) {
     DisplayRecord *d = figure_display(figure);
     if (!d) return;
     displayMgrUnbind(hoGetHandle(figure));
-    if (KDInterface *zoi = ggo_zoi(figure); zoi && d->PreDestroyListener) zodSetAttachment(zoi, nullptr);
-    delete_listener(d->PreDestroyListener);
-    delete_listener(d->ChildAddedListener);
-    delete_listener(d->ChildRemovedListener);
+    layer_Uninstall(g_figureLayer, ggo_zoi(figure), d->listeners);
     for (ColorPtr c : {d->Black, d->White, d->FigureColor, d->CrosshairColor, d->CrosshairXorColor})
         destroy_ColorPtr(c);
     for (BuiltinObjects *b : {d->BuiltinMenuBar, d->BuiltinToolBar})
@@ -570,8 +554,8 @@ void axes_DisplayChildAdded(ZOInterface *childZoi, void *record, void *, void *)
     if (!child) return;
     auto *rec = static_cast<AxesDisplayRecord *>(record);
     if (is_container(child)) {
-        zodAttachChildAddedListener(childZoi, rec->ChildAddedListener);
-        zodAttachChildRemovedListener(childZoi, rec->ChildRemovedListener);
+        zodAttachChildAddedListener(childZoi, rec->listeners.childAdded);
+        zodAttachChildRemovedListener(childZoi, rec->listeners.childRemoved);
         each_child(child, axes_DisplayChildAdded, record);
         return;
     }
@@ -606,8 +590,8 @@ void axes_DisplayChildRemoved(ZOInterface *childZoi, void *record, void *, void 
     if (!child) return;
     auto *rec = static_cast<AxesDisplayRecord *>(record);
     if (is_container(child)) {
-        zodDetachChildAddedListener(childZoi, rec->ChildAddedListener);
-        zodDetachChildRemovedListener(childZoi, rec->ChildRemovedListener);
+        zodDetachChildAddedListener(childZoi, rec->listeners.childAdded);
+        zodDetachChildRemovedListener(childZoi, rec->listeners.childRemoved);
         each_child(child, axes_DisplayChildRemoved, record);
         return;
     }
@@ -645,20 +629,13 @@ void axes_CreateDisplay(ZOInterface *axesZoi) {
 
 namespace {
 
+WindowLayerClass g_axesLayer{.destroyed = axes_DisplayDestroyed,
+                             .childAdded = axes_DisplayChildAdded,
+                             .childRemoved = axes_DisplayChildRemoved,
+                             .attach = false};
+
 void axes_MakeDisplay(ZOInterface *axesZoi, GObject *axes) {
-    auto *rec = static_cast<AxesDisplayRecord *>(displayMgrLookup(hoGetHandle(axes)));
-    if (!rec) {
-        rec = static_cast<AxesDisplayRecord *>(utCalloc(1, sizeof(AxesDisplayRecord)));
-        try {
-            displayMgrBind(hoGetHandle(axes), rec);
-        } catch (...) {
-            utFree(rec);
-            throw;
-        }
-        rec->ChildAddedListener = zodAddChildAddedListener(axesZoi, axes_DisplayChildAdded, rec);
-        rec->ChildRemovedListener = zodAddChildRemovedListener(axesZoi, axes_DisplayChildRemoved, rec);
-        rec->DestroyedListener = zodAddDestroyedListener(axesZoi, axes_DisplayDestroyed, rec);
-    }
+    auto *rec = layer_CreateDisplay<AxesDisplayRecord>(g_axesLayer, axesZoi, hoGetHandle(axes));
     each_child(axes, axes_DisplayChildAdded, rec);
 }
 
@@ -684,11 +661,5 @@ void axes_FreeDisplay(ZOInterface *axesZoi) {
         }
         recompute_axis_render_data(axes);
     }
-    if (rec) {
-        displayMgrUnbind(h);
-        zodDeleteListener(rec->ChildAddedListener);
-        zodDeleteListener(rec->ChildRemovedListener);
-        zodDeleteListener(rec->DestroyedListener);
-        utFree(rec);
-    }
+    if (rec) layer_FreeDisplay(g_axesLayer, axesZoi, h, rec);
 }
