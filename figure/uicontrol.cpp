@@ -924,6 +924,8 @@ KD_GATEWAY(kdUicontrol) {
             if (restacked) retransform_above(o);
             goCallCreateFcn(o);
             if (!held.gone()) {
+                /* The redraw checks the new control with its warnings. */
+                GO_SetDirty(o, 1);
                 if (ggo_selectionhandles(o) && ggo_visible(o))
                     if (WindowPtr w = gf_window(get_parent_figure(o))) wm_SetExposePending(w, true);
                 if (nlhs > 0) result = zodObjectToVxArray(o);

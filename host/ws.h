@@ -259,7 +259,8 @@ void ws_ChangeControlTextAlign(void *control);
 void ws_ChangeControlFont(void *control, FontPtr font);
 void ws_SetControlName(void *control, const char *const *strings, int count);
 void ws_SetControlListboxTop(void *control, double top);
-/* The list's top line as the native list shows it; -1 without one. */
+/* The list's top line as the native list shows it; -1 without a native
+ * control or for one that is not a list box (Style 8). */
 double ws_GetControlListboxTop(void *control);
 void ws_SetControlTooltip(void *control, const char *tooltip);
 void ws_SetControlCData(void *control, const vxArray *cdata);
