@@ -20,6 +20,7 @@
 #include "core/value_conversion.h"
 #include "figure/figure_messages.h"
 #include "figure/figure_services.h"
+#include "figure/uicontrol.h"
 #include "plotobj/plotobj_services.h"
 #include "sv.h"
 #include "ws.h"

@@ -245,3 +245,100 @@ unsigned get_event_modifier_keys(const WMEvent *e);
 int get_event_keycode(const WMEvent *e);
 WMEvent *copy_event(const WMEvent *e);
 
+
+/* ------------------------------------------------------ native controls */
+
+/* The native controls of figure windows (push buttons, sliders, lists,
+ * ...).  Headless, a native control is a record of what it shows; the
+ * library says when it changes, and the record reads the control's
+ * values back through the callbacks the library installs.  Clicks, typing
+ * and scrolling are posted by the host shell, which then calls the
+ * library's activation entries. */
+struct WSControl;
+using WSControlPtr = WSControl *;
+
+/* What a native control shows. */
+struct WSControlState {
+    WindowPtr window = nullptr;
+    int serial = 0;             /* order of making, from 1 */
+    int style = 0;              /* the control's Style value */
+    double min = 0, max = 1;
+    std::vector<double> value;
+    double sliderStep[2] = {0, 0};
+    std::vector<std::string> strings;
+    double listboxTop = 1;
+    std::string tooltip;
+    int visible = 1, enable = 1, horizontalAlignment = 1;
+    std::string fontName;
+    double fontPoints = 0;      /* the font's size in points */
+    int fontWeight = 1, fontAngle = 0;
+    double foreground[3] = {0, 0, 0}, background[3] = {0, 0, 0};
+    Rect position{};            /* window pixels */
+    vxArray *cdata = nullptr;   /* a persistent copy, or null */
+    int selectionType = 1;      /* of the last click: 1 normal, 2 open, 3 extend, 4 alt */
+};
+
+/* What the library tells the window system about a control (read when a
+ * native control is made, and for the parts a change names). */
+struct WSControlInfo {
+    WindowPtr window;
+    int style;
+    double min, max;
+    const double *value;
+    int valueCount;
+    double sliderStep[2];
+    const char *const *strings;
+    int stringCount;
+    double listboxTop;
+    const char *tooltip;
+    int visible, enable, horizontalAlignment;
+    FontPtr font;
+    ColorPtr foreground, background;
+    Rect position;
+    const vxArray *cdata;
+};
+struct WSControlCallbacks {
+    /* Where the library keeps a control's native control. */
+    WSControlPtr (*getNative)(void *control);
+    void (*setNative)(void *control, WSControlPtr native);
+    /* Fills in what the control holds; the pointers stay good until the
+     * next call of the library. */
+    void (*info)(void *control, WSControlInfo *out);
+};
+void ws_SetControlCallbacks(const WSControlCallbacks &callbacks);
+
+/* The system's control colours (red, green, blue). */
+void ws_GetSystemControlColor(double rgb[3]);
+void ws_GetSystemControlFGColor(double rgb[3]);
+
+/* Makes the control's native control in the figure's window and hands it
+ * to the library (setNative); a control that has one gets a new one. */
+void ws_AddControl(void *figure, void *control);
+/* Removes the control's native control (none: nothing).  The library
+ * forgets it itself. */
+void ws_RemoveControl(void *control);
+/* Each does nothing for a control without a native control. */
+void ws_ChangeControlValue(void *control);    /* Value, Min, Max, SliderStep */
+void ws_ChangeControlColor(void *control);    /* ForegroundColor, BackgroundColor */
+void ws_ChangeControlPosition(void *control);
+void ws_ChangeControlTextAlign(void *control);
+void ws_ChangeControlFont(void *control, FontPtr font);
+void ws_SetControlName(void *control, const char *const *strings, int count);
+void ws_SetControlListboxTop(void *control, double top);
+/* The list's top line as the native list shows it; -1 without a native
+ * control or for one that is not a list box (Style 8). */
+double ws_GetControlListboxTop(void *control);
+void ws_SetControlTooltip(void *control, const char *tooltip);
+void ws_SetControlCData(void *control, const vxArray *cdata);
+void ws_SetControlEnable(void *control, int enable);
+void ws_SetControlVisible(void *control, int visible);
+/* The selection type of the click that activated the control (1 normal). */
+int ws_GetControlSelectionType(void *control);
+
+/* For the host shell and tests: what a native control shows (null for
+ * none or one removed), what a user does to it, and the native controls
+ * alive. */
+const WSControlState *ws_GetControlState(WSControlPtr native);
+void ws_SetControlSelectionType(WSControlPtr native, int selectionType);
+void ws_ScrollControlList(WSControlPtr native, double top);
+int ws_ControlCount();

@@ -104,6 +104,7 @@ constexpr BuiltinEntry kBuiltins[] = {
     {"ws_button_down", bi_ws_button_down, 2, 3, 0},
     {"ws_button_up", bi_ws_button_up, 2, 2, 0},
     {"ws_clock", bi_ws_clock, 0, 2, 1},
+    {"ws_control", bi_ws_control, 1, 3, 1},
     {"ws_dialog", bi_ws_dialog, 0, 0, 1},
     {"ws_edit_end", bi_ws_edit_end, 1, 2, 0},
     {"ws_edit_text", bi_ws_edit_text, 1, 1, 1},

@@ -51,6 +51,8 @@ const Command kCommands[] = {
     /* surfaces, images, lights, rectangles and patches */
     {"surface", kdSurface},   {"image", kdImage},       {"light", kdLight},     {"rectangle", kdRectangle},
     {"patch", kdPatch},       {"fill", kdFill},         {"fill3", kdFill3},
+    /* user-interface objects */
+    {"uicontrol", kdUicontrol},
     /* dialogs (no answers scripted: each is cancelled) and movie */
     {"uigetfile", kdUigetfile}, {"uiputfile", kdUiputfile}, {"uigetdir", kdUigetdir},
     {"uisetcolor", kdUisetcolor}, {"uisetfont", kdUisetfont}, {"trmginput", kdTrmginput}, {"movie", kdMovie},

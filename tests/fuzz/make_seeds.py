@@ -113,7 +113,8 @@ LINE, PLOT, PLOT3, LOGLOG, SEMILOGX, SEMILOGY = range(15, 21)
 FIGURE = 21
 TEXT = 22
 SURFACE, IMAGE, LIGHT, RECTANGLE, PATCH, FILL, FILL3 = range(23, 30)
-UIGETFILE, UIPUTFILE, UIGETDIR, UISETCOLOR, UISETFONT, TRMGINPUT, MOVIE = range(30, 37)
+UICONTROL = 30
+UIGETFILE, UIPUTFILE, UIGETDIR, UISETCOLOR, UISETFONT, TRMGINPUT, MOVIE = range(31, 38)
 CLASSES_OF_CREATE = ["", "root", "figure", "axes", "line", "text", "patch", "surface", "image", "light",
                      "rectangle", "uicontrol", "uimenu", "uicontextmenu", "uitoolbar", "uipushtool",
                      "uitoggletool", "fig", "li"]
@@ -290,6 +291,14 @@ seeds = {
                          value(matrix([2, 2, 2], rows=3)), value(matrix([1, 2, 3], rows=3))),
     "rectangle": call(RECTANGLE, 1, value(free_text("Curvature")), value(matrix([0.5, 1])),
                       value(text_array("Parent")), handle(2)),
+    "uicontrol_styles": call(UICONTROL, 1, handle(1), value(free_text("Style")), value(free_text("listbox")),
+                             value(free_text("String")), value(free_text("a|b|c")), value(free_text("Max")), matrix([3]))
+    + call(UICONTROL, 1, value(free_text("Style")), value(free_text("slider")), value(free_text("Value")), matrix([2])),
+    "uicontrol_set": call(UICONTROL, 1, value(free_text("Style")), value(free_text("popupmenu")))
+    + call(SET, 0, handle(12), value(free_text("String")), value(free_text("x|y")))
+    + call(GET, 1, handle(12), value(free_text("Extent"))),
+    "uicontrol_errors": call(UICONTROL, 1, value(free_text("x"))) + call(UICONTROL, 1, handle(2))
+    + call(UICONTROL, 1, value(free_text("SliderStep")), value(matrix([1.5, 0.1]))),
     "uigetfile_forms": call(UIGETFILE, 1, value(free_text("c:/data/*.txt")))
     + call(UIGETFILE, 2, value(cell_of(2, 2, text_array("r"), text_array("g"), text_array("b"), text_array("k"))),
            value(free_text("Pick")), value(matrix([10])), value(matrix([20])))

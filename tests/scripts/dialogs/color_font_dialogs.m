@@ -71,7 +71,8 @@ check('cd-4 no dialog opened', ws_dialog().Count, n);
 ws_answer('uisetcolor', [1 2 3]);
 expect_error('cd-4 answer out of range', 'uisetcolor()', 'VORMEL:Kodavine:BadAnswer');
 
-% cd-5: a uicontrol's colour is its ForegroundColor (when uicontrols are here).
+% cd-5: a uicontrol's colour is its ForegroundColor, and it takes a font
+% (when uicontrols are here).
 try
     u = uicontrol('Parent', f);
 catch err
@@ -83,6 +84,13 @@ if ~isempty(u)
     uisetcolor(u);
     check('cd-5 uicontrol start', ws_dialog().Color, [0 0 1]);
     check('cd-5 uicontrol set', get(u, 'ForegroundColor'), [1 0 0]);
+    set(u, 'FontSize', 9);
+    ws_answer('uisetfont', struct('FontSize', 13, 'FontWeight', 'bold'));
+    s = uisetfont(u);
+    check('cd-5 uicontrol font start', ws_dialog().Font.FontSize, 9);
+    check('cd-5 uicontrol font set', {get(u, 'FontSize'), get(u, 'FontWeight')}, {13, 'bold'});
+    check('cd-5 uicontrol font cancel', uisetfont(u), 0);
+    check('cd-5 uicontrol font kept', get(u, 'FontSize'), 13);
 end
 
 % fn-1: the font dialog alone: a default font; 0 when cancelled.
