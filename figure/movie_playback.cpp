@@ -62,8 +62,7 @@ void actOnInterrupt(const Stage &s) {
     utSetInterruptEnabled(false);
 }
 
-/* Raises the LOC, FPS and frame-list errors; counts and lists read here
- * are checked for finite values so that no conversion overflows. */
+/* The anchor moved by LOC, [x y ...]: right by x and up by y. */
 Anchor movedAnchor(Anchor a, const vxArray *loc) {
     if (vxGetNumberOfElements(loc) != 4 || !vxIsNumeric(loc)) figError(FigureMsg::MovieRect);
     Rect r;
@@ -80,7 +79,9 @@ Anchor movedAnchor(Anchor a, const vxArray *loc) {
 /* The frame rectangle of a width x height frame at the anchor, held to the
  * range of window coordinates. */
 Rect frameRect(const Anchor &a, long long width, long long height) {
-    auto clamp = [](long long v) { return static_cast<int32_t>(std::clamp<long long>(v, -1000000000LL, 1000000000LL)); };
+    auto clamp = [](long long v) {
+        return static_cast<int32_t>(std::clamp<long long>(v, -1000000000LL, 1000000000LL));
+    };
     return Rect{clamp(a.bottom - height), clamp(a.left), clamp(a.bottom), clamp(a.left + width)};
 }
 

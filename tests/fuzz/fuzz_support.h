@@ -410,8 +410,8 @@ inline void resetRoot() {
 struct CaseClock {
     static inline double time = 0;
     static inline unsigned reads = 0;
-    static void charge() {
-        if (++reads == 20000) utSetInterruptPending(true);
+    static void charge() { /* past the budget every look interrupts again */
+        if (++reads >= 20000) utSetInterruptPending(true);
     }
     static double now() {
         charge();
