@@ -142,6 +142,9 @@ expect_error('fn-4 line', @() uisetfont(l), '', ...
              sprintf('Font selection is not supported for line objects, but only for\naxes, text, and uicontrols'));
 expect_error('fn-4 figure', @() uisetfont(f), '', ...
              sprintf('Font selection is not supported for figure objects, but only for\naxes, text, and uicontrols'));
+expect_error('fn-4 stale handle', 'uisetfont(123456.5)', '', 'Invalid object handle');
+expect_error('fn-4 structure and a number', 'uisetfont(struct(''FontSize'', 3), 5)', '', ...
+             'Second argument (dialog title) must be a string');
 ws_answer('uisetfont', struct('FontSize', -1));
 expect_error('fn-4 answer of a wrong form', @() uisetfont(t), 'VORMEL:Kodavine:BadAnswer');
 check('fn-4 bad answer leaves the text', get(t, 'FontSize'), 18);
