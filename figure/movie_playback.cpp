@@ -409,7 +409,10 @@ KD_GATEWAY(kdMovieOld) {
         figError(FigureMsg::Frame2imBadMovieMatrix);
 
     g_old.stage = {figure, hoGetHandle(figure), gf_window(figure), interruptsWereOn};
-    if (!g_old.stage.window) vxThrowException();
+    if (!g_old.stage.window) { /* a figure that shows nowhere plays nothing */
+        interrupts.finish();
+        return;
+    }
     try {
         playOld(a, anchor, static_cast<long long>(width), static_cast<long long>(height));
     } catch (...) {
@@ -676,7 +679,10 @@ KD_GATEWAY(kdMovieNew) {
     if (!figure) figError(FigureMsg::MovieNewTargetClass);
     const double handle = hoGetHandle(figure);
     g_new.stage = {figure, handle, gf_window(figure), interruptsWereOn};
-    if (!g_new.stage.window) vxThrowException();
+    if (!g_new.stage.window) {
+        interrupts.finish();
+        return;
+    }
     try {
         playNew(a);
     } catch (...) {
