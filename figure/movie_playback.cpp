@@ -54,6 +54,11 @@ struct Stage {
     }
 };
 
+/* Thrown when the figure or its window goes while a movie plays in it (a
+ * callback deleted it): the movie ends there, quietly, as closing the
+ * window stops it; the host's last error has nothing to do with it. */
+struct PlaybackEnded {};
+
 /* Acts on a pending interrupt when the caller had interrupts on. */
 void actOnInterrupt(const Stage &s) {
     if (!s.interruptsWereOn || !utIsInterruptPending()) return;
@@ -99,12 +104,12 @@ void blitUnclipped(WindowPtr w, const Rect &r, WinSysBitData b) {
 }
 
 /* Processes the window's events until the clock reaches the deadline,
- * sleeping between looks; ends the playback (the host's exception) when
- * the figure or its window goes meanwhile. */
+ * sleeping between looks; ends the playback when the figure or its window
+ * goes meanwhile. */
 void waitUntil(double deadline, const Stage &s) {
     for (;;) {
         ws_ProcessPendingEvents(-1);
-        if (!s.alive()) vxThrowException();
+        if (!s.alive()) throw PlaybackEnded{};
         actOnInterrupt(s);
         const double remaining = deadline - ws_ClockSeconds();
         if (!(remaining > kClockTolerance)) return;
@@ -198,7 +203,7 @@ void movieOld_Cleanup(GObject *figure) {
 
 /* The playback lives while its flag is set and its figure and window do. */
 void checkOldAlive() {
-    if (!g_old.playing || !g_old.stage.alive()) vxThrowException();
+    if (!g_old.playing || !g_old.stage.alive()) throw PlaybackEnded{};
 }
 
 /* A window colour-table index as an 8-bit pixel: past 255 the colour has
@@ -342,7 +347,7 @@ void playOld(const OldArguments &a, const Anchor &anchor, long long width, long 
     ws_ProcessPendingEvents(-1);
     checkOldAlive();
     p.table = win_ColortablePtr(p.stage.window);
-    if (!p.table) vxThrowException();
+    if (!p.table) throw PlaybackEnded{};
     p.blackWhite.emplace(p.stage.window, p.table);
     wm_ShowWindow(p.stage.window);
     wm_InstallWindowColormap(p.stage.window, p.table);
@@ -415,6 +420,7 @@ KD_GATEWAY(kdMovieOld) {
     }
     try {
         playOld(a, anchor, static_cast<long long>(width), static_cast<long long>(height));
+    } catch (const PlaybackEnded &) {
     } catch (...) {
         if (g_old.playing) movieOld_Cleanup(figure);
         throw;
@@ -454,7 +460,7 @@ void movieNew_Cleanup(GObject *figure) {
 }
 
 void checkNewAlive() {
-    if (!g_new.playing || !g_new.stage.alive()) vxThrowException();
+    if (!g_new.playing || !g_new.stage.alive()) throw PlaybackEnded{};
 }
 
 /* Shows one frame at the anchor and waits out the rest of its interval,
@@ -685,6 +691,7 @@ KD_GATEWAY(kdMovieNew) {
     }
     try {
         playNew(a);
+    } catch (const PlaybackEnded &) {
     } catch (...) {
         if (g_new.playing) movieNew_Cleanup(figure);
         restoreFigureColours(figure, handle);

@@ -156,7 +156,8 @@ b = ws_blits(f);
 check('mv-9 unmapped is 0', b.Pixel(1, :), b.Pixel(2, :));
 
 % mv-10: events run while the movie waits; a movie started from a callback
-% while one plays returns at once; deleting the figure ends the playback.
+% while one plays returns at once; deleting the figure ends the playback
+% quietly.
 set(f, 'UserData', 0, 'KeyPressFcn', 'set(gcf, ''UserData'', 1); movie(gcf, M, 5)');
 ws_key(f, 'a');
 [order, times] = play(f, reds, {f, M, 1});
@@ -164,14 +165,10 @@ check('mv-10 callback ran', get(f, 'UserData'), 1);
 check('mv-10 nested movie returned at once', order, [1 2 3 1 2 3]);
 set(f, 'KeyPressFcn', 'delete(gcf)');
 ws_key(f, 'a');
-try
-    movie(f, M, 3);
-    ended = false;
-catch err
-    ended = true;
-end
-assert(ended, 'mv-10 deleted figure ends the movie');
+t0 = ws_clock();
+movie(f, M, 3);               % ends quietly where the figure went
 assert(~ishandle(f), 'mv-10 figure gone');
+assert(ws_clock() - t0 < 0.5, 'mv-10 the movie ended with its figure');
 g = figure('Position', [100 100 60 40]);
 for k = 1:3
     set(g, 'Color', [k / 4, 0, 0]);
@@ -191,6 +188,22 @@ ws_clock('system');
 tic;
 movie(g, N, 1, 20);
 assert(toc >= 0.14, 'mv-11 the real clock waits out the frames');
+
+% mv-12: the packed-column player too ends quietly when its figure goes,
+% and gives back the window's colours with it.
+feature('NewMovieFormat', 0);
+for k = 1:3
+    set(g, 'Color', [k / 4, 0, 0]);
+    Pg(:, k) = getframe(g);
+end
+feature('NewMovieFormat', 1);
+fixed = size(ws_window(g).FixedColors, 1);
+movie(g, Pg, 1);
+check('mv-12 colours given back', size(ws_window(g).FixedColors, 1), fixed);
+set(g, 'KeyPressFcn', 'delete(gcf)');
+ws_key(g, 'a');
+movie(g, Pg, 3);
+assert(~ishandle(g), 'mv-12 figure gone');
 
 % Plays a movie and reads its blits back: the frames by their red (or []
 % to skip), the times and the log.
