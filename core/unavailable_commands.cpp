@@ -14,12 +14,6 @@
         kdError(CoreMsg::CommandNotAvailable, name); \
     }
 
-KD_UNAVAILABLE(kdDragrect, "dragrect")
-KD_UNAVAILABLE(kdHittest, "hittest")
-KD_UNAVAILABLE(kdRbbox, "rbbox")
-KD_UNAVAILABLE(kdGsGetButtonmotion, "gs_get_buttonmotion")
-KD_UNAVAILABLE(kdWaitforbuttonpress, "waitforbuttonpress")
-KD_UNAVAILABLE(kdSelectmoveresize, "selectmoveresize")
 KD_UNAVAILABLE(kdUicontextmenu, "uicontextmenu")
 KD_UNAVAILABLE(kdUimenu, "uimenu")
 KD_UNAVAILABLE(kdUimenufcn, "uimenufcn")
