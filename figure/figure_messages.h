@@ -102,17 +102,11 @@ extern const char *const kNextPlotNewText;
 extern const char *const kCurrentMenuId;
 extern const char *const kCurrentMenuText;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-security"
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 template <typename... Args>
 [[noreturn]] inline void figError(FigureMsg m, Args... args) {
-    const CoreMessage &msg = figureMessage(m);
-    vxErrMsgIdAndTxt(msg.identifier, msg.text, args...);
+    raiseMessage(figureMessage(m), args...);
 }
 template <typename... Args>
 inline void figWarning(FigureMsg m, Args... args) {
-    const CoreMessage &msg = figureMessage(m);
-    vxWarningMsgIdAndTxt(msg.identifier, msg.text, args...);
+    warnMessage(figureMessage(m), args...);
 }
-#pragma GCC diagnostic pop
