@@ -11,6 +11,8 @@
  */
 #include "figure/uicontrol.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -201,9 +203,15 @@ void control_SplitString(const UicontrolData *d, NStrings *strings) {
     split_NStrings_at(strings, "\n");
 }
 
+namespace {
+/* Held to the int range, as pixel rectangles are. */
+int moved(int v, int by) { return static_cast<int>(std::clamp<long long>(static_cast<long long>(v) + by, INT_MIN, INT_MAX)); }
+}  // namespace
+
 void control_outline_rect(GObject *o, Rect *out) {
     get_control_PixelPosition(o, out);
-    out->top -= 5, out->left -= 5, out->bottom += 5, out->right += 5;
+    out->top = moved(out->top, -5), out->left = moved(out->left, -5);
+    out->bottom = moved(out->bottom, 5), out->right = moved(out->right, 5);
 }
 
 FontPtr get_control_font(GObject *o) { return control_data(o)->font; }

@@ -90,14 +90,20 @@ drawnow;
 n = ws_control(k);
 check('layer-5 the figure resized', abs(n.FontSize - 0.5 * 60 / ppp) < 1e-9, true);
 
-% layer-6: a control leaving for another figure takes a new native control
+% layer-6: a position far past the pixel range is held to it.
+z = uicontrol('Units', 'normalized', 'Position', [0 0 1e300 1e300]);
+n = ws_control(z);
+check('layer-6 held', n.Position(3), 2147483647);
+delete(z);
+
+% layer-7: a control leaving for another figure takes a new native control
 % there; a deleted one leaves none behind.
 g = figure;
 set(s, 'Parent', g);
 n = ws_control(s);
-check('layer-6 moved', isempty(n), false);
+check('layer-7 moved', isempty(n), false);
 delete(s);
-check('layer-6 gone', ishandle(s), false);
+check('layer-7 gone', ishandle(s), false);
 close('all');
 
 function rgb = pixel(c, i, j)
