@@ -825,7 +825,7 @@ void UpdateFactoryControlFont(const char *name, double size, int i1, int i2) {
     g_factoryFontInts[0] = i1;
     g_factoryFontInts[1] = i2;
     g_records[kFontName].defaultString = g_factoryFontName;
-    if (size > 0) g_records[kFontSize].defaultDouble = size;
+    g_records[kFontSize].defaultDouble = size > 0 ? size : kDefaultFontSize;
 }
 
 void kdSetForceFramesOnBottom(uint8_t on) {

@@ -127,4 +127,30 @@ TEST_F(Uicontrol, ExtentWithoutAFigureIsLeftAlone) {
     zodDestroyObject(b);
 }
 
+std::vector<std::string> g_events;
+
+void record_pre(ZOInterface *, void *, void *value, void *) {
+    g_events.push_back("pre " + std::to_string(value ? *static_cast<double *>(value) : -1));
+}
+void record_post(ZOInterface *, void *, void *value, void *) {
+    g_events.push_back("post " + std::to_string(value ? *static_cast<double *>(value) : -1));
+}
+
+/* A FontUnits change is a FontSize change to its listeners: the same
+ * physical size, in the number of the new units, before and after. */
+TEST_F(Uicontrol, FontUnitsSendFontSizeEvents) {
+    GObject *fig = kdtest::makeChild(FIGURE_object, root);
+    GObject *b = command(fig, {});
+    goSetDouble(b, "FontSize", 12);
+    g_events.clear();
+    KDPropertySetListener *pre = zodAddPreSetListener(ggo_zoi(b), "FontSize", record_pre);
+    KDPropertySetListener *post = zodAddPostSetListener(ggo_zoi(b), "FontSize", record_post);
+    goSetInt(b, "FontUnits", 4);
+    const double pixels = 12 * ws_GetScreenPixelsPerPoint();
+    EXPECT_EQ(g_events, (std::vector<std::string>{"pre " + std::to_string(pixels), "post " + std::to_string(pixels)}));
+    EXPECT_DOUBLE_EQ(goGetDouble(b, "FontSize"), pixels);
+    zodDeleteListener(pre);
+    zodDeleteListener(post);
+}
+
 }  // namespace

@@ -74,6 +74,18 @@ set(s, 'TooltipString', 'later', 'Min', 0);
 n = ws_control(s);
 check('layer-4 what changed meanwhile', n.TooltipString, 'later');
 
+% layer-4b: while a shown control fails, changes wait in its record and
+% the next redraw pushes them.
+s = uicontrol('Style', 'slider', 'Value', 0.5);
+set(s, 'Value', 2);
+set(s, 'TooltipString', 'waits', 'String', 'label', 'CData', zeros(1, 1, 3));
+n = ws_control(s);
+check('layer-4b still the old ones', {n.TooltipString, isempty(n.String), isempty(n.CData)}, {'', true, true});
+set(s, 'Value', 1);
+drawnow;
+n = ws_control(s);
+check('layer-4b pushed', {n.Value, n.TooltipString, n.String, size(n.CData)}, {1, 'waits', {'label'}, [1 1 3]});
+
 % layer-5: one font-height reference: a normalized font is a fraction of
 % the control's own pixel height.
 set(f, 'Position', [100 100 400 300]);
