@@ -205,7 +205,9 @@ void control_SplitString(const UicontrolData *d, NStrings *strings) {
 
 namespace {
 /* Held to the int range, as pixel rectangles are. */
-int moved(int v, int by) { return static_cast<int>(std::clamp<long long>(static_cast<long long>(v) + by, INT_MIN, INT_MAX)); }
+int moved(int v, int by) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(v) + by, INT_MIN, INT_MAX));
+}
 }  // namespace
 
 void control_outline_rect(GObject *o, Rect *out) {
@@ -712,7 +714,8 @@ void uicontrol_Destroy(GObject *o) {
 bool uicontrol_ObjectInRect(GObject *o, const Rect *r) {
     Rect outline;
     control_outline_rect(o, &outline);
-    return r && outline.left < r->right && r->left < outline.right && outline.top < r->bottom && r->top < outline.bottom;
+    return r && outline.left < r->right && r->left < outline.right && outline.top < r->bottom &&
+           r->top < outline.bottom;
 }
 
 void uicontrol_PixelsPerInchChanged(GObject *o) {

@@ -161,7 +161,8 @@ FontPtr get_control_device_font(GObject *control) { return control_data(control)
 
 void update_control_wsd_font(double handle) {
     GObject *o = handle2gobject(handle);
-    if (o && hoGetClass(o) == UICONTROL_object && get_control_wsd(o)) ws_ChangeControlFont(o, get_control_device_font(o));
+    if (o && hoGetClass(o) == UICONTROL_object && get_control_wsd(o))
+        ws_ChangeControlFont(o, get_control_device_font(o));
 }
 
 /* ================================================== realising and unrealising */

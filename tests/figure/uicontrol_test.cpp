@@ -153,4 +153,25 @@ TEST_F(Uicontrol, FontUnitsSendFontSizeEvents) {
     zodDeleteListener(post);
 }
 
+/* A selected control that may be shown has its corner and edge handles
+ * around its pixel rectangle; a failing one has none. */
+TEST_F(Uicontrol, SelectionHandlesFollowTheCheck) {
+    GObject *fig = kdtest::makeChild(FIGURE_object, root);
+    GObject *s = command(fig, {"Style", "slider"});
+    goSetInt(s, "Selected", 1);
+    ASSERT_TRUE(check_control_parameters(s, 0));
+    SelectionHandleSet *set = ggo_selectionhandles(s);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->Count, 8);
+    Rect pixels;
+    get_control_PixelPosition(s, &pixels);
+    EXPECT_EQ(set->Points[0].x, pixels.left);
+    goSetDouble(s, "Min", 1);
+    EXPECT_EQ(ggo_selectionhandles(s), nullptr);
+    Rect inside{pixels.top + 1, pixels.left + 1, pixels.top + 2, pixels.left + 2};
+    Rect away{pixels.bottom + 20, pixels.right + 20, pixels.bottom + 30, pixels.right + 30};
+    EXPECT_TRUE(goCallObjectInRect(s, &inside));
+    EXPECT_FALSE(goCallObjectInRect(s, &away));
+}
+
 }  // namespace
