@@ -85,6 +85,12 @@ constexpr CoreMessage kMessages[] = {
     /* MovieIndexRange */
     {"", "Indexed movie data values must be legal colormap indices:\n1.0 <= value <= length(colormap) for "
          "double-precision movie data, and\n0 <= value <= length(colormap)-1 for uint8 movie data"},
+    /* DragRectColumns */ {"", "Drag rectangle should have 4 columns, not %d"},
+    /* FigureHandleRequired */ {"", "figure handle required"},
+    /* HittestPointSize */ {"", "Point must be a 2 element vector"},
+    /* RbboxBadRect */ {"", "First arg to rbbox must be a valid rectangle"},
+    /* RbboxBadPoint */ {"", "Second arg to rbbox must be a valid point"},
+    /* WaitforbuttonpressEngine */ {"", "Waitforbuttonpress not available when using VORMEL as Engine"},
 };
 static_assert(sizeof kMessages / sizeof kMessages[0] == static_cast<int>(FigureMsg::Count),
               "kMessages must have one row per FigureMsg");

@@ -91,6 +91,13 @@ enum class FigureMsg : int {
     MovieColormapFinite,
     MovieColormapRange,
     MovieIndexRange,
+    /* interaction commands */
+    DragRectColumns,
+    FigureHandleRequired,
+    HittestPointSize,
+    RbboxBadRect,
+    RbboxBadPoint,
+    WaitforbuttonpressEngine,
     Count
 };
 

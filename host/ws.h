@@ -106,6 +106,40 @@ void ws_PushAnswer(const char *kind, const vxArray *answer);
 vxArray *ws_PopAnswer(const char *kind);
 void ws_ClearAnswers();
 
+/* ------------------------------------------------------ modal loops */
+
+/* The user's drags and waits.  Headless, the script plays the user: a loop
+ * ends at the release point a scripted answer gives (kind "drag" for
+ * drag_rects and no_dynamics, "rubberband" for rubber_band_box: [x y] in
+ * pixels of the loop's window from its bottom-left corner, x from 1, as a
+ * figure's CurrentPoint reads them), else at the first button release
+ * waiting in the event queue (the motions before it are taken with it;
+ * other events stay).  With neither, or with any other answer, the user
+ * has pressed Ctrl-C: the host interrupt is made pending and the loop ends
+ * where it began.  The pointer is left at the release point. */
+
+/* Outlines to drag, in the drag window's pixels; drag_rects forgets them. */
+void add_rect_to_drag(const Rect *r);
+/* Drags the outlines from the start point (in w's pixels).  The point
+ * becomes the end point, in the pixels of the window under it, which
+ * *endWindow receives (null: none, the point on the screen).  The
+ * displacement goes in whole steps of xstep and ystep pixels. */
+void drag_rects(WindowPtr w, Point *point, double xstep, double ystep, WindowPtr *endWindow);
+/* Drags the corner of the box opposite the fixed point (with a second
+ * fixed point, the edge opposite the fixed edge from fixed to second) by
+ * the pointer's displacement since where the last button or motion event
+ * left it; no displacement leaves the box as it was.  aspect > 0 asks for
+ * a fixed width-to-height ratio, which the stand-in does not keep. */
+void rubber_band_box(WindowPtr w, Rect *box, Point fixed, const Point *second, double xstep, double ystep,
+                     double aspect);
+/* Follows the pointer until the button is released, drawing nothing. */
+void no_dynamics();
+/* Waits for a key press or a button press: the events before it run as
+ * processing runs them, and it is taken out of the queue unrun (the
+ * pointer moved to a button press's point).  A new copy (wm_free_event),
+ * or null when the queue ran dry, the host interrupt made pending. */
+WMEvent *ws_WaitForKeyOrButtonpress();
+
 /* ------------------------------------------- drawing progress, animation */
 
 /* Counters the window system shows while a figure draws; the stand-in

@@ -113,7 +113,8 @@ LINE, PLOT, PLOT3, LOGLOG, SEMILOGX, SEMILOGY = range(15, 21)
 FIGURE = 21
 TEXT = 22
 SURFACE, IMAGE, LIGHT, RECTANGLE, PATCH, FILL, FILL3 = range(23, 30)
-UICONTROL = 30
+DRAGRECT, HITTEST, RBBOX, BUTTONMOTION, WAITFORBUTTONPRESS, SELECTMOVERESIZE = range(30, 36)
+UICONTROL = 36
 CLASSES_OF_CREATE = ["", "root", "figure", "axes", "line", "text", "patch", "surface", "image", "light",
                      "rectangle", "uicontrol", "uimenu", "uicontextmenu", "uitoolbar", "uipushtool",
                      "uitoggletool", "fig", "li"]
@@ -126,6 +127,13 @@ def call(command, nlhs, *args):
 def failing(command, nlhs, allocation, *args):
     """A call whose allocation-th allocation fails."""
     return bytes([command, 240 + nlhs, allocation - 1, len(args)]) + b"".join(args)
+
+
+def loop_call(command, nlhs, release, *args):
+    """An interaction command whose loop ends at the release point (an
+    [x y] in the figure's pixels), or with Ctrl-C when there is none."""
+    answer = bytes([1]) + matrix(release) if release else bytes([0])
+    return bytes([command, nlhs, len(args)]) + answer + b"".join(args)
 
 
 def create(cls, *args):
@@ -260,6 +268,24 @@ seeds = {
                          value(matrix([2, 2, 2], rows=3)), value(matrix([1, 2, 3], rows=3))),
     "rectangle": call(RECTANGLE, 1, value(free_text("Curvature")), value(matrix([0.5, 1])),
                       value(text_array("Parent")), handle(2)),
+    "dragrect": loop_call(DRAGRECT, 1, [30, 20], value(matrix([10, 10, 20, 20])))
+    + loop_call(DRAGRECT, 2, [-50, 400], value(matrix([1, 2, 3])))
+    + loop_call(DRAGRECT, 1, [40, 40], value(matrix([1, 2, 3, 4, 5, 6, 7, 8], rows=2)), value(matrix([5])))
+    + loop_call(DRAGRECT, 1, None, value(matrix([10, 10, 20, 20]))),
+    "hittest": call(HITTEST, 1) + call(HITTEST, 1, handle(1)) + call(HITTEST, 1, handle(1), value(matrix([10, 20])))
+    + call(HITTEST, 1, handle(2)) + call(HITTEST, 1, handle(1), value(matrix([1, 2, 3]))),
+    "rbbox": loop_call(RBBOX, 1, [30, 40]) + loop_call(RBBOX, 1, [5, 5], value(matrix([1, 2, 3, 4])))
+    + loop_call(RBBOX, 1, [60, 10], value(matrix([1, 2, 3, 4])), value(matrix([1, 2])), value(matrix([2])), handle(1))
+    + loop_call(RBBOX, 1, None, value(empty()))
+    + loop_call(RBBOX, 1, [1, 1], value(matrix([1, 2, 3, 4])), value(matrix([1, 2, 3]))),
+    "buttonmotion_wait": loop_call(BUTTONMOTION, 0, [3, 3]) + call(WAITFORBUTTONPRESS, 1)
+    + call(WAITFORBUTTONPRESS, 1, handle(1)),
+    "selectmoveresize": loop_call(SELECTMOVERESIZE, 1, None)
+    + call(SET, 0, handle(1), value(free_text("CurrentObject")), handle(2))
+    + loop_call(SELECTMOVERESIZE, 1, [90, 90], value(matrix([5])), value(matrix([5])))
+    + call(SET, 0, handle(1), value(free_text("SelectionType")), value(free_text("alt")))
+    + loop_call(SELECTMOVERESIZE, 1, [50, 30])
+    + call(SET, 0, handle(1), value(free_text("CurrentObject")), handle(1)) + loop_call(SELECTMOVERESIZE, 1, [200, 200]),
     "uicontrol_styles": call(UICONTROL, 1, handle(1), value(free_text("Style")), value(free_text("listbox")),
                              value(free_text("String")), value(free_text("a|b|c")), value(free_text("Max")), matrix([3]))
     + call(UICONTROL, 1, value(free_text("Style")), value(free_text("slider")), value(free_text("Value")), matrix([2])),
