@@ -329,7 +329,7 @@ struct WSControlInfo {
     FontPtr font;
     ColorPtr foreground, background;
     Rect position;
-    const vxArray *cdata;
+    const vxArray *cdata;       /* may be null; ws_SetControlCData follows then */
 };
 struct WSControlCallbacks {
     /* Where the library keeps a control's native control. */

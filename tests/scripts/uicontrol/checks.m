@@ -60,6 +60,7 @@ frame = 'Control will not be rendered until all of its parameter values are vali
 cases = {
     'slider',      {'Min', 0, 'Max', 1, 'Value', 2},       'slider control can not have a Value outside of Min/Max range'
     'slider',      {'Value', [0.5 0.6]},                   'slider control requires a scalar Value'
+    'slider',      {'Value', NaN},                          'slider control can not have a Value outside of Min/Max range'
     'slider',      {'Min', 1, 'Max', 1, 'Value', 1},       'slider control requires that Min be less than Max'
     'checkbox',    {'Value', 0.5},                          'checkbox control requires that Value be equal to either Min or Max'
     'radiobutton', {'Value', [0 1]},                        'radiobutton control requires a scalar Value'

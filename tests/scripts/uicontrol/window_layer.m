@@ -74,6 +74,18 @@ set(s, 'TooltipString', 'later', 'Min', 0);
 n = ws_control(s);
 check('layer-4 what changed meanwhile', n.TooltipString, 'later');
 
+% layer-4b: while a shown control fails, changes wait in its record and
+% the next redraw pushes them.
+s = uicontrol('Style', 'slider', 'Value', 0.5);
+set(s, 'Value', 2);
+set(s, 'TooltipString', 'waits', 'String', 'label', 'CData', zeros(1, 1, 3));
+n = ws_control(s);
+check('layer-4b still the old ones', {n.TooltipString, isempty(n.String), isempty(n.CData)}, {'', true, true});
+set(s, 'Value', 1);
+drawnow;
+n = ws_control(s);
+check('layer-4b pushed', {n.Value, n.TooltipString, n.String, size(n.CData)}, {1, 'waits', {'label'}, [1 1 3]});
+
 % layer-5: one font-height reference: a normalized font is a fraction of
 % the control's own pixel height.
 set(f, 'Position', [100 100 400 300]);
@@ -90,14 +102,20 @@ drawnow;
 n = ws_control(k);
 check('layer-5 the figure resized', abs(n.FontSize - 0.5 * 60 / ppp) < 1e-9, true);
 
-% layer-6: a control leaving for another figure takes a new native control
+% layer-6: a position far past the pixel range is held to it.
+z = uicontrol('Units', 'normalized', 'Position', [0 0 1e300 1e300]);
+n = ws_control(z);
+check('layer-6 held', n.Position(3), 2147483647);
+delete(z);
+
+% layer-7: a control leaving for another figure takes a new native control
 % there; a deleted one leaves none behind.
 g = figure;
 set(s, 'Parent', g);
 n = ws_control(s);
-check('layer-6 moved', isempty(n), false);
+check('layer-7 moved', isempty(n), false);
 delete(s);
-check('layer-6 gone', ishandle(s), false);
+check('layer-7 gone', ishandle(s), false);
 close('all');
 
 function rgb = pixel(c, i, j)
