@@ -14,13 +14,6 @@
         kdError(CoreMsg::CommandNotAvailable, name); \
     }
 
-KD_UNAVAILABLE(kdUigetfile, "uigetfile")
-KD_UNAVAILABLE(kdUiputfile, "uiputfile")
-KD_UNAVAILABLE(kdUigetdir, "uigetdir")
-KD_UNAVAILABLE(kdMovie, "movie")
-KD_UNAVAILABLE(kdUisetcolor, "uisetcolor")
-KD_UNAVAILABLE(kdUisetfont, "uisetfont")
-KD_UNAVAILABLE(kdTrmginput, "trmginput")
 KD_UNAVAILABLE(kdUicontextmenu, "uicontextmenu")
 KD_UNAVAILABLE(kdUimenu, "uimenu")
 KD_UNAVAILABLE(kdUimenufcn, "uimenufcn")

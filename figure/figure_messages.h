@@ -1,5 +1,5 @@
 /* figure_messages.h — every message text of the figures, their windows, their drawing and
- * their movie frames.
+ * their movies and their dialogs.
  *
  * One row per message: the host identifier (empty for plain messages) and
  * the text, spelt as users see it.  Raise them with figError and
@@ -76,6 +76,38 @@ enum class FigureMsg : int {
     Im2frameBadClass,
     Im2frameOldBadImage,
     Im2frameOutsideColormap,
+    /* movie playback */
+    MovieNoTarget,
+    MovieTargetClass,
+    MovieNewTargetClass,
+    MovieRepeatNumeric,
+    MovieRepeatComplex,
+    MoviePlaylist,
+    MovieInvalidIndex,
+    MovieFPS,
+    MovieFPSScalar,
+    MovieRect,
+    MovieNoValidFrames,
+    /* file, directory, colour and font dialogs */
+    DialogTitleString,
+    DialogXNumeric,
+    DialogYNumeric,
+    DialogXRange,
+    DialogYRange,
+    DialogStartPath,
+    DialogFilterSpec,
+    DialogFilterStrings,
+    DialogDirTitle,
+    DialogOpenTitle,
+    DialogSaveTitle,
+    ColorTitleLast,
+    DialogSecondTitle,
+    DialogInvalidHandle,
+    ColorClass,
+    ColorSpec,
+    FontTitleLast,
+    FontClass,
+    TrmginputNotAvailable,
     /* movie checks */
     MovieNotStruct,
     MovieFieldCount,

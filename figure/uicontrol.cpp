@@ -11,6 +11,8 @@
  */
 #include "figure/uicontrol.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -201,9 +203,17 @@ void control_SplitString(const UicontrolData *d, NStrings *strings) {
     split_NStrings_at(strings, "\n");
 }
 
+namespace {
+/* Held to the int range, as pixel rectangles are. */
+int moved(int v, int by) {
+    return static_cast<int>(std::clamp<long long>(static_cast<long long>(v) + by, INT_MIN, INT_MAX));
+}
+}  // namespace
+
 void control_outline_rect(GObject *o, Rect *out) {
     get_control_PixelPosition(o, out);
-    out->top -= 5, out->left -= 5, out->bottom += 5, out->right += 5;
+    out->top = moved(out->top, -5), out->left = moved(out->left, -5);
+    out->bottom = moved(out->bottom, 5), out->right = moved(out->right, 5);
 }
 
 FontPtr get_control_font(GObject *o) { return control_data(o)->font; }
@@ -714,7 +724,8 @@ void uicontrol_Destroy(GObject *o) {
 bool uicontrol_ObjectInRect(GObject *o, const Rect *r) {
     Rect outline;
     control_outline_rect(o, &outline);
-    return r && outline.left < r->right && r->left < outline.right && outline.top < r->bottom && r->top < outline.bottom;
+    return r && outline.left < r->right && r->left < outline.right && outline.top < r->bottom &&
+           r->top < outline.bottom;
 }
 
 void uicontrol_PixelsPerInchChanged(GObject *o) {
@@ -827,7 +838,7 @@ void UpdateFactoryControlFont(const char *name, double size, int i1, int i2) {
     g_factoryFontInts[0] = i1;
     g_factoryFontInts[1] = i2;
     g_records[kFontName].defaultString = g_factoryFontName;
-    if (size > 0) g_records[kFontSize].defaultDouble = size;
+    g_records[kFontSize].defaultDouble = size > 0 ? size : kDefaultFontSize;
 }
 
 void kdSetForceFramesOnBottom(uint8_t on) {
@@ -934,6 +945,8 @@ KD_GATEWAY(kdUicontrol) {
             if (restacked) retransform_above(o);
             goCallCreateFcn(o);
             if (!held.gone()) {
+                /* The redraw checks the new control with its warnings. */
+                GO_SetDirty(o, 1);
                 if (ggo_selectionhandles(o) && ggo_visible(o))
                     if (WindowPtr w = gf_window(get_parent_figure(o))) wm_SetExposePending(w, true);
                 if (nlhs > 0) result = zodObjectToVxArray(o);

@@ -11,6 +11,7 @@
  * unrealising; listeners; colour data for the window system.
  */
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "bridge/zo_bridge.h"
@@ -56,17 +57,6 @@ static_assert(sizeof kMapNames / sizeof kMapNames[0] == kMapCount, "one name per
 
 ControlDisplay *display_of(GObject *o) { return o ? layer_Record<ControlDisplay>(hoGetHandle(o)) : nullptr; }
 
-/* The converted CData the window system was last told about, kept until
- * it next asks. */
-vxArray *g_infoCData = nullptr;
-bool g_infoCDataCopied = false;
-
-void release_info_cdata() {
-    if (g_infoCDataCopied) vxDestroyArray(g_infoCData);
-    g_infoCData = nullptr;
-    g_infoCDataCopied = false;
-}
-
 WSControlPtr ws_get_native(void *control) { return get_control_wsd(static_cast<GObject *>(control)); }
 void ws_set_native(void *control, WSControlPtr native) { set_control_wsd(static_cast<GObject *>(control), native); }
 
@@ -95,9 +85,8 @@ void ws_info(void *control, WSControlInfo *out) {
     out->foreground = d->foreground;
     out->background = d->background;
     get_control_PixelPosition(o, &out->position);
-    release_info_cdata();
-    g_infoCData = tool_CDataToWinSys(d->cdata, &g_infoCDataCopied);
-    out->cdata = g_infoCData;
+    /* A new native control is told its CData converted, right after. */
+    out->cdata = nullptr;
 }
 
 void install_ws_callbacks() {
@@ -158,7 +147,8 @@ void get_control_PixelPosition(GObject *control, Rect *out) {
 
 bool control_SetFontReference(GObject *control, const Rect *pixels) {
     UicontrolData *d = control_data(control);
-    const int height = pixels->bottom - pixels->top;
+    const long long span = static_cast<long long>(pixels->bottom) - pixels->top;
+    const int height = static_cast<int>(std::clamp<long long>(span, 0, INT_MAX));
     if (height == d->fontReference) return false;
     d->fontReference = height;
     set_font_height_reference(d->font, height, gf_window(get_parent_figure(control)));
@@ -171,12 +161,20 @@ FontPtr get_control_device_font(GObject *control) { return control_data(control)
 
 void update_control_wsd_font(double handle) {
     GObject *o = handle2gobject(handle);
-    if (o && hoGetClass(o) == UICONTROL_object && get_control_wsd(o)) ws_ChangeControlFont(o, get_control_device_font(o));
+    if (o && hoGetClass(o) == UICONTROL_object && get_control_wsd(o))
+        ws_ChangeControlFont(o, get_control_device_font(o));
 }
 
 /* ================================================== realising and unrealising */
 
 namespace {
+
+void tell_cdata(GObject *c) {
+    bool copied = false;
+    vxArray *converted = tool_CDataToWinSys(control_data(c)->cdata, &copied);
+    ws_SetControlCData(c, converted);
+    if (copied) vxDestroyArray(converted);
+}
 
 void flush_pending(GObject *o, ControlDisplay *r) {
     UicontrolData *d = control_data(o);
@@ -198,10 +196,7 @@ void flush_pending(GObject *o, ControlDisplay *r) {
     }
     if (r->cdataPending) {
         r->cdataPending = 0;
-        bool copied = false;
-        vxArray *c = tool_CDataToWinSys(d->cdata, &copied);
-        ws_SetControlCData(o, c);
-        if (copied) vxDestroyArray(c);
+        tell_cdata(o);
     }
 }
 
@@ -211,6 +206,7 @@ void add_native(GObject *o, ControlDisplay *r) {
     control_SetFontReference(o, &pixels);
     update_control_wsd_font(hoGetHandle(o));
     ws_AddControl(get_parent_figure(o), o);
+    if (control_data(o)->cdata) tell_cdata(o);
     /* The new native control shows every value there is. */
     r->valuePending = r->stringPending = r->listboxTopPending = r->tooltipPending = r->cdataPending = 0;
 }
@@ -368,13 +364,6 @@ void on_string(ZOInterface *zoi, void *record, void *, void *) {
 void on_tooltip(ZOInterface *zoi, void *record, void *, void *) {
     follow(zoi, record, &ControlDisplay::tooltipPending,
            [](GObject *c) { ws_SetControlTooltip(c, control_data(c)->tooltip); });
-}
-
-void tell_cdata(GObject *c) {
-    bool copied = false;
-    vxArray *converted = tool_CDataToWinSys(control_data(c)->cdata, &copied);
-    ws_SetControlCData(c, converted);
-    if (copied) vxDestroyArray(converted);
 }
 
 void on_cdata(ZOInterface *zoi, void *record, void *, void *) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,71 @@ void no_dynamics();
  * or null when the queue ran dry, the host interrupt made pending. */
 WMEvent *ws_WaitForKeyOrButtonpress();
 
+/* ------------------------------------------------------------ dialogs */
+
+/* The standard dialogs answer from the scripted answers above, one kind
+ * each: "uigetfile" (an open request of wsSelectFile), "uiputfile" (a save
+ * request), "uigetdir", "uisetcolor" and "uisetfont".  No answer, 0 or []
+ * is a cancelling user; an answer of the wrong form raises a host error. */
+
+/* A file or directory request; the window system fills the last three. */
+struct WSFileRequest {
+    std::string title;
+    int x = 0, y = 0;
+    std::optional<std::string> directory; /* initial directory */
+    std::optional<std::string> file;      /* initial file name */
+    std::vector<std::string> patterns;
+    std::optional<std::vector<std::string>> descriptions;
+    int filterCount = 0;
+    int reserved = 0;
+    int kind = 2;            /* 2 open, 1 save */
+    std::string chosenDirectory;
+    std::string chosenFile;
+    int chosenFilter = 0;    /* from 0 */
+};
+/* Both answer 0 when cancelled.  A file answer is the name, or a cell
+ * {name, directory} or {name, directory, filter number from 1}; a bare
+ * name lies in the initial directory.  A directory answer is its text. */
+int wsSelectFile(WSFileRequest *request);
+int wsSelectDir(WSFileRequest *request);
+/* The colour dialog starts from *r, *g, *b and leaves the chosen colour
+ * there; the answer is [r g b], each 0 to 1. */
+int ws_getrgb(double *r, double *g, double *b, const char *title);
+/* The font dialog edits the font (a default one when hasInitial is 0);
+ * the answer is a structure whose fields FontName, FontUnits, FontSize,
+ * FontWeight and FontAngle, those present, replace the font's. */
+int ws_getfont(int hasInitial, FontPtr font, const char *title);
+
+/* The last dialog opened, as it was asked, for tests: its kind (one of the
+ * answer kinds), its title, and the request of a file dialog, the
+ * starting colour of the colour dialog or the starting font of the font
+ * dialog. */
+struct WSDialogRecord {
+    std::string kind;
+    std::string title;
+    WSFileRequest file;
+    double rgb[3] = {0, 0, 0};
+    bool hasFont = false;
+    std::string fontName;
+    int fontUnits = 0, fontWeight = 0, fontAngle = 0;
+    double fontSize = 0;
+    int opened = 0; /* dialogs opened since start */
+};
+const WSDialogRecord &ws_LastDialog();
+
+/* -------------------------------------------------------------- the clock */
+
+/* A monotonic clock in seconds (never the calendar) and a sleep on it, for
+ * what paces itself (movie playback).  Tests replace both with a clock of
+ * their own; null members put the system's back.  Returns the previous. */
+struct WSClock {
+    double (*now)() = nullptr;
+    void (*sleep)(double seconds) = nullptr;
+};
+WSClock ws_SetClock(WSClock clock);
+double ws_ClockSeconds();
+void ws_ClockSleep(double seconds); /* non-positive or NaN: returns at once */
+
 /* ------------------------------------------- drawing progress, animation */
 
 /* Counters the window system shows while a figure draws; the stand-in
@@ -263,7 +329,7 @@ struct WSControlInfo {
     FontPtr font;
     ColorPtr foreground, background;
     Rect position;
-    const vxArray *cdata;
+    const vxArray *cdata;       /* may be null; ws_SetControlCData follows then */
 };
 struct WSControlCallbacks {
     /* Where the library keeps a control's native control. */
@@ -293,7 +359,8 @@ void ws_ChangeControlTextAlign(void *control);
 void ws_ChangeControlFont(void *control, FontPtr font);
 void ws_SetControlName(void *control, const char *const *strings, int count);
 void ws_SetControlListboxTop(void *control, double top);
-/* The list's top line as the native list shows it; -1 without one. */
+/* The list's top line as the native list shows it; -1 without a native
+ * control or for one that is not a list box (Style 8). */
 double ws_GetControlListboxTop(void *control);
 void ws_SetControlTooltip(void *control, const char *tooltip);
 void ws_SetControlCData(void *control, const vxArray *cdata);

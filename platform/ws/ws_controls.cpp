@@ -23,6 +23,8 @@ int g_serial = 0;
 /* The system's colours: a light grey face, black text. */
 constexpr double kFace[3] = {0.831372549019608, 0.815686274509804, 0.784313725490196};
 constexpr double kText[3] = {0, 0, 0};
+/* The Style value of list boxes: only lists have a top line. */
+constexpr int kListStyle = 8;
 
 WSControl *native_of(void *control) {
     if (!control || !g_callbacks.getNative) return nullptr;
@@ -147,7 +149,7 @@ void ws_SetControlListboxTop(void *control, double top) {
 }
 double ws_GetControlListboxTop(void *control) {
     WSControl *n = native_of(control);
-    return n ? n->state.listboxTop : -1.0;
+    return n && n->state.style == kListStyle ? n->state.listboxTop : -1.0;
 }
 void ws_SetControlTooltip(void *control, const char *tooltip) {
     if (WSControl *n = native_of(control)) n->state.tooltip = tooltip ? tooltip : "";

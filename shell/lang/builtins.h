@@ -65,6 +65,8 @@ KD_BUILTIN(ws_type); KD_BUILTIN(ws_edit_end); KD_BUILTIN(ws_edit_text);
 KD_BUILTIN(ws_control);
 KD_BUILTIN(ws_tool);
 KD_BUILTIN(exit);
+/* dialogs, blits and the clock of the window system (builtins_dialogs.cpp) */
+KD_BUILTIN(ws_dialog); KD_BUILTIN(ws_blits); KD_BUILTIN(ws_clock);
 #undef KD_BUILTIN
 
 }  // namespace kdlang

@@ -281,7 +281,8 @@ GObject *controlAt(const BuiltinCall &c, size_t i) {
     const vxArray *a = c.arg(i);
     GObject *o = nullptr;
     if (vxIsNumeric(a) && vxGetNumberOfElements(a) == 1) o = handle2gobject(vxGetScalar(a));
-    if (!o || hoGetClass(o) != UICONTROL_object) badArgument(c, "the first argument must be the handle of a uicontrol.");
+    if (!o || hoGetClass(o) != UICONTROL_object)
+        badArgument(c, "the first argument must be the handle of a uicontrol.");
     return o;
 }
 

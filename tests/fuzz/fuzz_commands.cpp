@@ -2,7 +2,8 @@
  * ishandle, the tree commands (findobj, copyobj, setappdata, rmappdata,
  * waitfor), the structure commands (handle2struct, struct2handle),
  * contourc, axes, the plot family, figure, text, the surface,
- * image, light, rectangle and patch commands and the interaction commands
+ * image, light, rectangle and patch commands, the interaction commands,
+ * uicontrol, the dialogs and movie
  * called with argument lists built from the fuzz input, on a small live
  * tree, the tree checked after every call.
  *
@@ -59,6 +60,9 @@ const Command kCommands[] = {
     {"selectmoveresize", kdSelectmoveresize},
     /* user-interface objects */
     {"uicontrol", kdUicontrol},
+    /* dialogs (no answers scripted: each is cancelled) and movie */
+    {"uigetfile", kdUigetfile}, {"uiputfile", kdUiputfile}, {"uigetdir", kdUigetdir},
+    {"uisetcolor", kdUisetcolor}, {"uisetfont", kdUisetfont}, {"trmginput", kdTrmginput}, {"movie", kdMovie},
     /* toolbars and tools */
     {"uitoolbar", kdUitoolbar}, {"uipushtool", kdUipushtool}, {"uitoggletool", kdUitoggletool},
 };
@@ -203,6 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     shell.setStepBudget(2000);
 
     kdfuzz::forgetHandles();
+    kdfuzz::restartClock();
     std::vector<GObject *> tree = kdfuzz::makeTree();
     if (g_names.empty()) collectNames(tree);
     g_handles.clear();

@@ -115,7 +115,8 @@ TEXT = 22
 SURFACE, IMAGE, LIGHT, RECTANGLE, PATCH, FILL, FILL3 = range(23, 30)
 DRAGRECT, HITTEST, RBBOX, BUTTONMOTION, WAITFORBUTTONPRESS, SELECTMOVERESIZE = range(30, 36)
 UICONTROL = 36
-UITOOLBAR, UIPUSHTOOL, UITOGGLETOOL = range(37, 40)
+UIGETFILE, UIPUTFILE, UIGETDIR, UISETCOLOR, UISETFONT, TRMGINPUT, MOVIE = range(37, 44)
+UITOOLBAR, UIPUSHTOOL, UITOGGLETOOL = range(44, 47)
 CLASSES_OF_CREATE = ["", "root", "figure", "axes", "line", "text", "patch", "surface", "image", "light",
                      "rectangle", "uicontrol", "uimenu", "uicontextmenu", "uitoolbar", "uipushtool",
                      "uitoggletool", "fig", "li"]
@@ -157,6 +158,36 @@ def value(data):
 def free_text(t):
     """A char array made by vxCreateString from text of the input's own."""
     return bytes([2, 1, 1, 1, 0, 0, len(t)]) + t.encode()
+
+
+def cell_of(rows, cols, *elements):
+    """A cell array (kdfuzz::array), every element given."""
+    return bytes([CLASSES.index("cell"), 1, rows, cols]) + b"".join(bytes([1]) + e for e in elements)
+
+
+def struct_of(fields, *values):
+    """A 1x1 structure (kdfuzz::array) with free-text field names."""
+    out = bytes([CLASSES.index("struct"), 1, 1, 1, len(fields)])
+    out += b"".join(bytes([0, len(f)]) + f.encode() for f in fields)
+    return out + b"".join(bytes([1]) + v for v in values)
+
+
+def raw_number(x):
+    return bytes([224]) + struct.pack(">d", x)
+
+
+def movie_frame():
+    """A MovieFrame: 2x2 uint8 cdata indexing a 2-row colormap."""
+    return struct_of(["cdata", "colormap"], matrix([0, 1, 1, 0], rows=2, cls="uint8"),
+                     matrix([0, 1, 0, 1, 0, 0], rows=2))
+
+
+def old_movie_column():
+    """A packed column of a 1x1 frame: 389 rows, W = H = 1, B = 1, E = 0."""
+    values = [number(1), number(1), number(0), raw_number(struct.unpack("<d", struct.pack("<ii", 0, 1))[0])]
+    values += [number(0)] * (389 - 4)
+    # 389 rows: a long dimension is 300 plus a 32-bit count (kdfuzz::array)
+    return bytes([CLASSES.index("double"), 1, 250, 0, 0, 0, 89, 1, 1]) + b"".join(values)
 
 
 def pick(k):
@@ -295,6 +326,26 @@ seeds = {
     + call(GET, 1, handle(12), value(free_text("Extent"))),
     "uicontrol_errors": call(UICONTROL, 1, value(free_text("x"))) + call(UICONTROL, 1, handle(2))
     + call(UICONTROL, 1, value(free_text("SliderStep")), value(matrix([1.5, 0.1]))),
+    "uigetfile_forms": call(UIGETFILE, 1, value(free_text("c:/data/*.txt")))
+    + call(UIGETFILE, 2, value(cell_of(2, 2, text_array("r"), text_array("g"), text_array("b"), text_array("k"))),
+           value(free_text("Pick")), value(matrix([10])), value(matrix([20])))
+    + call(UIGETFILE, 1, value(free_text("*.m")), value(free_text("t")), value(free_text("a/b.m")),
+           value(matrix([float("nan")])), value(matrix([1e10]))),
+    "uiputfile_outputs": call(UIPUTFILE, 2, value(free_text("out.fig")), value(free_text("Save")),
+                              value(free_text("/tmp/x.fig"))),
+    "uigetdir": call(UIGETDIR, 1, value(free_text("/tmp")), value(free_text("Where"))) + call(UIGETDIR, 1),
+    "uisetcolor_forms": call(UISETCOLOR, 1) + call(UISETCOLOR, 1, handle(3)) + call(UISETCOLOR, 1, handle(2))
+    + call(UISETCOLOR, 1, value(matrix([1, 0, 0])), value(free_text("t"))) + call(UISETCOLOR, 1, handle(8)),
+    "uisetfont_forms": call(UISETFONT, 1) + call(UISETFONT, 1, handle(2)) + call(UISETFONT, 1, handle(4))
+    + call(UISETFONT, 1, value(struct_of(["FontSize", "FontWeight"], matrix([20]), text_array("on")))),
+    "trmginput": call(TRMGINPUT, 0),
+    "movie_struct": call(MOVIE, 0, handle(1), value(movie_frame()), value(matrix([-2, 1, 1])), value(matrix([12])))
+    + call(MOVIE, 0, value(movie_frame())),
+    "movie_old": call(MOVIE, 0, handle(1), value(old_movie_column()), value(matrix([2])), value(matrix([5]))),
+    "movie_errors": call(MOVIE, 0, handle(2), value(movie_frame()), value(matrix([1, float("nan")])))
+    + call(MOVIE, 0, handle(1), value(movie_frame()), value(matrix([1])), value(matrix([0])))
+    + call(MOVIE, 0, handle(3), value(movie_frame())),
+    "movie_forever": call(MOVIE, 0, handle(1), value(movie_frame()), value(matrix([1e9])), value(matrix([1e-6]))),
     # handles 15, 16, 17 of the tree: a uitoolbar, its uipushtool and uitoggletool
     "uitoolbar": call(UITOOLBAR, 1, handle(1), value(free_text("Visible")), value(free_text("off"))),
     "uitoolbar_not_figure": call(UITOOLBAR, 1, handle(2)),

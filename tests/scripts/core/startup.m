@@ -2,10 +2,8 @@
 % the feature switches hold their start values.
 
 % startup-1: every command of a later subsystem answers that it is not here yet.
-names = {'uigetfile', 'uiputfile', 'uigetdir', 'movie', ...
-         'uisetcolor', 'uisetfont', 'trmginput', ...
-         'uicontextmenu', 'uimenu', 'uimenufcn'};
-assert(numel(names) == 10);
+names = {'uicontextmenu', 'uimenu', 'uimenufcn'};
+assert(numel(names) == 3);
 for k = 1:numel(names)
     expect_error(['startup-1 ' names{k}], [names{k} '(0)'], 'VORMEL:Kodavine:NotAvailable', ...
                  sprintf('The command ''%s'' is not available in this version of the graphics library', names{k}));
