@@ -1,6 +1,4 @@
-/* ui_classes.cpp — the user-interface classes: uimenu, uicontrol,
- * uicontextmenu, and the toolbar classes whose records begin with the
- * GObject record and carry a function table of their own. */
+/* ui_classes.cpp — the user-interface classes uimenu and uicontextmenu. */
 #include "core/class_support.h"
 #include "core/gobject_access.h"
 #include "core/objects.h"
