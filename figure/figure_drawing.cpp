@@ -23,7 +23,6 @@
 #include "axes/animated_drawing.h"
 #include "figure/child_walk.h"
 #include "figure/figure_messages.h"
-#include "figure/drawing_pending.h"
 #include "figure/figure_paint_services.h"
 #include "figure/figure_render_services.h"
 #include "figure/figure_services.h"

@@ -63,6 +63,8 @@ constexpr CoreMessage kMessages[] = {
     /* MovieIndexRange */
     {"", "Indexed movie data values must be legal colormap indices:\n1.0 <= value <= length(colormap) for "
          "double-precision movie data, and\n0 <= value <= length(colormap)-1 for uint8 movie data"},
+    /* MenuPositionInvalid */ {"", "Invalid uimenu position - not rendering"},
+    /* UimenufcnNotFigure */ {"", "first argument must be a figure handle"},
 };
 static_assert(sizeof kMessages / sizeof kMessages[0] == static_cast<int>(FigureMsg::Count),
               "kMessages must have one row per FigureMsg");
@@ -78,3 +80,5 @@ const char *const kNextPlotNewText =
     "information";
 const char *const kCurrentMenuId = "VORMEL:Kodavine:SupersededProperty:CurrentMenu";
 const char *const kCurrentMenuText = "%s %s has been superseded by the function gcbo,\nand will be removed in a future release.";
+const char *const kMenuBackgroundColorId = "VORMEL:Kodavine:NonfunctionalProperty:BackgroundColor";
+const char *const kMenuBackgroundColorText = "%s %s is non-functional, and will be removed in a future release.";

@@ -71,6 +71,9 @@ enum class FigureMsg : int {
     MovieColormapFinite,
     MovieColormapRange,
     MovieIndexRange,
+    /* menus */
+    MenuPositionInvalid,
+    UimenufcnNotFigure,
     Count
 };
 
@@ -81,6 +84,8 @@ extern const char *const kNextPlotNewId;
 extern const char *const kNextPlotNewText;
 extern const char *const kCurrentMenuId;
 extern const char *const kCurrentMenuText;
+extern const char *const kMenuBackgroundColorId;
+extern const char *const kMenuBackgroundColorText;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-security"

@@ -12,9 +12,6 @@
 #include "render/render_engines.h"
 
 /* menus, controls and toolbars: their window layers */
-void menu_Realize(GObject *) {}
-void menu_Unrealize(GObject *) {}
-void contextmenu_Realize(GObject *) {}
 void realize_control_wsd(GObject *) {}
 void destroy_control_wsd(GObject *) {}
 void control_RefreshCData(GObject *) {}

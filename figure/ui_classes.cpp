@@ -17,20 +17,11 @@ void ui_methods(ClassMethods *m) {
     setOkToRenderMethod(m, goMethodFalse);
 }
 
-struct UimenuData {
-    int32_t position;
-};
 struct UicontrolData {
     int32_t style;
 };
-struct UicontextmenuData {
-    int32_t reserved;
-};
 
-GraphicsClass g_uimenuClass{&UIMENU_object, {0, nullptr}, sizeof(UimenuData), ui_methods, nullptr};
 GraphicsClass g_uicontrolClass{&UICONTROL_object, {0, nullptr}, sizeof(UicontrolData), ui_methods, nullptr};
-GraphicsClass g_uicontextmenuClass{&UICONTEXTMENU_object, {0, nullptr}, sizeof(UicontextmenuData), ui_methods,
-                                   nullptr};
 
 /* Toolbar records: the GObject record first, then the tool's own fields. */
 struct ToolObject {
@@ -69,24 +60,18 @@ GObject *figure_or_current(GObject *arg) { return arg ? arg : get_root_CurrentFi
 
 }  // namespace
 
-HObject *new_uimenu_object() { return asHObject(goNewClassObject(g_uimenuClass)); }
 HObject *new_uicontrol_object() { return asHObject(goNewClassObject(g_uicontrolClass)); }
-HObject *new_uicontextmenu_object() { return asHObject(goNewClassObject(g_uicontextmenuClass)); }
 HObject *new_uitoolbar_object() { return new_tool_object(g_uitoolbarClass); }
 HObject *new_uipushtool_object() { return new_tool_object(g_uipushtoolClass); }
 HObject *new_uitoggletool_object() { return new_tool_object(g_uitoggletoolClass); }
 
-void register_uimenu_class() { goPublishClass(g_uimenuClass, uimenu_DefaultParent); }
-void register_uicontextmenu_class() { goPublishClass(g_uicontextmenuClass, uicontextmenu_DefaultParent); }
 void register_uicontrol_class() { goPublishClass(g_uicontrolClass, uicontrol_DefaultParent); }
 void register_uitoolbar_class() { goPublishClass(g_uitoolbarClass, uitoolbar_DefaultParent); }
 void register_uipushtool_class() { goPublishClass(g_uipushtoolClass, uitool_DefaultParent); }
 void register_uitoggletool_class() { goPublishClass(g_uitoggletoolClass, uitool_DefaultParent); }
 
 GObject *uicontrol_DefaultParent(GObject *arg) { return figure_or_current(arg); }
-GObject *uimenu_DefaultParent(GObject *arg) { return figure_or_current(arg); }
 GObject *uitoolbar_DefaultParent(GObject *arg) { return figure_or_current(arg); }
-GObject *uicontextmenu_DefaultParent(GObject *) { return get_root_CurrentFigure(get_root_object()); }
 
 GObject *uitool_DefaultParent(GObject *arg) {
     if (arg) return arg;

@@ -43,6 +43,11 @@ PropertyMap *layer_Map(WindowLayerClass &cls) {
     PropertyMap *map = newPropertyMap(cls.mapClass);
     if (!map) vxErrMsg(vxERR_OUT_OF_MEMORY);
     addPropertiesToPropertyMap(map, n, cls.mapProperties.data(), indices.data());
+    /* the map's tables could not be had: out of memory, not an empty map */
+    if (n && !map->indexCount) {
+        freePropertyMap(map);
+        vxErrMsg(vxERR_OUT_OF_MEMORY);
+    }
     remember(cls);
     cls.map = map;
     return map;

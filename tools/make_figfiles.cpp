@@ -3,6 +3,7 @@
  * holds one variable, the structure array of the objects a figure's
  * built-in menu bar or toolbar is made of, in the form struct2handle
  * reads.  Run by the build. */
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,16 +19,19 @@ struct Item {
     const char *type;
     const char *tag;
     std::vector<Item> children;
+    const char *label = nullptr; /* menus */
 };
 
 /* Built-in parts are hidden from Children and findobj, and are not saved
  * with their figure. */
-vxArray *properties(const char *tag) {
-    const char *names[] = {"Tag", "HandleVisibility", "Serializable"};
-    vxArray *p = vxCreateStructMatrix(1, 1, 3, names);
-    vxSetField(p, 0, "Tag", vxCreateString(tag));
+vxArray *properties(const Item &item) {
+    std::vector<const char *> names = {"Tag", "HandleVisibility", "Serializable"};
+    if (item.label) names.push_back("Label");
+    vxArray *p = vxCreateStructMatrix(1, 1, static_cast<int>(names.size()), names.data());
+    vxSetField(p, 0, "Tag", vxCreateString(item.tag));
     vxSetField(p, 0, "HandleVisibility", vxCreateString("off"));
     vxSetField(p, 0, "Serializable", vxCreateString("off"));
+    if (item.label) vxSetField(p, 0, "Label", vxCreateString(item.label));
     return p;
 }
 
@@ -36,13 +40,21 @@ vxArray *objects(const std::vector<Item> &items, double &nextHandle) {
     for (size_t i = 0; i < items.size(); ++i) {
         vxSetField(s, i, "type", vxCreateString(items[i].type));
         vxSetField(s, i, "handle", vxCreateDoubleScalar(nextHandle++));
-        vxSetField(s, i, "properties", properties(items[i].tag));
+        vxSetField(s, i, "properties", properties(items[i]));
         vxSetField(s, i, "children",
                    items[i].children.empty() ? vxCreateDoubleMatrix(0, 0, vxREAL)
                                              : objects(items[i].children, nextHandle));
         vxSetField(s, i, "special", vxCreateDoubleMatrix(0, 0, vxREAL));
     }
     return s;
+}
+
+/* The objects a file makes at its top level are made from the last to the
+ * first, so the first ends on top of its parent's child list: menus are
+ * listed here in menu order, oldest first, and written the other way. */
+std::vector<Item> top_level_order(std::vector<Item> items) {
+    std::reverse(items.begin(), items.end());
+    return items;
 }
 
 bool write(const std::string &path, const std::vector<Item> &items) {
@@ -64,10 +76,12 @@ int main(int argc, char **argv) {
         return 2;
     }
     const std::string folder = argv[1];
+    /* Each figure makes these, so they stay few: the top-level entries. */
+    auto menu = [](const char *tag, const char *label) { return Item{"uimenu", tag, {}, label}; };
     const std::vector<Item> menus = {
-        {"uimenu", "figMenuFile", {}},   {"uimenu", "figMenuEdit", {}},   {"uimenu", "figMenuView", {}},
-        {"uimenu", "figMenuInsert", {}}, {"uimenu", "figMenuTools", {}},  {"uimenu", "figMenuWindow", {}},
-        {"uimenu", "figMenuHelp", {}},
+        menu("figMenuFile", "&File"),     menu("figMenuEdit", "&Edit"),   menu("figMenuView", "&View"),
+        menu("figMenuInsert", "&Insert"), menu("figMenuTools", "&Tools"), menu("figMenuWindow", "&Window"),
+        menu("figMenuHelp", "&Help"),
     };
     const std::vector<Item> toolbar = {
         {"uitoolbar",
@@ -81,6 +95,6 @@ int main(int argc, char **argv) {
           {"uitoggletool", "Exploration.ZoomOut", {}},
           {"uitoggletool", "Exploration.Rotate", {}}}},
     };
-    const bool ok = write(folder + "/FigureMenuBar.fig", menus) && write(folder + "/FigureToolBar.fig", toolbar);
+    const bool ok = write(folder + "/FigureMenuBar.fig", top_level_order(menus)) && write(folder + "/FigureToolBar.fig", toolbar);
     return ok ? 0 : 1;
 }

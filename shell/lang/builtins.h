@@ -63,6 +63,7 @@ KD_BUILTIN(gcf); KD_BUILTIN(gca); KD_BUILTIN(closereq); KD_BUILTIN(close); KD_BU
 KD_BUILTIN(hold); KD_BUILTIN(newplot); KD_BUILTIN(ws_window); KD_BUILTIN(ws_close);
 KD_BUILTIN(ws_type); KD_BUILTIN(ws_edit_end); KD_BUILTIN(ws_edit_text);
 KD_BUILTIN(exit);
+KD_BUILTIN(ws_menu); /* builtins_events.cpp */
 #undef KD_BUILTIN
 
 }  // namespace kdlang

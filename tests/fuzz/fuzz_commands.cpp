@@ -51,6 +51,8 @@ const Command kCommands[] = {
     /* surfaces, images, lights, rectangles and patches */
     {"surface", kdSurface},   {"image", kdImage},       {"light", kdLight},     {"rectangle", kdRectangle},
     {"patch", kdPatch},       {"fill", kdFill},         {"fill3", kdFill3},
+    /* menus */
+    {"uimenu", kdUimenu},     {"uimenufcn", kdUimenufcn}, {"uicontextmenu", kdUicontextmenu},
 };
 constexpr size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
 

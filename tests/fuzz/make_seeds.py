@@ -113,6 +113,7 @@ LINE, PLOT, PLOT3, LOGLOG, SEMILOGX, SEMILOGY = range(15, 21)
 FIGURE = 21
 TEXT = 22
 SURFACE, IMAGE, LIGHT, RECTANGLE, PATCH, FILL, FILL3 = range(23, 30)
+UIMENU, UIMENUFCN, UICONTEXTMENU = range(30, 33)
 CLASSES_OF_CREATE = ["", "root", "figure", "axes", "line", "text", "patch", "surface", "image", "light",
                      "rectangle", "uicontrol", "uimenu", "uicontextmenu", "uitoolbar", "uipushtool",
                      "uitoggletool", "fig", "li"]
@@ -259,6 +260,13 @@ seeds = {
                          value(matrix([2, 2, 2], rows=3)), value(matrix([1, 2, 3], rows=3))),
     "rectangle": call(RECTANGLE, 1, value(free_text("Curvature")), value(matrix([0.5, 1])),
                       value(text_array("Parent")), handle(2)),
+    "uimenu_label": call(UIMENU, 1, handle(1), value(free_text("Label")), value(free_text("Save && E&xit")),
+                         value(free_text("Accelerator")), value(free_text("s"))),
+    "uimenu_position": call(UIMENU, 1, value(free_text("Position")), value(matrix([0]))),
+    "uimenu_not_parent": call(UIMENU, 1, handle(3)),
+    "uimenufcn": call(UIMENUFCN, 0, handle(1), value(free_text("copy"))),
+    "uicontextmenu_show": call(UICONTEXTMENU, 1, value(free_text("Position")), value(matrix([10, 20])),
+                               value(free_text("Visible")), value(free_text("on"))),
 }
 for k, data in seeds.items():
     write(cmd, k, data)
