@@ -32,17 +32,11 @@ enum class AxesMsg : int {
 
 const CoreMessage &axesMessage(AxesMsg m);
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-security"
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 template <typename... Args>
 [[noreturn]] inline void axesError(AxesMsg m, Args... args) {
-    const CoreMessage &msg = axesMessage(m);
-    vxErrMsgIdAndTxt(msg.identifier, msg.text, args...);
+    raiseMessage(axesMessage(m), args...);
 }
 template <typename... Args>
 inline void axesWarning(AxesMsg m, Args... args) {
-    const CoreMessage &msg = axesMessage(m);
-    vxWarningMsgTxt(msg.text, args...);
+    warnMessageText(axesMessage(m), args...);
 }
-#pragma GCC diagnostic pop

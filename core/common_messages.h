@@ -35,16 +35,11 @@ enum class CommonMsg : int {
 
 const CoreMessage &commonMessage(CommonMsg m);
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-security"
 template <typename... Args>
 [[noreturn]] inline void cmError(CommonMsg m, Args... args) {
-    const CoreMessage &msg = commonMessage(m);
-    vxErrMsgIdAndTxt(msg.identifier, msg.text, args...);
+    raiseMessage(commonMessage(m), args...);
 }
 template <typename... Args>
 inline void cmWarning(CommonMsg m, Args... args) {
-    const CoreMessage &msg = commonMessage(m);
-    vxWarningMsgIdAndTxt(msg.identifier, msg.text, args...);
+    warnMessage(commonMessage(m), args...);
 }
-#pragma GCC diagnostic pop

@@ -35,18 +35,31 @@ struct CoreMessage {
 
 const CoreMessage &coreMessage(CoreMsg m);
 
-/* Host error / warning with the message's identifier and its text formatted
- * with the arguments. */
+/* Host error / warning with a message's identifier and its text formatted
+ * with the arguments; every subsystem's table raises through these. */
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-security"
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 template <typename... Args>
-[[noreturn]] inline void kdError(CoreMsg m, Args... args) {
-    const CoreMessage &msg = coreMessage(m);
+[[noreturn]] inline void raiseMessage(const CoreMessage &msg, Args... args) {
     vxErrMsgIdAndTxt(msg.identifier, msg.text, args...);
 }
 template <typename... Args>
-inline void kdWarning(CoreMsg m, Args... args) {
-    const CoreMessage &msg = coreMessage(m);
+inline void warnMessage(const CoreMessage &msg, Args... args) {
     vxWarningMsgIdAndTxt(msg.identifier, msg.text, args...);
 }
+/* The same warning shown without its identifier. */
+template <typename... Args>
+inline void warnMessageText(const CoreMessage &msg, Args... args) {
+    vxWarningMsgTxt(msg.text, args...);
+}
 #pragma GCC diagnostic pop
+
+template <typename... Args>
+[[noreturn]] inline void kdError(CoreMsg m, Args... args) {
+    raiseMessage(coreMessage(m), args...);
+}
+template <typename... Args>
+inline void kdWarning(CoreMsg m, Args... args) {
+    warnMessage(coreMessage(m), args...);
+}

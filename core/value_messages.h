@@ -56,17 +56,11 @@ enum class ValueMsg : int {
 
 const CoreMessage &valueMessage(ValueMsg m);
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-security"
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 template <typename... Args>
 [[noreturn]] inline void valueError(ValueMsg m, Args... args) {
-    const CoreMessage &msg = valueMessage(m);
-    vxErrMsgIdAndTxt(msg.identifier, msg.text, args...);
+    raiseMessage(valueMessage(m), args...);
 }
 template <typename... Args>
 inline void valueWarning(ValueMsg m, Args... args) {
-    const CoreMessage &msg = valueMessage(m);
-    vxWarningMsgIdAndTxt(msg.identifier, msg.text, args...);
+    warnMessage(valueMessage(m), args...);
 }
-#pragma GCC diagnostic pop

@@ -22,6 +22,7 @@
 #include "core/root.h"
 #include "axes/animated_drawing.h"
 #include "figure/child_walk.h"
+#include "figure/figure_internal.h"
 #include "figure/figure_messages.h"
 #include "figure/figure_paint_services.h"
 #include "figure/figure_render_services.h"
@@ -98,6 +99,13 @@ bool isNativeChild(GObject *c) {
            cls == UITOOLBAR_object || cls == UIPUSHTOOL_object || cls == UITOGGLETOOL_object;
 }
 
+/* A control's native control follows the redraw: checked (with its
+ * warnings) and realised or taken away. */
+bool nativeChildTurn(GObject *c) {
+    if (hoGetClass(c) == UICONTROL_object) control_Redraw(c);
+    return false;
+}
+
 }  // namespace
 
 WMRegion *figure_RenderSetup(GObject *figure, Rect *rect) {
@@ -138,7 +146,7 @@ void figure_RenderTeardown(GObject *figure, WMRegion *saved) {
 bool figure_RenderChildren(GObject *object) {
     return forEachChildBackwardUntil(object, [](GObject *child) {
         if (isContainerChild(child)) return figure_RenderChildren(child);
-        if (isNativeChild(child)) return false;
+        if (isNativeChild(child)) return nativeChildTurn(child);
         ws_SetCurrentAxis(ws_GetCurrentAxis() + 1);
         goRenderObject(child, 0, nullptr, nullptr);
         if (!ggo_selectionhandles(child)) GO_SetDirty(child, 0);
@@ -149,7 +157,7 @@ bool figure_RenderChildren(GObject *object) {
 bool figure_ZbufferRenderChildren(GObject *object, RenderBuffer *device) {
     return forEachChildBackwardUntil(object, [device](GObject *child) {
         if (isContainerChild(child)) return figure_ZbufferRenderChildren(child, device);
-        if (isNativeChild(child)) return false;
+        if (isNativeChild(child)) return nativeChildTurn(child);
         ws_SetCurrentAxis(ws_GetCurrentAxis() + 1);
         if (hoGetClass(child) == AXES_object) device->ClearDepth(device);
         goCallZbufferRender(child, nullptr, device);

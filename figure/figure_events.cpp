@@ -118,14 +118,19 @@ void figure_KeyState(GObject *figure, void *payload) {
     d->PendingLeadByte = 0;
 }
 
-void figure_KeyPress(WindowPtr w, WMEvent *e) {
-    GObject *figure = win_to_figure(w);
-    if (!figure) return;
-    const double handle = handleOf(figure);
+void *figure_KeyPayload(WMEvent *e) {
     auto *payload = newPayload<KeyPayload>();
     payload->character = static_cast<uint8_t>(get_event_char(e));
     payload->modifiers = static_cast<uint16_t>(get_event_modifier_keys(e));
     payload->keycode = get_event_keycode(e);
+    return payload;
+}
+
+void figure_KeyPress(WindowPtr w, WMEvent *e) {
+    GObject *figure = win_to_figure(w);
+    if (!figure) return;
+    const double handle = handleOf(figure);
+    auto *payload = static_cast<KeyPayload *>(figure_KeyPayload(e));
     const int32_t keycode = payload->keycode;
     if (utIsMultiByteLead(payload->character)) {
         figure_KeyState(figure, payload);

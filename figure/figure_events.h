@@ -14,6 +14,8 @@ void figure_ButtonUp(WindowPtr w, WMEvent *e);
 /* figure_CloseRequest: figure_services.h */
 
 void figure_KeyState(GObject *figure, void *payload);
+/* The key payload figure_KeyState reads (utFree). */
+void *figure_KeyPayload(WMEvent *e);
 void *figure_ButtonPayload(WMEvent *e);
 void figure_UpdateCurrentState(GObject *figure, void *payload);
 void figure_ButtonDownFree(GObject *figure, void *payload);

@@ -65,10 +65,17 @@ void figure_ShowContextMenu(GObject *menu, Point screen);
 void realize_control_wsd(GObject *control);
 void destroy_control_wsd(GObject *control);
 void control_RefreshCData(GObject *control);
+/* The drawing pass's turn of a uicontrol: its check, with warnings, and
+ * its Transform, which realises or unrealises it. */
+void control_Redraw(GObject *control);
 void toolbar_Realize(GObject *toolbar);
 void toolbar_Unrealize(GObject *toolbar);
 void toolbar_Update(GObject *toolbar);
 void tool_RefreshCData(GObject *tool);
+/* Colour data as the window system takes it: the array itself, or a copy
+ * (copied set; the caller destroys it) whose NaN pixels of the first plane
+ * hold the factory uicontrol background colour in all three planes. */
+vxArray *tool_CDataToWinSys(const vxArray *cdata, bool *copied);
 
 /* The built-in figure file's first variable, when it is the structure the
  * built-in objects are made from; null otherwise (no file, unreadable,

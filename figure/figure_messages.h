@@ -1,5 +1,5 @@
 /* figure_messages.h — every message text of the figures, their windows, their drawing and
- * their movie frames.
+ * their movies and their dialogs.
  *
  * One row per message: the host identifier (empty for plain messages) and
  * the text, spelt as users see it.  Raise them with figError and
@@ -26,6 +26,26 @@ enum class FigureMsg : int {
     CurrentAxesChild,
     PointerShapeCData,
     PointerShapeHotSpot,
+    /* uicontrols */
+    UicontrolArguments,
+    UicontrolFigureHandle,
+    UicontrolCDataNumeric,
+    UicontrolCDataTrueColor,
+    UicontrolCDataRange,
+    SliderStepLine,
+    SliderStepPage,
+    ControlNotRendered,
+    ControlMinMax,
+    ControlValueRange,
+    ControlValueMinOrMax,
+    ControlEmptyString,
+    ControlScalarValue,
+    ControlValueIndex,
+    ControlSingleSelection,
+    ControlMultiSelection,
+    ControlListboxTop,
+    ControlSingleLineEdit,
+    ForceFramesOnBottom,
     /* built-in figure files */
     NoToolBarFile,
     NoMenuBarFile,
@@ -56,6 +76,38 @@ enum class FigureMsg : int {
     Im2frameBadClass,
     Im2frameOldBadImage,
     Im2frameOutsideColormap,
+    /* movie playback */
+    MovieNoTarget,
+    MovieTargetClass,
+    MovieNewTargetClass,
+    MovieRepeatNumeric,
+    MovieRepeatComplex,
+    MoviePlaylist,
+    MovieInvalidIndex,
+    MovieFPS,
+    MovieFPSScalar,
+    MovieRect,
+    MovieNoValidFrames,
+    /* file, directory, colour and font dialogs */
+    DialogTitleString,
+    DialogXNumeric,
+    DialogYNumeric,
+    DialogXRange,
+    DialogYRange,
+    DialogStartPath,
+    DialogFilterSpec,
+    DialogFilterStrings,
+    DialogDirTitle,
+    DialogOpenTitle,
+    DialogSaveTitle,
+    ColorTitleLast,
+    DialogSecondTitle,
+    DialogInvalidHandle,
+    ColorClass,
+    ColorSpec,
+    FontTitleLast,
+    FontClass,
+    TrmginputNotAvailable,
     /* movie checks */
     MovieNotStruct,
     MovieFieldCount,
@@ -71,6 +123,13 @@ enum class FigureMsg : int {
     MovieColormapFinite,
     MovieColormapRange,
     MovieIndexRange,
+    /* interaction commands */
+    DragRectColumns,
+    FigureHandleRequired,
+    HittestPointSize,
+    RbboxBadRect,
+    RbboxBadPoint,
+    WaitforbuttonpressEngine,
     /* menus */
     MenuPositionInvalid,
     UimenufcnNotFigure,
@@ -87,17 +146,11 @@ extern const char *const kCurrentMenuText;
 extern const char *const kMenuBackgroundColorId;
 extern const char *const kMenuBackgroundColorText;
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-security"
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 template <typename... Args>
 [[noreturn]] inline void figError(FigureMsg m, Args... args) {
-    const CoreMessage &msg = figureMessage(m);
-    vxErrMsgIdAndTxt(msg.identifier, msg.text, args...);
+    raiseMessage(figureMessage(m), args...);
 }
 template <typename... Args>
 inline void figWarning(FigureMsg m, Args... args) {
-    const CoreMessage &msg = figureMessage(m);
-    vxWarningMsgIdAndTxt(msg.identifier, msg.text, args...);
+    warnMessage(figureMessage(m), args...);
 }
-#pragma GCC diagnostic pop

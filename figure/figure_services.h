@@ -231,3 +231,22 @@ void figwin_UpdatePass();
 /* Lets go of what the figures keep for the process (listeners, the
  * display table, the built-in figure files), once the root is gone. */
 void figure_ReleaseProcessState();
+
+/* ------------------------------------------------------------ uicontrols */
+
+/* What the window system calls back: where a control's native control is
+ * kept, a new Value from the native control, and its activation (the
+ * Callback run). */
+struct WSControl;
+WSControl *get_control_wsd(GObject *control);
+void set_control_wsd(GObject *control, WSControl *native);
+double get_control_value(GObject *control);
+void set_control_value(GObject *control, double value);
+void goControlActivated(GObject *control);
+/* Factory colours and font of new controls, and the frames-to-bottom
+ * switch. */
+ColorPtr DefaultUIControlBGColor();
+ColorPtr DefaultUIControlFGColor();
+void UpdateFactoryControlColor(double red, double green, double blue);
+void UpdateFactoryControlFont(const char *name, double size, int i1, int i2);
+void kdSetForceFramesOnBottom(uint8_t on);

@@ -12,9 +12,6 @@
 #include "render/render_engines.h"
 
 /* menus, controls and toolbars: their window layers */
-void realize_control_wsd(GObject *) {}
-void destroy_control_wsd(GObject *) {}
-void control_RefreshCData(GObject *) {}
 void toolbar_Realize(GObject *) {}
 void toolbar_Unrealize(GObject *) {}
 void toolbar_Update(GObject *) {}

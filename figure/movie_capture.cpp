@@ -136,32 +136,6 @@ KD_GATEWAY(kdGetframeNew) {
 
 namespace {
 
-/* Black and white held as fixed colours of the window while it is read,
- * given back however the capture ends. */
-class HeldBlackWhite {
-public:
-    HeldBlackWhite(WindowPtr w, ColortablePtr ct) : w_(w), ct_(ct) {
-        pair_[0] = create_ColorPtr();
-        pair_[1] = create_ColorPtr();
-        set_ColorPtr_red(pair_[1], 1);
-        set_ColorPtr_green(pair_[1], 1);
-        set_ColorPtr_blue(pair_[1], 1);
-        wm_AllocateFixedColors(w_, pair_, 2, ct_);
-    }
-    ~HeldBlackWhite() {
-        wm_DeallocateFixedColors(w_, pair_, 2, ct_);
-        destroy_ColorPtr(pair_[0]);
-        destroy_ColorPtr(pair_[1]);
-    }
-    HeldBlackWhite(const HeldBlackWhite &) = delete;
-    HeldBlackWhite &operator=(const HeldBlackWhite &) = delete;
-
-private:
-    WindowPtr w_;
-    ColortablePtr ct_;
-    ColorPtr pair_[2];
-};
-
 void emptyOutputs(int nlhs, vxArray *plhs[]) {
     for (int k = 0; k < std::max(nlhs, 1); ++k) plhs[k] = vxCreateDoubleMatrix(0, 1, vxREAL);
 }

@@ -36,6 +36,21 @@ void movie_UnpackInts(const uint8_t bytes[8], int32_t *first, int32_t *second) {
 void movie_PutFloat(float *list, int index, float value) { list[index ^ 1] = value; }
 float movie_GetFloat(const float *list, int index) { return list[index ^ 1]; }
 
+HeldBlackWhite::HeldBlackWhite(WindowPtr w, ColortablePtr ct) : w_(w), ct_(ct) {
+    pair_[0] = create_ColorPtr();
+    pair_[1] = create_ColorPtr();
+    set_ColorPtr_red(pair_[1], 1);
+    set_ColorPtr_green(pair_[1], 1);
+    set_ColorPtr_blue(pair_[1], 1);
+    wm_AllocateFixedColors(w_, pair_, 2, ct_);
+}
+
+HeldBlackWhite::~HeldBlackWhite() {
+    if (ct_) wm_DeallocateFixedColors(w_, pair_, 2, ct_);
+    destroy_ColorPtr(pair_[0]);
+    destroy_ColorPtr(pair_[1]);
+}
+
 namespace {
 
 /* The new movie's fields, in their fixed order. */

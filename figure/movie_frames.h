@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "wm.h"
+
 struct vxArray;
 
 /* The packed column: a header of W, H (doubles), a zero pair and the pair
@@ -32,3 +34,20 @@ inline size_t movie_PixelByte(size_t p) { return (p & ~size_t{7}) + (7 - (p & 7)
 
 /* The checks of a structure movie, in their order; each failure raises. */
 void movie_CheckMovie(const vxArray *movie);
+
+/* Black and white held as fixed colours of a window while an old-format
+ * frame is captured or played, given back however that ends; forget()
+ * when the window, and its colour table with it, went first. */
+class HeldBlackWhite {
+public:
+    HeldBlackWhite(WindowPtr w, ColortablePtr ct);
+    ~HeldBlackWhite();
+    void forget() { ct_ = nullptr; }
+    HeldBlackWhite(const HeldBlackWhite &) = delete;
+    HeldBlackWhite &operator=(const HeldBlackWhite &) = delete;
+
+private:
+    WindowPtr w_;
+    ColortablePtr ct_;
+    ColorPtr pair_[2];
+};

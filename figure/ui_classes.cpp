@@ -17,12 +17,6 @@ void ui_methods(ClassMethods *m) {
     setOkToRenderMethod(m, goMethodFalse);
 }
 
-struct UicontrolData {
-    int32_t style;
-};
-
-GraphicsClass g_uicontrolClass{&UICONTROL_object, {0, nullptr}, sizeof(UicontrolData), ui_methods, nullptr};
-
 /* Toolbar records: the GObject record first, then the tool's own fields. */
 struct ToolObject {
     GObject base;
@@ -60,17 +54,14 @@ GObject *figure_or_current(GObject *arg) { return arg ? arg : get_root_CurrentFi
 
 }  // namespace
 
-HObject *new_uicontrol_object() { return asHObject(goNewClassObject(g_uicontrolClass)); }
 HObject *new_uitoolbar_object() { return new_tool_object(g_uitoolbarClass); }
 HObject *new_uipushtool_object() { return new_tool_object(g_uipushtoolClass); }
 HObject *new_uitoggletool_object() { return new_tool_object(g_uitoggletoolClass); }
 
-void register_uicontrol_class() { goPublishClass(g_uicontrolClass, uicontrol_DefaultParent); }
 void register_uitoolbar_class() { goPublishClass(g_uitoolbarClass, uitoolbar_DefaultParent); }
 void register_uipushtool_class() { goPublishClass(g_uipushtoolClass, uitool_DefaultParent); }
 void register_uitoggletool_class() { goPublishClass(g_uitoggletoolClass, uitool_DefaultParent); }
 
-GObject *uicontrol_DefaultParent(GObject *arg) { return figure_or_current(arg); }
 GObject *uitoolbar_DefaultParent(GObject *arg) { return figure_or_current(arg); }
 
 GObject *uitool_DefaultParent(GObject *arg) {

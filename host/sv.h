@@ -70,6 +70,9 @@ bool svIsStandaloneMode();
 bool svIsRuntimeMode();
 bool svIsEngineEvalMode();
 void svSleep(double seconds); /* non-positive or NaN: returns at once */
+/* A message in the user's language; this host speaks one, so the text
+ * itself. */
+const char *svXlate(const char *text);
 /* Whether the host shows figures (DisplayFigure): on, unless a test or a
  * non-graphical start turns it off. */
 bool svDisplayFigures();

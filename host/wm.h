@@ -266,6 +266,7 @@ struct WMWinSysBitData {
     int height;
     uint32_t *pixels; /* rows in storage order */
     int rowOrder;     /* WMRowOrder */
+    long long serial = 0; /* from 1, one number per bitmap made, as the blit log names it */
 };
 using WinSysBitData = WMWinSysBitData *;
 /* Row y of the image (0 the top row) whatever the storage order; null
@@ -286,8 +287,26 @@ void wm_FreeWinSysBitData(WindowPtr w, WinSysBitData b); /* null allowed */
 /* Copies the part of the bitmap that rect covers into the same place of the
  * window (image pixel (x, y), row y counted from the top in either row
  * order, to window pixel (x, y)), cut to the window and to its clip
- * region. */
-void wm_WinSysBitBlit(WindowPtr w, const Rect *rect, WinSysBitData b);
+ * region.  Placed kWMBlitAtRect, the bitmap's top-left pixel goes to rect's
+ * top-left corner instead (a movie frame at its place). */
+enum WMBlitPlacement : int { kWMBlitSamePlace = 0, kWMBlitAtRect = 1 };
+void wm_WinSysBitBlit(WindowPtr w, const Rect *rect, WinSysBitData b, int placement = kWMBlitSamePlace);
+/* The blit log: the latest kWMBlitLogLength bitmap blits into each window,
+ * oldest first, for tests that read what was shown and when.  Each names
+ * the bitmap's serial and size, the rectangle asked for, the bitmap's
+ * top-left pixel (0x00RRGGBB) and the window system's clock
+ * (ws_ClockSeconds) at the blit. */
+struct WMBlitRecord {
+    long long bitmap;
+    Rect rect;
+    int width, height;
+    uint32_t firstPixel;
+    double time;
+};
+constexpr int kWMBlitLogLength = 4096;
+int wm_BlitLogCount(WindowPtr w);
+const WMBlitRecord *wm_BlitLogEntry(WindowPtr w, int i); /* null outside */
+void wm_ClearBlitLog(WindowPtr w);
 /* Copies the part rect covers of rows of `stride` pixels (rect.right when
  * 0) into the same place of the window, cut to the window and its clip
  * region. */

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,105 @@ void ws_PushAnswer(const char *kind, const vxArray *answer);
 /* The next answer of the kind, which the caller destroys; null when none. */
 vxArray *ws_PopAnswer(const char *kind);
 void ws_ClearAnswers();
+
+/* ------------------------------------------------------ modal loops */
+
+/* The user's drags and waits.  Headless, the script plays the user: a loop
+ * ends at the release point a scripted answer gives (kind "drag" for
+ * drag_rects and no_dynamics, "rubberband" for rubber_band_box: [x y] in
+ * pixels of the loop's window from its bottom-left corner, x from 1, as a
+ * figure's CurrentPoint reads them), else at the first button release
+ * waiting in the event queue (the motions before it are taken with it;
+ * other events stay).  With neither, or with any other answer, the user
+ * has pressed Ctrl-C: the host interrupt is made pending and the loop ends
+ * where it began.  The pointer is left at the release point. */
+
+/* Outlines to drag, in the drag window's pixels; drag_rects forgets them. */
+void add_rect_to_drag(const Rect *r);
+/* Drags the outlines from the start point (in w's pixels).  The point
+ * becomes the end point, in the pixels of the window under it, which
+ * *endWindow receives (null: none, the point on the screen).  The
+ * displacement goes in whole steps of xstep and ystep pixels. */
+void drag_rects(WindowPtr w, Point *point, double xstep, double ystep, WindowPtr *endWindow);
+/* Drags the corner of the box opposite the fixed point (with a second
+ * fixed point, the edge opposite the fixed edge from fixed to second) by
+ * the pointer's displacement since where the last button or motion event
+ * left it; no displacement leaves the box as it was.  aspect > 0 asks for
+ * a fixed width-to-height ratio, which the stand-in does not keep. */
+void rubber_band_box(WindowPtr w, Rect *box, Point fixed, const Point *second, double xstep, double ystep,
+                     double aspect);
+/* Follows the pointer until the button is released, drawing nothing. */
+void no_dynamics();
+/* Waits for a key press or a button press: the events before it run as
+ * processing runs them, and it is taken out of the queue unrun (the
+ * pointer moved to a button press's point).  A new copy (wm_free_event),
+ * or null when the queue ran dry, the host interrupt made pending. */
+WMEvent *ws_WaitForKeyOrButtonpress();
+
+/* ------------------------------------------------------------ dialogs */
+
+/* The standard dialogs answer from the scripted answers above, one kind
+ * each: "uigetfile" (an open request of wsSelectFile), "uiputfile" (a save
+ * request), "uigetdir", "uisetcolor" and "uisetfont".  No answer, 0 or []
+ * is a cancelling user; an answer of the wrong form raises a host error. */
+
+/* A file or directory request; the window system fills the last three. */
+struct WSFileRequest {
+    std::string title;
+    int x = 0, y = 0;
+    std::optional<std::string> directory; /* initial directory */
+    std::optional<std::string> file;      /* initial file name */
+    std::vector<std::string> patterns;
+    std::optional<std::vector<std::string>> descriptions;
+    int filterCount = 0;
+    int reserved = 0;
+    int kind = 2;            /* 2 open, 1 save */
+    std::string chosenDirectory;
+    std::string chosenFile;
+    int chosenFilter = 0;    /* from 0 */
+};
+/* Both answer 0 when cancelled.  A file answer is the name, or a cell
+ * {name, directory} or {name, directory, filter number from 1}; a bare
+ * name lies in the initial directory.  A directory answer is its text. */
+int wsSelectFile(WSFileRequest *request);
+int wsSelectDir(WSFileRequest *request);
+/* The colour dialog starts from *r, *g, *b and leaves the chosen colour
+ * there; the answer is [r g b], each 0 to 1. */
+int ws_getrgb(double *r, double *g, double *b, const char *title);
+/* The font dialog edits the font (a default one when hasInitial is 0);
+ * the answer is a structure whose fields FontName, FontUnits, FontSize,
+ * FontWeight and FontAngle, those present, replace the font's. */
+int ws_getfont(int hasInitial, FontPtr font, const char *title);
+
+/* The last dialog opened, as it was asked, for tests: its kind (one of the
+ * answer kinds), its title, and the request of a file dialog, the
+ * starting colour of the colour dialog or the starting font of the font
+ * dialog. */
+struct WSDialogRecord {
+    std::string kind;
+    std::string title;
+    WSFileRequest file;
+    double rgb[3] = {0, 0, 0};
+    bool hasFont = false;
+    std::string fontName;
+    int fontUnits = 0, fontWeight = 0, fontAngle = 0;
+    double fontSize = 0;
+    int opened = 0; /* dialogs opened since start */
+};
+const WSDialogRecord &ws_LastDialog();
+
+/* -------------------------------------------------------------- the clock */
+
+/* A monotonic clock in seconds (never the calendar) and a sleep on it, for
+ * what paces itself (movie playback).  Tests replace both with a clock of
+ * their own; null members put the system's back.  Returns the previous. */
+struct WSClock {
+    double (*now)() = nullptr;
+    void (*sleep)(double seconds) = nullptr;
+};
+WSClock ws_SetClock(WSClock clock);
+double ws_ClockSeconds();
+void ws_ClockSleep(double seconds); /* non-positive or NaN: returns at once */
 
 /* ------------------------------------------- drawing progress, animation */
 
@@ -258,3 +358,100 @@ unsigned get_event_modifier_keys(const WMEvent *e);
 int get_event_keycode(const WMEvent *e);
 WMEvent *copy_event(const WMEvent *e);
 
+
+/* ------------------------------------------------------ native controls */
+
+/* The native controls of figure windows (push buttons, sliders, lists,
+ * ...).  Headless, a native control is a record of what it shows; the
+ * library says when it changes, and the record reads the control's
+ * values back through the callbacks the library installs.  Clicks, typing
+ * and scrolling are posted by the host shell, which then calls the
+ * library's activation entries. */
+struct WSControl;
+using WSControlPtr = WSControl *;
+
+/* What a native control shows. */
+struct WSControlState {
+    WindowPtr window = nullptr;
+    int serial = 0;             /* order of making, from 1 */
+    int style = 0;              /* the control's Style value */
+    double min = 0, max = 1;
+    std::vector<double> value;
+    double sliderStep[2] = {0, 0};
+    std::vector<std::string> strings;
+    double listboxTop = 1;
+    std::string tooltip;
+    int visible = 1, enable = 1, horizontalAlignment = 1;
+    std::string fontName;
+    double fontPoints = 0;      /* the font's size in points */
+    int fontWeight = 1, fontAngle = 0;
+    double foreground[3] = {0, 0, 0}, background[3] = {0, 0, 0};
+    Rect position{};            /* window pixels */
+    vxArray *cdata = nullptr;   /* a persistent copy, or null */
+    int selectionType = 1;      /* of the last click: 1 normal, 2 open, 3 extend, 4 alt */
+};
+
+/* What the library tells the window system about a control (read when a
+ * native control is made, and for the parts a change names). */
+struct WSControlInfo {
+    WindowPtr window;
+    int style;
+    double min, max;
+    const double *value;
+    int valueCount;
+    double sliderStep[2];
+    const char *const *strings;
+    int stringCount;
+    double listboxTop;
+    const char *tooltip;
+    int visible, enable, horizontalAlignment;
+    FontPtr font;
+    ColorPtr foreground, background;
+    Rect position;
+    const vxArray *cdata;       /* may be null; ws_SetControlCData follows then */
+};
+struct WSControlCallbacks {
+    /* Where the library keeps a control's native control. */
+    WSControlPtr (*getNative)(void *control);
+    void (*setNative)(void *control, WSControlPtr native);
+    /* Fills in what the control holds; the pointers stay good until the
+     * next call of the library. */
+    void (*info)(void *control, WSControlInfo *out);
+};
+void ws_SetControlCallbacks(const WSControlCallbacks &callbacks);
+
+/* The system's control colours (red, green, blue). */
+void ws_GetSystemControlColor(double rgb[3]);
+void ws_GetSystemControlFGColor(double rgb[3]);
+
+/* Makes the control's native control in the figure's window and hands it
+ * to the library (setNative); a control that has one gets a new one. */
+void ws_AddControl(void *figure, void *control);
+/* Removes the control's native control (none: nothing).  The library
+ * forgets it itself. */
+void ws_RemoveControl(void *control);
+/* Each does nothing for a control without a native control. */
+void ws_ChangeControlValue(void *control);    /* Value, Min, Max, SliderStep */
+void ws_ChangeControlColor(void *control);    /* ForegroundColor, BackgroundColor */
+void ws_ChangeControlPosition(void *control);
+void ws_ChangeControlTextAlign(void *control);
+void ws_ChangeControlFont(void *control, FontPtr font);
+void ws_SetControlName(void *control, const char *const *strings, int count);
+void ws_SetControlListboxTop(void *control, double top);
+/* The list's top line as the native list shows it; -1 without a native
+ * control or for one that is not a list box (Style 8). */
+double ws_GetControlListboxTop(void *control);
+void ws_SetControlTooltip(void *control, const char *tooltip);
+void ws_SetControlCData(void *control, const vxArray *cdata);
+void ws_SetControlEnable(void *control, int enable);
+void ws_SetControlVisible(void *control, int visible);
+/* The selection type of the click that activated the control (1 normal). */
+int ws_GetControlSelectionType(void *control);
+
+/* For the host shell and tests: what a native control shows (null for
+ * none or one removed), what a user does to it, and the native controls
+ * alive. */
+const WSControlState *ws_GetControlState(WSControlPtr native);
+void ws_SetControlSelectionType(WSControlPtr native, int selectionType);
+void ws_ScrollControlList(WSControlPtr native, double top);
+int ws_ControlCount();

@@ -106,17 +106,11 @@ enum class PlotMsg : int {
 
 const CoreMessage &plotMessage(PlotMsg m);
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-security"
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 template <typename... Args>
 [[noreturn]] inline void plotError(PlotMsg m, Args... args) {
-    const CoreMessage &msg = plotMessage(m);
-    vxErrMsgIdAndTxt(msg.identifier, msg.text, args...);
+    raiseMessage(plotMessage(m), args...);
 }
 template <typename... Args>
 inline void plotWarning(PlotMsg m, Args... args) {
-    const CoreMessage &msg = plotMessage(m);
-    vxWarningMsgIdAndTxt(msg.identifier, msg.text, args...);
+    warnMessage(plotMessage(m), args...);
 }
-#pragma GCC diagnostic pop

@@ -3,7 +3,7 @@
 
 namespace {
 
-constexpr RenderMessage kMessages[] = {
+constexpr CoreMessage kMessages[] = {
     /* OpenGLLoadFailed */
     {"", "Unable to load the OpenGL renderer due to the following error\n%s\nTried loading kolvane shared object "
          "from: kolvane.dll\n"},
@@ -18,4 +18,4 @@ static_assert(sizeof kMessages / sizeof kMessages[0] == static_cast<int>(RenderM
 
 }  // namespace
 
-const RenderMessage &renderMessage(RenderMsg m) { return kMessages[static_cast<int>(m)]; }
+const CoreMessage &renderMessage(RenderMsg m) { return kMessages[static_cast<int>(m)]; }

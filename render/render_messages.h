@@ -5,7 +5,7 @@
  */
 #pragma once
 
-#include "vx.h"
+#include "core/core_messages.h"
 
 enum class RenderMsg : int {
     OpenGLLoadFailed,
@@ -17,24 +17,13 @@ enum class RenderMsg : int {
     Count
 };
 
-struct RenderMessage {
-    const char *identifier;
-    const char *text;
-};
+const CoreMessage &renderMessage(RenderMsg m);
 
-const RenderMessage &renderMessage(RenderMsg m);
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-security"
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 template <typename... Args>
 [[noreturn]] inline void rdError(RenderMsg m, Args... args) {
-    const RenderMessage &msg = renderMessage(m);
-    vxErrMsgIdAndTxt(msg.identifier, msg.text, args...);
+    raiseMessage(renderMessage(m), args...);
 }
 template <typename... Args>
 inline void rdWarning(RenderMsg m, Args... args) {
-    const RenderMessage &msg = renderMessage(m);
-    vxWarningMsgTxt(msg.text, args...);
+    warnMessageText(renderMessage(m), args...);
 }
-#pragma GCC diagnostic pop

@@ -224,6 +224,8 @@ void svSleep(double seconds) {
     }
 }
 
+const char *svXlate(const char *text) { return text; }
+
 /* ================================================================= files */
 
 std::string ioAddFilenameExt(const char *name, const char *ext) {

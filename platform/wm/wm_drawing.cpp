@@ -258,7 +258,8 @@ namespace {
 
 WinSysBitData new_bitmap(int width, int height) {
     if (width < 0 || height < 0) return nullptr;
-    auto *b = new (std::nothrow) WMWinSysBitData{width, height, nullptr, kWMRowsTopDown};
+    static long long serial = 0;
+    auto *b = new (std::nothrow) WMWinSysBitData{width, height, nullptr, kWMRowsTopDown, ++serial};
     if (!b) return nullptr;
     size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
     b->pixels = static_cast<uint32_t *>(std::calloc(n ? n : 1, sizeof(uint32_t)));
@@ -334,17 +335,42 @@ void wm_FreeWinSysBitData(WindowPtr, WinSysBitData b) {
     delete b;
 }
 
-void wm_WinSysBitBlit(WindowPtr w, const Rect *rect, WinSysBitData b) {
+void wm_WinSysBitBlit(WindowPtr w, const Rect *rect, WinSysBitData b, int placement) {
     WMWindowDrawing *d = wmDrawing(w);
     if (!d || !rect || !b || !b->pixels) return;
+    const uint32_t *first = wm_WinSysBitDataRow(b, 0);
+    d->blits.push_back({b->serial, *rect, b->width, b->height, first && b->width > 0 ? *first : 0u,
+                        ws_ClockSeconds()});
+    if (d->blits.size() > static_cast<size_t>(kWMBlitLogLength)) d->blits.pop_front();
+    /* (dx, dy): where image pixel (0, 0) lands, in 64 bits so that no
+     * rectangle overflows the sums */
+    const long long dx = placement == kWMBlitAtRect ? rect->left : 0;
+    const long long dy = placement == kWMBlitAtRect ? rect->top : 0;
     each_target(d, rect, [&](Rect t) {
-        t.bottom = std::min(t.bottom, b->height);
-        t.right = std::min(t.right, b->width);
-        for (int y = t.top; y < t.bottom; ++y)
-            if (t.right > t.left)
-                std::memcpy(&d->pixels[static_cast<size_t>(y) * d->width + t.left],
-                            wm_WinSysBitDataRow(b, y) + t.left, sizeof(uint32_t) * (t.right - t.left));
+        const long long top = std::max<long long>(t.top, dy), left = std::max<long long>(t.left, dx);
+        const long long bottom = std::min<long long>(t.bottom, dy + b->height);
+        const long long right = std::min<long long>(t.right, dx + b->width);
+        if (right <= left) return;
+        for (long long y = top; y < bottom; ++y)
+            std::memcpy(&d->pixels[static_cast<size_t>(y) * d->width + static_cast<size_t>(left)],
+                        wm_WinSysBitDataRow(b, static_cast<int>(y - dy)) + (left - dx),
+                        sizeof(uint32_t) * static_cast<size_t>(right - left));
     });
+}
+
+int wm_BlitLogCount(WindowPtr w) {
+    WMWindowDrawing *d = wmDrawing(w);
+    return d ? static_cast<int>(d->blits.size()) : 0;
+}
+
+const WMBlitRecord *wm_BlitLogEntry(WindowPtr w, int i) {
+    WMWindowDrawing *d = wmDrawing(w);
+    if (!d || i < 0 || i >= static_cast<int>(d->blits.size())) return nullptr;
+    return &d->blits[static_cast<size_t>(i)];
+}
+
+void wm_ClearBlitLog(WindowPtr w) {
+    if (WMWindowDrawing *d = wmDrawing(w)) d->blits.clear();
 }
 
 void wm_BlitTrue32(WindowPtr w, const Rect *rect, const uint32_t *pixels, int stride) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct WMWindowDrawing {
     bool hasClip = false;
     WMRegion clip{};
     bool dithermap = false;
+    std::deque<WMBlitRecord> blits; /* the blit log */
     /* draw mode 2 (xor): a pixel p is drawn as old ^ p ^ xorBase */
     bool xorMode = false;
     uint32_t xorBase = 0;

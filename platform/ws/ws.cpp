@@ -12,16 +12,11 @@
 
 #include "vx.h"
 #include "wm/wm_internal.h"
+#include "ws/ws_internal.h"
+
+using wsx::QueuedEvent;
 
 namespace {
-
-/* A posted function, or a window event (window set) kept by value. */
-struct QueuedEvent {
-    void (*handler)(void *);
-    void *data;
-    WindowPtr window = nullptr;
-    WMEvent event{};
-};
 
 struct UserEvent {
     void (*handler)(void *);
@@ -153,6 +148,12 @@ void ws_PostEvent(void (*handler)(void *), void *data) { g_queue.push_back({hand
 namespace {
 
 WSProcessPrologue g_prologue = nullptr;
+bool g_pointerEventRan = false;
+Point g_pointerEventPoint{0, 0};
+
+bool isPointerEvent(int type) {
+    return type == kWMEventButtonDown || type == kWMEventButtonUp || type == kWMEventMotion;
+}
 
 void runEvent(QueuedEvent &e) {
     if (!e.window) {
@@ -160,6 +161,7 @@ void runEvent(QueuedEvent &e) {
         return;
     }
     if (!wm_IsWindowAlive(e.window)) return;
+    if (isPointerEvent(e.event.type)) wsx::notePointerEvent(e.event.point);
     const bool expose = e.event.type == kWMEventExpose;
     if (expose && !wmExposeWillRun(e.window)) return;
     wm_DispatchEvent(e.window, &e.event);
@@ -172,6 +174,22 @@ double clockSeconds() {
 }
 
 }  // namespace
+
+std::deque<QueuedEvent> &wsx::queue() { return g_queue; }
+void wsx::runQueuedEvent(QueuedEvent &e) { runEvent(e); }
+void wsx::runPrologue() {
+    if (g_prologue) g_prologue();
+}
+void wsx::notePointerEvent(Point screen) {
+    g_pointerEventRan = true;
+    g_pointerEventPoint = screen;
+}
+Point wsx::lastPointerEventPoint() {
+    if (g_pointerEventRan) return g_pointerEventPoint;
+    int h, v;
+    ws_GetPointerScreenPosition(&h, &v);
+    return Point{saturate16(v), saturate16(h)};
+}
 
 void ws_PostWindowEvent(WindowPtr w, const WMEvent *e) {
     if (!w || !e) return;

@@ -62,7 +62,10 @@ KD_BUILTIN(ws_expose); KD_BUILTIN(ws_key); KD_BUILTIN(ws_motion); KD_BUILTIN(ws_
 KD_BUILTIN(gcf); KD_BUILTIN(gca); KD_BUILTIN(closereq); KD_BUILTIN(close); KD_BUILTIN(clf);
 KD_BUILTIN(hold); KD_BUILTIN(newplot); KD_BUILTIN(ws_window); KD_BUILTIN(ws_close);
 KD_BUILTIN(ws_type); KD_BUILTIN(ws_edit_end); KD_BUILTIN(ws_edit_text);
+KD_BUILTIN(ws_control);
 KD_BUILTIN(exit);
+/* dialogs, blits and the clock of the window system (builtins_dialogs.cpp) */
+KD_BUILTIN(ws_dialog); KD_BUILTIN(ws_blits); KD_BUILTIN(ws_clock);
 KD_BUILTIN(ws_menu); /* builtins_events.cpp */
 #undef KD_BUILTIN
 

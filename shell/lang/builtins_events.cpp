@@ -9,9 +9,13 @@
  */
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "core/objects.h"
+#include "core/property.h"
 #include "figure/figure_services.h"
+#include "figure/uicontrol.h"
 #include "lang/builtins.h"
 #include "ws.h"
 
@@ -255,6 +259,146 @@ void bi_ws_menu(BuiltinCall &c) {
         return;
     }
     c.out.push_back(menu_items(ws_GetMenuBar(w)));
+}
+
+}  // namespace kdlang
+
+/* ====================================================== native controls */
+
+namespace kdlang {
+
+namespace {
+
+GObject *controlAt(const BuiltinCall &c, size_t i) {
+    const vxArray *a = c.arg(i);
+    GObject *o = nullptr;
+    if (vxIsNumeric(a) && vxGetNumberOfElements(a) == 1) o = handle2gobject(vxGetScalar(a));
+    if (!o || hoGetClass(o) != UICONTROL_object)
+        badArgument(c, "the first argument must be the handle of a uicontrol.");
+    return o;
+}
+
+/* What a user does to a native control, run when events are processed;
+ * the control is looked up again then, since it may be gone. */
+struct ControlAction {
+    enum Kind { Click, Value, Type } kind;
+    double handle;
+    int selectionType = 1;
+    double value = 0;
+    std::string text;
+};
+
+/* A click toggles the two-state styles between Max and Min. */
+bool toggles(const WSControlState &s) {
+    return s.style == kStyleTogglebutton || s.style == kStyleRadiobutton || s.style == kStyleCheckbox;
+}
+
+void runControlAction(void *data) {
+    std::unique_ptr<ControlAction> a(static_cast<ControlAction *>(data));
+    GObject *o = handle2gobject(a->handle);
+    if (!o || hoGetClass(o) != UICONTROL_object) return;
+    WSControl *native = get_control_wsd(o);
+    const WSControlState *s = ws_GetControlState(native);
+    /* Hidden or disabled native controls take no input. */
+    if (!s || !s->visible || s->enable != 1) return;
+    ws_SetControlSelectionType(native, a->selectionType);
+    switch (a->kind) {
+    case ControlAction::Click:
+        if (toggles(*s)) set_control_value(o, get_control_value(o) == s->max ? s->min : s->max);
+        break;
+    case ControlAction::Value: set_control_value(o, a->value); break;
+    case ControlAction::Type: {
+        vxArray *text = vxCreateString(a->text.c_str());
+        GO_Set(o, "String", text);
+        vxDestroyArray(text);
+        break;
+    }
+    }
+    if (handle2gobject(a->handle) == o) goControlActivated(o);
+}
+
+Value controlState(const WSControlState &s) {
+    static const std::vector<std::string> fields = {
+        "Serial", "Style", "Min", "Max", "Value", "SliderStep", "String", "ListboxTop", "TooltipString",
+        "Visible", "Enable", "HorizontalAlignment", "FontName", "FontSize", "FontWeight", "FontAngle",
+        "ForegroundColor", "BackgroundColor", "Position", "CData", "SelectionType"};
+    Value v = makeStruct({1, 1}, fields);
+    vxArray *out = v.edit();
+    auto set = [&](const char *name, Value x) { vxSetField(out, 0, name, x.release()); };
+    Value strings = makeCell({1, s.strings.size()});
+    for (size_t k = 0; k < s.strings.size(); ++k) vxSetCell(strings.edit(), k, makeString(s.strings[k]).release());
+    set("Serial", makeScalar(s.serial));
+    set("Style", makeString(control_StyleName(s.style)));
+    set("Min", makeScalar(s.min));
+    set("Max", makeScalar(s.max));
+    set("Value", makeDoubleRow(s.value));
+    set("SliderStep", makeDoubleRow({s.sliderStep[0], s.sliderStep[1]}));
+    set("String", strings);
+    set("ListboxTop", makeScalar(s.listboxTop));
+    set("TooltipString", makeString(s.tooltip));
+    set("Visible", makeScalar(s.visible));
+    set("Enable", makeScalar(s.enable));
+    set("HorizontalAlignment", makeScalar(s.horizontalAlignment));
+    set("FontName", makeString(s.fontName));
+    set("FontSize", makeScalar(s.fontPoints));
+    set("FontWeight", makeScalar(s.fontWeight));
+    set("FontAngle", makeScalar(s.fontAngle));
+    set("ForegroundColor", makeDoubleRow({s.foreground[0], s.foreground[1], s.foreground[2]}));
+    set("BackgroundColor", makeDoubleRow({s.background[0], s.background[1], s.background[2]}));
+    set("Position", makeDoubleRow({static_cast<double>(s.position.left), static_cast<double>(s.position.top),
+                                   static_cast<double>(s.position.right), static_cast<double>(s.position.bottom)}));
+    set("CData", s.cdata ? Value::share(s.cdata) : makeEmpty());
+    set("SelectionType", makeScalar(s.selectionType));
+    return v;
+}
+
+int selectionTypeAt(const BuiltinCall &c, size_t i) {
+    if (c.nargin() <= i) return 1;
+    const std::string type = stringAt(c, i, "the selection type");
+    static const char *const kTypes[] = {"normal", "open", "extend", "alt"};
+    static const int kValues[] = {1, 2, 3, 4};
+    for (int k = 0; k < 4; ++k)
+        if (type == kTypes[k]) return kValues[k];
+    badArgument(c, "the selection type is 'normal', 'open', 'extend' or 'alt'.");
+}
+
+}  // namespace
+
+/* ws_control(h): what the control's native control shows, as a structure
+ * ([] without one).  ws_control(h, 'click', type), ws_control(h, 'value',
+ * v), ws_control(h, 'type', text): a user's click, choice of a slider
+ * position or list entry, or typing into an edit (ended by Return), posted;
+ * each runs the Callback.  ws_control(h, 'scroll', top): the native list
+ * scrolls. */
+void bi_ws_control(BuiltinCall &c) {
+    GObject *o = controlAt(c, 0);
+    if (c.nargin() == 1) {
+        const WSControlState *s = ws_GetControlState(get_control_wsd(o));
+        c.out.push_back(s ? controlState(*s) : makeEmpty());
+        return;
+    }
+    const std::string action = stringAt(c, 1, "the action");
+    auto a = std::make_unique<ControlAction>();
+    a->handle = hoGetHandle(o);
+    if (action == "click") {
+        a->kind = ControlAction::Click;
+        a->selectionType = selectionTypeAt(c, 2);
+    } else if (action == "value") {
+        if (c.nargin() < 3) badArgument(c, "give the value.");
+        a->kind = ControlAction::Value;
+        a->value = scalarAt(c, 2, "the value");
+    } else if (action == "type") {
+        if (c.nargin() < 3) badArgument(c, "give the text.");
+        a->kind = ControlAction::Type;
+        a->text = stringAt(c, 2, "the text");
+    } else if (action == "scroll") {
+        if (c.nargin() < 3) badArgument(c, "give the top line.");
+        ws_ScrollControlList(get_control_wsd(o), scalarAt(c, 2, "the top line"));
+        return;
+    } else {
+        badArgument(c, "the action is 'click', 'value', 'type' or 'scroll'.");
+    }
+    ws_PostEvent(runControlAction, a.release());
 }
 
 }  // namespace kdlang

@@ -1,6 +1,7 @@
 /* Point projection, polyline clipping and decimation, unprojection and
  * CurrentPoint, on the factory 2-D axes whose plot box is known:
  * x 0..1 runs over pixels 73..507, y 0..1 over 374..32. */
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -254,6 +255,40 @@ TEST_F(Projection, CurrentPointOutsideTheBoxUsesTheCameraPlanes) {
     const double *C = get_axis_cameraposition(ax), *T = get_axis_cameratarget(ax);
     EXPECT_NEAR(z[0], C[2], 1e-9);
     EXPECT_NEAR(z[1], T[2], 1e-9);
+}
+
+/* A line of sight perpendicular to the viewing direction never crosses the
+ * camera planes: every coordinate is not a number, none infinite. */
+TEST_F(Projection, CameraFallbackWithoutACrossingIsNaN) {
+    set("View", {-37.5, 30});
+    double px[2], py[2], pz[2];
+    ASSERT_EQ(gs_pixel_to_render_points(ax, 5, 5, kNaN, px, py, pz), 2);
+    const double d[2] = {px[1] - px[0], py[1] - py[0]};
+    ASSERT_NE(d[0], 0);
+    ASSERT_NE(d[1], 0);
+    AxesData *data = axes_data(ax);
+    const double C[3] = {0, 0, 0}, T[3] = {-d[1], d[0], 0};
+    std::copy(C, C + 3, data->cameraPosition);
+    std::copy(T, T + 3, data->cameraTarget);
+    double x[2], y[2], z[2];
+    compute_axis_currentpoint(x, y, z, ax, 5, 5);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(std::isnan(x[i])) << i << ": " << x[i];
+        EXPECT_TRUE(std::isnan(y[i])) << i << ": " << y[i];
+        EXPECT_TRUE(std::isnan(z[i])) << i << ": " << z[i];
+    }
+}
+
+/* A render matrix whose inverse sends the pixel to infinity (q3 = 0). */
+TEST_F(Projection, UnprojectingToInfinityIsNaN) {
+    auto *Minv = const_cast<double *>(get_axis_inverserendertransform(ax));
+    ASSERT_NE(Minv, nullptr);
+    Minv[3] = Minv[7] = Minv[11] = Minv[15] = 0;
+    double x[2], y[2], z[2];
+    ASSERT_EQ(gs_pixel_to_render_points(ax, 290, 203, 0.5, x, y, z), 1);
+    EXPECT_TRUE(std::isnan(x[0])) << x[0];
+    EXPECT_TRUE(std::isnan(y[0])) << y[0];
+    EXPECT_TRUE(std::isnan(z[0])) << z[0];
 }
 
 TEST_F(Projection, EachGetOfCurrentPointIsItsOwnArray) {

@@ -47,13 +47,13 @@ TEST_F(Started, CommandSlotsFilledAsTheTableSays) {
 
 TEST_F(Started, UnavailableCommandSaysSo) {
     for (const vxBuiltinRow &row : kdBuiltinCommands) {
-        if (std::string(row.name) != "uisetcolor") continue;
+        if (std::string(row.name) != "uitoolbar") continue;
         vxArray *out[1] = {nullptr};
         try {
             row.slots[vxSLOT_CALL](0, out, 0, nullptr);
             ADD_FAILURE();
         } catch (const HostError &e) {
-            EXPECT_EQ(e.message(), "The command 'uisetcolor' is not available in this version of the graphics library");
+            EXPECT_EQ(e.message(), "The command 'uitoolbar' is not available in this version of the graphics library");
             EXPECT_EQ(e.identifier(), "VORMEL:Kodavine:NotAvailable");
         }
     }

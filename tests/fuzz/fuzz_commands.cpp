@@ -1,8 +1,9 @@
 /* fuzz_commands.cpp — the command gateway: set, get, reset, delete,
  * ishandle, the tree commands (findobj, copyobj, setappdata, rmappdata,
  * waitfor), the structure commands (handle2struct, struct2handle),
- * contourc, axes, the plot family, figure, text and the surface,
- * image, light, rectangle and patch commands
+ * contourc, axes, the plot family, figure, text, the surface,
+ * image, light, rectangle and patch commands, the interaction commands,
+ * uicontrol, the dialogs and movie
  * called with argument lists built from the fuzz input, on a small live
  * tree, the tree checked after every call.
  *
@@ -24,6 +25,7 @@
 #include "lang/interpreter.h"
 #include "lang/kdlang.h"
 #include "ut/ut_alloc.h"
+#include "ws.h"
 
 namespace {
 
@@ -51,6 +53,16 @@ const Command kCommands[] = {
     /* surfaces, images, lights, rectangles and patches */
     {"surface", kdSurface},   {"image", kdImage},       {"light", kdLight},     {"rectangle", kdRectangle},
     {"patch", kdPatch},       {"fill", kdFill},         {"fill3", kdFill3},
+    /* the interaction commands: with nothing scripted their loops end as
+     * a Ctrl-C would */
+    {"dragrect", kdDragrect}, {"hittest", kdHittest},   {"rbbox", kdRbbox},
+    {"gs_get_buttonmotion", kdGsGetButtonmotion},       {"waitforbuttonpress", kdWaitforbuttonpress},
+    {"selectmoveresize", kdSelectmoveresize},
+    /* user-interface objects */
+    {"uicontrol", kdUicontrol},
+    /* dialogs (no answers scripted: each is cancelled) and movie */
+    {"uigetfile", kdUigetfile}, {"uiputfile", kdUiputfile}, {"uigetdir", kdUigetdir},
+    {"uisetcolor", kdUisetcolor}, {"uisetfont", kdUisetfont}, {"trmginput", kdTrmginput}, {"movie", kdMovie},
     /* menus */
     {"uimenu", kdUimenu},     {"uimenufcn", kdUimenufcn}, {"uicontextmenu", kdUicontextmenu},
 };
@@ -195,6 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     shell.setStepBudget(2000);
 
     kdfuzz::forgetHandles();
+    kdfuzz::restartClock();
     std::vector<GObject *> tree = kdfuzz::makeTree();
     if (g_names.empty()) collectNames(tree);
     g_handles.clear();
@@ -212,6 +225,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         try {
             std::vector<const vxArray *> args;
             if (c.fcn == kdfuzz::kdfuzz_object) args.push_back(vxCreateString(className(in)));
+            if (c.fcn == kdDragrect || c.fcn == kdRbbox || c.fcn == kdGsGetButtonmotion ||
+                c.fcn == kdSelectmoveresize) { /* the user lets go somewhere, or presses Ctrl-C */
+                if (in.flip()) {
+                    vxArray *release = kdfuzz::array(in);
+                    ws_PushAnswer("drag", release);
+                    ws_PushAnswer("rubberband", release);
+                }
+            }
             if (c.fcn == struct2handle && in.below(4)) { /* mostly a tree and a parent */
                 args.push_back(savedTree(in));
                 args.push_back(vxCreateDoubleScalar(handleOf(in)));
@@ -227,6 +248,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             trace(c.name, failAt, e.message().c_str());
         }
         utx::failAllocation(0);
+        ws_ClearAnswers();
+        utSetInterruptPending(false);
         kdfuzz::checkTree();
     }
     kdfuzz::clearTree();

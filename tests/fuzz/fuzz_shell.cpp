@@ -7,8 +7,9 @@
  * finding.  Scripts reach the library through its commands and through
  * kdfuzz_object, which makes an object of any class the way a creation
  * command will; the tree is checked after every run.  A first line
- * "%oom N" makes the run's Nth allocation fail.  pause does not sleep and
- * imwrite writes nothing, so a run costs only its computation.
+ * "%oom N" makes the run's Nth allocation fail.  pause does not sleep,
+ * imwrite writes nothing and movies wait on the case's own clock (which
+ * ws_clock only reads), so a run costs only its computation.
  */
 #include <cstdio>
 #include <string>
@@ -37,6 +38,9 @@ uint64_t failingAllocation(const std::string &code) {
 
 void no_pause(int, vxArray *[], int, const vxArray *[]) {}
 
+/* ws_clock answers the case's clock and replaces nothing. */
+void case_clock(int, vxArray *plhs[], int, const vxArray *[]) { plhs[0] = vxCreateDoubleScalar(ws_ClockSeconds()); }
+
 void no_imwrite(int, vxArray *[], int, const vxArray *[]) {
     vxErrMsgIdAndTxt("kd:fuzz", "imwrite writes no file while fuzzing");
 }
@@ -49,6 +53,7 @@ void start() {
     inRegisterCommand("kdfuzz_object", kdfuzz::kdfuzz_object);
     inRegisterCommand("pause", no_pause);
     inRegisterCommand("imwrite", no_imwrite);
+    inRegisterCommand("ws_clock", case_clock);
     utx::setLargestAllocation(kLargestArray);
 }
 
@@ -61,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string code(reinterpret_cast<const char *>(data), size);
     std::string out;
     kdfuzz::forgetHandles();
+    kdfuzz::restartClock();
     {
         kdlang::Shell shell;
         auto keep = [&out](std::string_view s) { /* keeps memory flat */

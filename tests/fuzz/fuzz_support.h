@@ -29,6 +29,7 @@
 #include "interp.h"
 #include "ut.h"
 #include "vx.h"
+#include "ws.h"
 #include "zo.h"
 
 namespace kdfuzz {
@@ -401,6 +402,31 @@ inline void resetRoot() {
     } catch (const HostError &) {
     }
     inSetMaxFrameCount(kShellRecursionLimit); /* the factory value is the interpreter's largest */
+}
+
+/* The case's own clock for what paces itself (movie): sleeping on it costs
+ * nothing, and a case that keeps waiting on or reading it is stopped by the
+ * user's interrupt, so that a long movie cannot hold the fuzzer. */
+struct CaseClock {
+    static inline double time = 0;
+    static inline unsigned reads = 0;
+    static void charge() { /* past the budget every look interrupts again */
+        if (++reads >= 20000) utSetInterruptPending(true);
+    }
+    static double now() {
+        charge();
+        return time;
+    }
+    static void sleep(double seconds) {
+        charge();
+        time += seconds;
+    }
+};
+/* At the start of each case. */
+inline void restartClock() {
+    CaseClock::reads = 0;
+    utSetInterruptPending(false);
+    ws_SetClock({CaseClock::now, CaseClock::sleep});
 }
 
 }  // namespace kdfuzz

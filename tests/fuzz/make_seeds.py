@@ -113,7 +113,10 @@ LINE, PLOT, PLOT3, LOGLOG, SEMILOGX, SEMILOGY = range(15, 21)
 FIGURE = 21
 TEXT = 22
 SURFACE, IMAGE, LIGHT, RECTANGLE, PATCH, FILL, FILL3 = range(23, 30)
-UIMENU, UIMENUFCN, UICONTEXTMENU = range(30, 33)
+DRAGRECT, HITTEST, RBBOX, BUTTONMOTION, WAITFORBUTTONPRESS, SELECTMOVERESIZE = range(30, 36)
+UICONTROL = 36
+UIGETFILE, UIPUTFILE, UIGETDIR, UISETCOLOR, UISETFONT, TRMGINPUT, MOVIE = range(37, 44)
+UIMENU, UIMENUFCN, UICONTEXTMENU = range(44, 47)
 CLASSES_OF_CREATE = ["", "root", "figure", "axes", "line", "text", "patch", "surface", "image", "light",
                      "rectangle", "uicontrol", "uimenu", "uicontextmenu", "uitoolbar", "uipushtool",
                      "uitoggletool", "fig", "li"]
@@ -126,6 +129,13 @@ def call(command, nlhs, *args):
 def failing(command, nlhs, allocation, *args):
     """A call whose allocation-th allocation fails."""
     return bytes([command, 240 + nlhs, allocation - 1, len(args)]) + b"".join(args)
+
+
+def loop_call(command, nlhs, release, *args):
+    """An interaction command whose loop ends at the release point (an
+    [x y] in the figure's pixels), or with Ctrl-C when there is none."""
+    answer = bytes([1]) + matrix(release) if release else bytes([0])
+    return bytes([command, nlhs, len(args)]) + answer + b"".join(args)
 
 
 def create(cls, *args):
@@ -148,6 +158,36 @@ def value(data):
 def free_text(t):
     """A char array made by vxCreateString from text of the input's own."""
     return bytes([2, 1, 1, 1, 0, 0, len(t)]) + t.encode()
+
+
+def cell_of(rows, cols, *elements):
+    """A cell array (kdfuzz::array), every element given."""
+    return bytes([CLASSES.index("cell"), 1, rows, cols]) + b"".join(bytes([1]) + e for e in elements)
+
+
+def struct_of(fields, *values):
+    """A 1x1 structure (kdfuzz::array) with free-text field names."""
+    out = bytes([CLASSES.index("struct"), 1, 1, 1, len(fields)])
+    out += b"".join(bytes([0, len(f)]) + f.encode() for f in fields)
+    return out + b"".join(bytes([1]) + v for v in values)
+
+
+def raw_number(x):
+    return bytes([224]) + struct.pack(">d", x)
+
+
+def movie_frame():
+    """A MovieFrame: 2x2 uint8 cdata indexing a 2-row colormap."""
+    return struct_of(["cdata", "colormap"], matrix([0, 1, 1, 0], rows=2, cls="uint8"),
+                     matrix([0, 1, 0, 1, 0, 0], rows=2))
+
+
+def old_movie_column():
+    """A packed column of a 1x1 frame: 389 rows, W = H = 1, B = 1, E = 0."""
+    values = [number(1), number(1), number(0), raw_number(struct.unpack("<d", struct.pack("<ii", 0, 1))[0])]
+    values += [number(0)] * (389 - 4)
+    # 389 rows: a long dimension is 300 plus a 32-bit count (kdfuzz::array)
+    return bytes([CLASSES.index("double"), 1, 250, 0, 0, 0, 89, 1, 1]) + b"".join(values)
 
 
 def pick(k):
@@ -260,6 +300,52 @@ seeds = {
                          value(matrix([2, 2, 2], rows=3)), value(matrix([1, 2, 3], rows=3))),
     "rectangle": call(RECTANGLE, 1, value(free_text("Curvature")), value(matrix([0.5, 1])),
                       value(text_array("Parent")), handle(2)),
+    "dragrect": loop_call(DRAGRECT, 1, [30, 20], value(matrix([10, 10, 20, 20])))
+    + loop_call(DRAGRECT, 2, [-50, 400], value(matrix([1, 2, 3])))
+    + loop_call(DRAGRECT, 1, [40, 40], value(matrix([1, 2, 3, 4, 5, 6, 7, 8], rows=2)), value(matrix([5])))
+    + loop_call(DRAGRECT, 1, None, value(matrix([10, 10, 20, 20]))),
+    "hittest": call(HITTEST, 1) + call(HITTEST, 1, handle(1)) + call(HITTEST, 1, handle(1), value(matrix([10, 20])))
+    + call(HITTEST, 1, handle(2)) + call(HITTEST, 1, handle(1), value(matrix([1, 2, 3]))),
+    "rbbox": loop_call(RBBOX, 1, [30, 40]) + loop_call(RBBOX, 1, [5, 5], value(matrix([1, 2, 3, 4])))
+    + loop_call(RBBOX, 1, [60, 10], value(matrix([1, 2, 3, 4])), value(matrix([1, 2])), value(matrix([2])), handle(1))
+    + loop_call(RBBOX, 1, None, value(empty()))
+    + loop_call(RBBOX, 1, [1, 1], value(matrix([1, 2, 3, 4])), value(matrix([1, 2, 3]))),
+    "buttonmotion_wait": loop_call(BUTTONMOTION, 0, [3, 3]) + call(WAITFORBUTTONPRESS, 1)
+    + call(WAITFORBUTTONPRESS, 1, handle(1)),
+    "selectmoveresize": loop_call(SELECTMOVERESIZE, 1, None)
+    + call(SET, 0, handle(1), value(free_text("CurrentObject")), handle(2))
+    + loop_call(SELECTMOVERESIZE, 1, [90, 90], value(matrix([5])), value(matrix([5])))
+    + call(SET, 0, handle(1), value(free_text("SelectionType")), value(free_text("alt")))
+    + loop_call(SELECTMOVERESIZE, 1, [50, 30])
+    + call(SET, 0, handle(1), value(free_text("CurrentObject")), handle(1)) + loop_call(SELECTMOVERESIZE, 1, [200, 200]),
+    "uicontrol_styles": call(UICONTROL, 1, handle(1), value(free_text("Style")), value(free_text("listbox")),
+                             value(free_text("String")), value(free_text("a|b|c")), value(free_text("Max")), matrix([3]))
+    + call(UICONTROL, 1, value(free_text("Style")), value(free_text("slider")), value(free_text("Value")), matrix([2])),
+    "uicontrol_set": call(UICONTROL, 1, value(free_text("Style")), value(free_text("popupmenu")))
+    + call(SET, 0, handle(12), value(free_text("String")), value(free_text("x|y")))
+    + call(GET, 1, handle(12), value(free_text("Extent"))),
+    "uicontrol_errors": call(UICONTROL, 1, value(free_text("x"))) + call(UICONTROL, 1, handle(2))
+    + call(UICONTROL, 1, value(free_text("SliderStep")), value(matrix([1.5, 0.1]))),
+    "uigetfile_forms": call(UIGETFILE, 1, value(free_text("c:/data/*.txt")))
+    + call(UIGETFILE, 2, value(cell_of(2, 2, text_array("r"), text_array("g"), text_array("b"), text_array("k"))),
+           value(free_text("Pick")), value(matrix([10])), value(matrix([20])))
+    + call(UIGETFILE, 1, value(free_text("*.m")), value(free_text("t")), value(free_text("a/b.m")),
+           value(matrix([float("nan")])), value(matrix([1e10]))),
+    "uiputfile_outputs": call(UIPUTFILE, 2, value(free_text("out.fig")), value(free_text("Save")),
+                              value(free_text("/tmp/x.fig"))),
+    "uigetdir": call(UIGETDIR, 1, value(free_text("/tmp")), value(free_text("Where"))) + call(UIGETDIR, 1),
+    "uisetcolor_forms": call(UISETCOLOR, 1) + call(UISETCOLOR, 1, handle(3)) + call(UISETCOLOR, 1, handle(2))
+    + call(UISETCOLOR, 1, value(matrix([1, 0, 0])), value(free_text("t"))) + call(UISETCOLOR, 1, handle(8)),
+    "uisetfont_forms": call(UISETFONT, 1) + call(UISETFONT, 1, handle(2)) + call(UISETFONT, 1, handle(4))
+    + call(UISETFONT, 1, value(struct_of(["FontSize", "FontWeight"], matrix([20]), text_array("on")))),
+    "trmginput": call(TRMGINPUT, 0),
+    "movie_struct": call(MOVIE, 0, handle(1), value(movie_frame()), value(matrix([-2, 1, 1])), value(matrix([12])))
+    + call(MOVIE, 0, value(movie_frame())),
+    "movie_old": call(MOVIE, 0, handle(1), value(old_movie_column()), value(matrix([2])), value(matrix([5]))),
+    "movie_errors": call(MOVIE, 0, handle(2), value(movie_frame()), value(matrix([1, float("nan")])))
+    + call(MOVIE, 0, handle(1), value(movie_frame()), value(matrix([1])), value(matrix([0])))
+    + call(MOVIE, 0, handle(3), value(movie_frame())),
+    "movie_forever": call(MOVIE, 0, handle(1), value(movie_frame()), value(matrix([1e9])), value(matrix([1e-6]))),
     "uimenu_label": call(UIMENU, 1, handle(1), value(free_text("Label")), value(free_text("Save && E&xit")),
                          value(free_text("Accelerator")), value(free_text("s"))),
     "uimenu_position": call(UIMENU, 1, value(free_text("Position")), value(matrix([0]))),
