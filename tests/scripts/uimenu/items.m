@@ -114,6 +114,21 @@ check('items-7 arrived', {ws_menu(g).Label}, {'Options'});
 close(f);
 close(g);
 
+% items-8: a made menu holds its ForegroundColor as a fixed colour of the
+% window, follows a new colour, and gives it back when it goes.
+h = figure('MenuBar', 'none');
+drawnow;
+base = ws_window(h).FixedColors;
+m = uimenu(h, 'Label', 'coloured', 'ForegroundColor', [1 0 0]);
+check('items-8 not before it is made', ws_window(h).FixedColors, base);
+drawnow;
+check('items-8 held', ws_window(h).FixedColors, [base; 1 0 0]);
+set(m, 'ForegroundColor', [0 1 0]);
+check('items-8 replaced', ws_window(h).FixedColors, [base; 0 1 0]);
+delete(m);
+check('items-8 given back', ws_window(h).FixedColors, base);
+close(h);
+
 function on_click(menu, ~)
     set(0, 'UserData', [get(0, 'UserData') {['click ' get(menu, 'Label')]}]);
     fig = get(menu, 'Parent');
