@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "bridge/zo_bridge.h"
 #include "core/callbacks.h"
@@ -119,8 +120,13 @@ void menu_Reorder(GObject *menu, bool keepNative) {
         zoiInsertAfterSibling(link, head); /* on top: last in menu order */
         if (request == k + 1) d->position = -1;
     }
-    if (d->position == -1 && !keepNative)
-        for (GObject *sibling = first_menu_child(parent); sibling; sibling = get_next_menu(sibling))
+    if (d->position != -1 || keepNative) return;
+    /* by handle: realising one may reorder another */
+    std::vector<double> siblings;
+    for (GObject *sibling = first_menu_child(parent); sibling; sibling = get_next_menu(sibling))
+        siblings.push_back(hoGetHandle(sibling));
+    for (double h : siblings)
+        if (GObject *sibling = handle2gobject(h); is_uimenu(sibling) && ggo_parent(sibling) == parent)
             menu_Realize(sibling);
 }
 
