@@ -18,7 +18,6 @@
 #include "figure/child_walk.h"
 #include "axes/axes_services.h"
 #include "axes/render_data.h"
-#include "figure/drawing_pending.h"
 #include "figure/figure_paint_services.h"
 #include "figure/figure_services.h"
 #include "render/painters.h"

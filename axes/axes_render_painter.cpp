@@ -23,7 +23,6 @@
 #include "axes/axes_services.h"
 #include "axes/render_data.h"
 #include "axes/tick_layout.h"
-#include "figure/drawing_pending.h"
 #include "figure/figure_paint_services.h"
 #include "figure/figure_services.h"
 #include "render/painters.h"

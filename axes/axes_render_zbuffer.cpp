@@ -14,7 +14,6 @@
 #include "axes/axes_services.h"
 #include "axes/render_data.h"
 #include "axes/tick_layout.h"
-#include "figure/drawing_pending.h"
 #include "plotobj/light_data.h"
 #include "figure/figure_services.h"
 #include "render/lighting.h"

@@ -18,8 +18,6 @@ constexpr CoreMessage kMessages[] = {
     /* RootOnlyOne */ {"", "There can BE only ONE root object"},
     /* RootHandleAssignment */ {"", "Root handle assignment failed"},
     /* BuiltinRegistrationFailed */ {"", "KD Built-in Function Registration Failed"},
-    /* CommandNotAvailable */
-    {"VORMEL:Kodavine:NotAvailable", "The command '%s' is not available in this version of the graphics library"},
 };
 static_assert(sizeof kMessages / sizeof kMessages[0] == static_cast<int>(CoreMsg::Count),
               "kMessages must have one row per CoreMsg");

@@ -24,7 +24,6 @@ enum class CoreMsg : int {
     RootHandleAssignment,
     /* start-up */
     BuiltinRegistrationFailed,
-    CommandNotAvailable,
     Count
 };
 

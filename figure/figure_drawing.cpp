@@ -24,7 +24,6 @@
 #include "figure/child_walk.h"
 #include "figure/figure_internal.h"
 #include "figure/figure_messages.h"
-#include "figure/drawing_pending.h"
 #include "figure/figure_paint_services.h"
 #include "figure/figure_render_services.h"
 #include "figure/figure_services.h"

@@ -28,7 +28,6 @@
 #include "core/units.h"
 #include "figure/child_walk.h"
 #include "axes/render_data.h"
-#include "figure/drawing_pending.h"
 #include "figure/figure_drawing.h"
 #include "figure/figure_internal.h"
 #include "figure/figure_record.h"
@@ -305,7 +304,7 @@ void figure_ButtonUp(WindowPtr w, WMEvent *e) {
         goCallInternalCallback(menu, get_uicontextmenu_Callback(menu), "Callback", figure_ButtonUpState, q,
                                figure_ButtonUpFree);
         /* shown only when the menu and its figure outlived the callback */
-        if (liveFigure(handle) && liveObject(menuHandle) == menu) ws_ShowContextMenu(w, menu, get_event_point(e));
+        if (liveFigure(handle) && liveObject(menuHandle) == menu) figure_ShowContextMenu(menu, get_event_point(e));
         return;
     }
     sgo_uicontextmenu(pressed, -1.0);

@@ -60,6 +60,8 @@ void InitializeFigureRenderEngine(GObject *figure);
 void menu_Realize(GObject *menu);
 void menu_Unrealize(GObject *menu);
 void contextmenu_Realize(GObject *menu);
+/* A context menu shown at a point of the screen (as window events give it). */
+void figure_ShowContextMenu(GObject *menu, Point screen);
 void realize_control_wsd(GObject *control);
 void destroy_control_wsd(GObject *control);
 void control_RefreshCData(GObject *control);

@@ -129,6 +129,8 @@ constexpr CoreMessage kMessages[] = {
     {"", "Windows system resources exhausted -- Windows may crash!\nYou can reclaim system resources by closing any "
          "open applications.\nAdditionally, we recommend you save your data and restart VORMEL.\nFor more "
          "information, please see 'Known Software and Documentation Problems'"},
+    /* MenuPositionInvalid */ {"", "Invalid uimenu position - not rendering"},
+    /* UimenufcnNotFigure */ {"", "first argument must be a figure handle"},
 };
 static_assert(sizeof kMessages / sizeof kMessages[0] == static_cast<int>(FigureMsg::Count),
               "kMessages must have one row per FigureMsg");
@@ -144,3 +146,5 @@ const char *const kNextPlotNewText =
     "information";
 const char *const kCurrentMenuId = "VORMEL:Kodavine:SupersededProperty:CurrentMenu";
 const char *const kCurrentMenuText = "%s %s has been superseded by the function gcbo,\nand will be removed in a future release.";
+const char *const kMenuBackgroundColorId = "VORMEL:Kodavine:NonfunctionalProperty:BackgroundColor";
+const char *const kMenuBackgroundColorText = "%s %s is non-functional, and will be removed in a future release.";

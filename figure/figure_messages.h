@@ -133,6 +133,9 @@ enum class FigureMsg : int {
     /* toolbars and tools */
     InvalidParentHandle,
     ToolbarResourcesExhausted,
+    /* menus */
+    MenuPositionInvalid,
+    UimenufcnNotFigure,
     Count
 };
 
@@ -143,6 +146,8 @@ extern const char *const kNextPlotNewId;
 extern const char *const kNextPlotNewText;
 extern const char *const kCurrentMenuId;
 extern const char *const kCurrentMenuText;
+extern const char *const kMenuBackgroundColorId;
+extern const char *const kMenuBackgroundColorText;
 
 template <typename... Args>
 [[noreturn]] inline void figError(FigureMsg m, Args... args) {

@@ -200,6 +200,24 @@ void FigureHandlePaletteChange(GObject *figure);
 void gf_DestroyWindow(GObject *figure);
 void gf_FreeDisplayRecord(GObject *figure);
 
+/* ------------------------------------------------------------- menus */
+
+struct WSMenu;
+/* The label as shown, the Label as set, and the mnemonic (a space for
+ * none). */
+const char *get_menu_label(GObject *menu);
+const char *get_real_menu_label(GObject *menu);
+char get_menu_mnemonic(GObject *menu);
+/* The next uimenu in menu order among the menu's siblings, or null. */
+GObject *get_next_menu(GObject *menu);
+/* The menu's native item (null for none); storing one makes the menu's
+ * record when it has none. */
+WSMenu *get_menu_wsd(GObject *menu);
+void set_menu_wsd(GObject *menu, WSMenu *native);
+/* A click on a menu item: its Callback runs, then pending updates. */
+void goMenuActivated(GObject *menu);
+MCallback get_uicontextmenu_Callback(GObject *menu);
+
 /* ----------------------------------------- window listeners, update pass */
 
 void gf_SyncWindowPosition(GObject *figure);

@@ -19,7 +19,6 @@
 #include "core/units.h"
 #include "core/value_conversion.h"
 #include "figure/figure_messages.h"
-#include "figure/drawing_pending.h"
 #include "figure/figure_services.h"
 #include "figure/movie_frames.h"
 #include "sv.h"

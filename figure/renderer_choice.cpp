@@ -20,7 +20,6 @@
 #include "core/redraw.h"
 #include "core/value_records.h"
 #include "figure/child_walk.h"
-#include "figure/drawing_pending.h"
 #include "figure/figure_messages.h"
 #include "figure/figure_internal.h"
 #include "figure/figure_paint_services.h"

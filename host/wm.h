@@ -793,6 +793,10 @@ void wm_SetWindowStyle(WindowPtr w, int style);
 int wm_GetWindowStyle(WindowPtr w);
 void wm_SetFixedMenuBar(WindowPtr w, int on);
 int wm_GetFixedMenuBar(WindowPtr w);
+/* A request of the window's own menus (uimenufcn); headless, the window
+ * keeps the last one. */
+void wm_UIMenuFcn(WindowPtr w, const char *command);
+const char *wm_GetUIMenuFcn(WindowPtr w);
 /* Resize processing: while skipped, wm_ResizeFcn does nothing.  Returns
  * the previous setting. */
 int wm_SkipResize(WindowPtr w, int on);

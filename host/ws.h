@@ -265,6 +265,85 @@ bool ws_GetTextEdit(WindowPtr w, const char **string, Rect *bounds);
  * string) or cancel (null). */
 void ws_PostTextEditKeys(WindowPtr w, const char *keys);
 void ws_PostTextEditEnd(WindowPtr w, bool commit);
+/* ---------------------------------------------------------- native menus */
+
+/* The native items of figure menu bars and of context menus.  Headless, an
+ * item is a record of what a user would see (its label as shown, mnemonic,
+ * accelerator, checks, colour) and of its place among its siblings, so
+ * that tests can read it.  The library's menus are opaque objects here: the
+ * window system learns about them through the callbacks the library
+ * installs once, and never keeps an object it was not told about. */
+struct WSMenu {
+    void *object = nullptr;   /* the library's menu (compared, never read) */
+    double id = 0;            /* the menu's handle, for clicks */
+    WSMenu *parent = nullptr; /* null: an item of a menu bar or a popup's root */
+    WindowPtr window = nullptr; /* the menu bar's window (top-level items) */
+    std::string label;
+    char mnemonic = ' ';      /* a space for none */
+    char accelerator = 0;     /* 0 for none */
+    bool checked = false, enabled = true, separator = false, visible = true;
+    double color[3] = {0, 0, 0};
+    std::vector<WSMenu *> items; /* in menu order */
+};
+struct WSMenuInfo {
+    double id;
+    const char *label; /* valid until the callback is called again */
+    char mnemonic;
+    char accelerator;
+    bool checked, enabled, separator, visible;
+    double color[3];
+};
+struct WSMenuCallbacks {
+    void (*describe)(void *menu, WSMenuInfo *info);
+    /* The library's record of the native item (null: it went). */
+    void (*setNative)(void *menu, WSMenu *item);
+    /* The figure window of a menu's parent when the parent is a figure,
+     * else null. */
+    WindowPtr (*barWindow)(void *parent);
+    /* The first uimenu child in menu order, and the next sibling in menu
+     * order (null for none). */
+    void *(*firstItem)(void *menu);
+    void *(*nextItem)(void *menu);
+    /* A click on the item of the menu of handle id. */
+    void (*activate)(double id);
+};
+void ws_SetMenuCallbacks(const WSMenuCallbacks &callbacks);
+
+/* Makes the menu's native item under its parent (a figure: the window's
+ * menu bar; a menu: its native item), before the native item of the next
+ * menu in menu order that has one, and tells the library (setNative).
+ * Nothing when the parent has no place for it. */
+void ws_AddMenu(void *menu, void *parent);
+/* Removes the menu's native item and what is left below it. */
+void ws_RemoveMenu(void *menu);
+void ws_ChangeMenuColor(void *menu); /* the colour is described again */
+void ws_SetMenuSensitive(void *menu, int on);
+void ws_SetMenuAccelerator(void *menu, char accelerator);
+void ws_SetMenuSeparator(void *menu, int on);
+void ws_SetMenuLabel(void *menu, const char *label);
+void ws_SetMenuChecked(void *menu, int on);
+void ws_SetMenuVisible(void *menu, int on);
+/* The menu's native item, or null. */
+const WSMenu *ws_GetMenuItem(void *menu);
+/* The native items of a window's menu bar, in order. */
+const std::vector<WSMenu *> &ws_GetMenuBar(WindowPtr w);
+
+/* Shows a context menu at a screen point: its popup is built from the
+ * menu's items as they are now and stays up until one of its items is
+ * clicked or another context menu is shown. */
+void ws_ShowContextMenu(void *menu, int16_t h, int16_t v);
+/* The popup up now (null for none): its root stands for the context menu,
+ * its items are the menu's; where it was shown, and how many popups have
+ * been shown so far. */
+const WSMenu *ws_GetContextMenu(Point *where);
+int ws_ContextMenuCount();
+
+/* Posts a click on the item of the menu of handle id; it runs when events
+ * are processed, on the menu bar item or the item of the popup up then,
+ * and only when that item and the items above it are enabled and visible.
+ * Returns whether such an item is there now. */
+bool ws_PostMenuClick(double id);
+
 /* ------------------------------------------------ accessors of window events */
 
 /* What a figure window installs as its event accessors; a null event

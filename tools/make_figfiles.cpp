@@ -4,6 +4,7 @@
  * built-in menu bar or toolbar is made of, in the form struct2handle
  * reads.  Run by the build. */
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,6 +27,7 @@ struct Item {
     const char *tooltip = nullptr;
     bool separator = false;
     Icon icon = Icon::None;
+    const char *label = nullptr; /* menus */
 };
 
 /* The colour of pixel (r, c) of an icon; false where the toolbar shows
@@ -83,6 +85,7 @@ vxArray *icon(Icon kind) {
 vxArray *properties(const Item &item) {
     std::vector<const char *> names = {"Tag", "HandleVisibility", "Serializable"};
     if (item.tooltip) names.insert(names.end(), {"TooltipString", "Separator", "CData"});
+    if (item.label) names.push_back("Label");
     vxArray *p = vxCreateStructMatrix(1, 1, static_cast<int>(names.size()), names.data());
     vxSetField(p, 0, "Tag", vxCreateString(item.tag));
     vxSetField(p, 0, "HandleVisibility", vxCreateString("off"));
@@ -92,6 +95,7 @@ vxArray *properties(const Item &item) {
         vxSetField(p, 0, "Separator", vxCreateString(item.separator ? "on" : "off"));
         vxSetField(p, 0, "CData", icon(item.icon));
     }
+    if (item.label) vxSetField(p, 0, "Label", vxCreateString(item.label));
     return p;
 }
 
@@ -107,6 +111,14 @@ vxArray *objects(const std::vector<Item> &items, double &nextHandle) {
         vxSetField(s, i, "special", vxCreateDoubleMatrix(0, 0, vxREAL));
     }
     return s;
+}
+
+/* The objects a file makes at its top level are made from the last to the
+ * first, so the first ends on top of its parent's child list: menus are
+ * listed here in menu order, oldest first, and written the other way. */
+std::vector<Item> top_level_order(std::vector<Item> items) {
+    std::reverse(items.begin(), items.end());
+    return items;
 }
 
 bool write(const std::string &path, const std::vector<Item> &items) {
@@ -128,10 +140,12 @@ int main(int argc, char **argv) {
         return 2;
     }
     const std::string folder = argv[1];
+    /* Each figure makes these, so they stay few: the top-level entries. */
+    auto menu = [](const char *tag, const char *label) { return Item{.type = "uimenu", .tag = tag, .children = {}, .label = label}; };
     const std::vector<Item> menus = {
-        {"uimenu", "figMenuFile", {}},   {"uimenu", "figMenuEdit", {}},   {"uimenu", "figMenuView", {}},
-        {"uimenu", "figMenuInsert", {}}, {"uimenu", "figMenuTools", {}},  {"uimenu", "figMenuWindow", {}},
-        {"uimenu", "figMenuHelp", {}},
+        menu("figMenuFile", "&File"),     menu("figMenuEdit", "&Edit"),   menu("figMenuView", "&View"),
+        menu("figMenuInsert", "&Insert"), menu("figMenuTools", "&Tools"), menu("figMenuWindow", "&Window"),
+        menu("figMenuHelp", "&Help"),
     };
     const std::vector<Item> toolbar = {
         {"uitoolbar",
@@ -145,6 +159,6 @@ int main(int argc, char **argv) {
           {"uitoggletool", "Exploration.ZoomOut", {}, "Zoom Out", false, Icon::ZoomOut},
           {"uitoggletool", "Exploration.Rotate", {}, "Rotate 3D", false, Icon::Rotate}}},
     };
-    const bool ok = write(folder + "/FigureMenuBar.fig", menus) && write(folder + "/FigureToolBar.fig", toolbar);
+    const bool ok = write(folder + "/FigureMenuBar.fig", top_level_order(menus)) && write(folder + "/FigureToolBar.fig", toolbar);
     return ok ? 0 : 1;
 }

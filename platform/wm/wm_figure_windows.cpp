@@ -27,6 +27,7 @@ struct WMNativeWindow {
     int backingStore = 1;
     int style = 0;
     int fixedMenuBar = 0;
+    std::string menuCommand; /* the last wm_UIMenuFcn request */
     int skipResize = 0;
     int resizeCalls = 0;
     bool exposePending = false;
@@ -237,6 +238,11 @@ KD_WM_SWITCH(wm_SetWindowBackingStore, wm_GetWindowBackingStore, backingStore)
 KD_WM_SWITCH(wm_SetWindowStyle, wm_GetWindowStyle, style)
 KD_WM_SWITCH(wm_SetFixedMenuBar, wm_GetFixedMenuBar, fixedMenuBar)
 #undef KD_WM_SWITCH
+
+void wm_UIMenuFcn(WindowPtr w, const char *command) {
+    if (w && w->native) w->native->menuCommand = command ? command : "";
+}
+const char *wm_GetUIMenuFcn(WindowPtr w) { return w && w->native ? w->native->menuCommand.c_str() : ""; }
 
 int wm_SkipResize(WindowPtr w, int on) {
     if (!w || !w->native) return 0;

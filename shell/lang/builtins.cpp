@@ -110,6 +110,7 @@ constexpr BuiltinEntry kBuiltins[] = {
     {"ws_edit_text", bi_ws_edit_text, 1, 1, 1},
     {"ws_expose", bi_ws_expose, 1, 1, 0},
     {"ws_key", bi_ws_key, 2, 4, 0},
+    {"ws_menu", bi_ws_menu, 1, 2, 1},
     {"ws_motion", bi_ws_motion, 2, 2, 0},
     {"ws_pending", bi_ws_pending, 0, 0, 1},
     {"ws_resize", bi_ws_resize, 2, 2, 0},

@@ -67,6 +67,7 @@ KD_BUILTIN(ws_tool);
 KD_BUILTIN(exit);
 /* dialogs, blits and the clock of the window system (builtins_dialogs.cpp) */
 KD_BUILTIN(ws_dialog); KD_BUILTIN(ws_blits); KD_BUILTIN(ws_clock);
+KD_BUILTIN(ws_menu); /* builtins_events.cpp */
 #undef KD_BUILTIN
 
 }  // namespace kdlang

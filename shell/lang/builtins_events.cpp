@@ -269,6 +269,65 @@ void bi_ws_edit_text(BuiltinCall &c) {
     c.out.push_back(makeString(ws_GetTextEdit(w, &text, nullptr) && text ? text : ""));
 }
 
+/* ws_menu(item): a click on a uimenu item, posted; answers whether the
+ * item is shown and can be clicked now.  ws_menu(fig): the items of the
+ * figure's native menu bar; ws_menu('context'): the context menu up now;
+ * ws_menu(fig, 'command'): the last uimenufcn request of the window. */
+namespace {
+
+Value menu_items(const std::vector<WSMenu *> &items) {
+    static const std::vector<std::string> fields = {"Label",   "Mnemonic", "Accelerator", "Checked", "Enable",
+                                                    "Separator", "Visible", "Color",       "Handle",  "Items"};
+    Value s = makeStruct({1, items.size()}, fields);
+    vxArray *out = s.edit();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const WSMenu &m = *items[i];
+        auto set = [&](const char *name, Value v) { vxSetField(out, i, name, v.release()); };
+        set("Label", makeString(m.label));
+        set("Mnemonic", makeString(m.mnemonic == ' ' ? "" : std::string(1, m.mnemonic)));
+        set("Accelerator", makeString(m.accelerator ? std::string(1, m.accelerator) : ""));
+        set("Checked", makeBool(m.checked));
+        set("Enable", makeBool(m.enabled));
+        set("Separator", makeBool(m.separator));
+        set("Visible", makeBool(m.visible));
+        set("Color", makeDoubleRow({m.color[0], m.color[1], m.color[2]}));
+        set("Handle", makeScalar(m.id));
+        set("Items", menu_items(m.items));
+    }
+    return s;
+}
+
+}  // namespace
+
+void bi_ws_menu(BuiltinCall &c) {
+    const vxArray *a = c.arg(0);
+    if (vxIsChar(a)) {
+        if (stringOf(a) != "context") badArgument(c, "the first argument must be a handle or 'context'.");
+        Point where;
+        const WSMenu *popup = ws_GetContextMenu(&where);
+        Value s = makeStruct({1, 1}, {"Handle", "Point", "Shown", "Items"});
+        vxArray *out = s.edit();
+        vxSetField(out, 0, "Handle", (popup ? makeScalar(popup->id) : makeEmpty()).release());
+        vxSetField(out, 0, "Point", makeDoubleRow({static_cast<double>(where.h), static_cast<double>(where.v)}).release());
+        vxSetField(out, 0, "Shown", makeScalar(ws_ContextMenuCount()).release());
+        vxSetField(out, 0, "Items", menu_items(popup ? popup->items : std::vector<WSMenu *>{}).release());
+        c.out.push_back(s);
+        return;
+    }
+    GObject *o = vxIsNumeric(a) && vxGetNumberOfElements(a) == 1 ? handle2gobject(vxGetScalar(a)) : nullptr;
+    if (o && hoGetClass(o) == UIMENU_object && c.nargin() == 1) {
+        c.out.push_back(makeBool(ws_PostMenuClick(hoGetHandle(o))));
+        return;
+    }
+    WindowPtr w = figureWindowAt(c, 0);
+    if (c.nargin() > 1) {
+        if (stringAt(c, 1, "the request") != "command") badArgument(c, "the second argument must be 'command'.");
+        c.out.push_back(makeString(wm_GetUIMenuFcn(w)));
+        return;
+    }
+    c.out.push_back(menu_items(ws_GetMenuBar(w)));
+}
+
 }  // namespace kdlang
 
 /* ====================================================== native controls */

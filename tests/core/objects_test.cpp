@@ -31,6 +31,8 @@ TEST_F(Started, NewObjectStartsWithTheGenericValues) {
                                 cls == LIGHT_object || cls == IMAGE_object;
         if (cls == TEXT_object)
             EXPECT_EQ(o->flags, (0x1d0u & ~kFlagClipping) | kFlagFlat | kFlagNeedsRedraw);
+        else if (cls == UICONTEXTMENU_object) /* born hidden (shown only on demand), flat */
+            EXPECT_EQ(o->flags & ~kFlagNeedsRedraw, (0x1d0u & ~kFlagVisible) | kFlagFlat);
         else
             EXPECT_EQ(o->flags & ~(plotObject ? uint32_t{kFlagFlat | kFlagNeedsRedraw} : 0u), 0x1d0u);
         EXPECT_EQ(ggo_HandleVisibility(o), 0);

@@ -45,20 +45,6 @@ TEST_F(Started, CommandSlotsFilledAsTheTableSays) {
     EXPECT_EQ(filled("plot").size(), 18u);
 }
 
-TEST_F(Started, UnavailableCommandSaysSo) {
-    for (const vxBuiltinRow &row : kdBuiltinCommands) {
-        if (std::string(row.name) != "uimenufcn") continue;
-        vxArray *out[1] = {nullptr};
-        try {
-            row.slots[vxSLOT_CALL](0, out, 0, nullptr);
-            ADD_FAILURE();
-        } catch (const HostError &e) {
-            EXPECT_EQ(e.message(), "The command 'uimenufcn' is not available in this version of the graphics library");
-            EXPECT_EQ(e.identifier(), "VORMEL:Kodavine:NotAvailable");
-        }
-    }
-}
-
 TEST_F(Started, FeatureSwitchesWithDefaults) {
     const struct {
         const char *name;

@@ -65,6 +65,8 @@ const Command kCommands[] = {
     {"uisetcolor", kdUisetcolor}, {"uisetfont", kdUisetfont}, {"trmginput", kdTrmginput}, {"movie", kdMovie},
     /* toolbars and tools */
     {"uitoolbar", kdUitoolbar}, {"uipushtool", kdUipushtool}, {"uitoggletool", kdUitoggletool},
+    /* menus */
+    {"uimenu", kdUimenu},     {"uimenufcn", kdUimenufcn}, {"uicontextmenu", kdUicontextmenu},
 };
 constexpr size_t kCommandCount = sizeof kCommands / sizeof kCommands[0];
 

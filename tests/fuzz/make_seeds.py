@@ -117,6 +117,7 @@ DRAGRECT, HITTEST, RBBOX, BUTTONMOTION, WAITFORBUTTONPRESS, SELECTMOVERESIZE = r
 UICONTROL = 36
 UIGETFILE, UIPUTFILE, UIGETDIR, UISETCOLOR, UISETFONT, TRMGINPUT, MOVIE = range(37, 44)
 UITOOLBAR, UIPUSHTOOL, UITOGGLETOOL = range(44, 47)
+UIMENU, UIMENUFCN, UICONTEXTMENU = range(47, 50)
 CLASSES_OF_CREATE = ["", "root", "figure", "axes", "line", "text", "patch", "surface", "image", "light",
                      "rectangle", "uicontrol", "uimenu", "uicontextmenu", "uitoolbar", "uipushtool",
                      "uitoggletool", "fig", "li"]
@@ -356,6 +357,13 @@ seeds = {
     "uitoggletool_state": call(UITOGGLETOOL, 1, handle(15), value(free_text("State")), value(free_text("on")))
     + call(SET, 0, handle(17), value(free_text("State")), value(free_text("off"))),
     "uitoggletool_bad_parent": call(UITOGGLETOOL, 1, handle(16)),
+    "uimenu_label": call(UIMENU, 1, handle(1), value(free_text("Label")), value(free_text("Save && E&xit")),
+                         value(free_text("Accelerator")), value(free_text("s"))),
+    "uimenu_position": call(UIMENU, 1, value(free_text("Position")), value(matrix([0]))),
+    "uimenu_not_parent": call(UIMENU, 1, handle(3)),
+    "uimenufcn": call(UIMENUFCN, 0, handle(1), value(free_text("copy"))),
+    "uicontextmenu_show": call(UICONTEXTMENU, 1, value(free_text("Position")), value(matrix([10, 20])),
+                               value(free_text("Visible")), value(free_text("on"))),
 }
 for k, data in seeds.items():
     write(cmd, k, data)

@@ -1,14 +1,6 @@
 % Start-up as a host user sees it: every built-in command is registered,
 % the feature switches hold their start values.
 
-% startup-1: every command of a later subsystem answers that it is not here yet.
-names = {'uicontextmenu', 'uimenu', 'uimenufcn'};
-assert(numel(names) == 3);
-for k = 1:numel(names)
-    expect_error(['startup-1 ' names{k}], [names{k} '(0)'], 'VORMEL:Kodavine:NotAvailable', ...
-                 sprintf('The command ''%s'' is not available in this version of the graphics library', names{k}));
-end
-
 % startup-2: the feature switches and their start values.
 switches = {'FigureTools', 1; 'OpenGLMode', 2; ...
             'UseGenericOpenGL', 0; 'ClipLines', 0; 'NewMovieFormat', 1; 'CorrectMath', 0; ...
