@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "render/render_buffer.h"
@@ -108,6 +109,35 @@ inline void depthStore(Pixel *pixel, uint32_t *depth, uint32_t z, Pixel value) {
     bool pass = z <= d;
     *depth = pass ? z : d;
     *pixel = pass ? value : *pixel;
+}
+
+/* ------------------------------------------------------------ block fill */
+
+/* n words of value: 64 bytes a step through 16-byte stores (whatever the
+ * optimisation level), then the tail. */
+inline void fillWords(uint32_t *p, size_t n, uint32_t value) {
+    typedef uint32_t Words4 __attribute__((vector_size(16), aligned(4), may_alias));
+    const Words4 w = {value, value, value, value};
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        Words4 *q = reinterpret_cast<Words4 *>(p + i);
+        q[0] = w;
+        q[1] = w;
+        q[2] = w;
+        q[3] = w;
+    }
+    for (; i < n; ++i) p[i] = value;
+}
+
+/* The Point slots' pixel: v within the buffer (not the clip), position
+ * truncated, depth-tested. */
+template <typename Pixel>
+inline void pointStore(RB rb, RBVertex v, Pixel value) {
+    if (!v || !(v[0] >= 0 && v[0] < rb->width && v[1] >= 0 && v[1] < rb->height)) return;
+    const int x = toInt(v[0]), y = toInt(v[1]);
+    if (x < 0 || y < 0 || x >= rb->width || y >= rb->height) return;
+    const size_t e = static_cast<size_t>(y) * rb->width + x;
+    depthStore(static_cast<Pixel *>(rb->colourBuffer) + e, rb->depthBuffer + e, toDepth(v[2]), value);
 }
 
 /* Line widths count their low 16 bits, signed. */
