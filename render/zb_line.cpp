@@ -209,6 +209,11 @@ namespace {
  * within one pixel is the Point slot's pixel. */
 inline void onePixelFlat(RB rb, RBVertex a, RBVertex b, const double *rgb, uint32_t value) {
     if (!finiteEnds(a, b)) return;
+    if (const double *start = subPixelStart(rb, a, b)) {
+        if (rb->Point == zbPoint) zb::pointStore(rb, start, value);
+        else rb->Point(rb, start, rgb);
+        return;
+    }
     LinePlan p;
     if (!planLine(rb, a, b, p)) return;
     if (singlePixel(p)) {
@@ -229,7 +234,23 @@ void zbLineFlat(RB rb, RBVertex a, RBVertex b, const double *rgb, int width) {
     const double w = zb::lineWidth(width);
     if (w > 1) {
         /* The copies go through the slot only when something else holds it. */
-        if (rb->Line == zbLineFlat)
+        if (rb->Line == zbLineFlat && rb->Point == zbPoint && clipLeavesSegment(rb, a, b, w / 2 + 2)) {
+            /* No copy leaves the clip rectangle: a copy within one pixel is
+             * that pixel at its start's depth, found here. */
+            uint32_t *pixels = rbPixels32(rb), *depth = rb->depthBuffer;
+            const uint32_t za = zb::toDepth(a[2]), zb = zb::toDepth(b[2]);
+            const size_t width = static_cast<size_t>(rb->width);
+            wideLine(a, b, w, &zbPatternPhase32, [&](const double *p, const double *q) {
+                const int px = static_cast<int>(p[0]), py = static_cast<int>(p[1]);
+                if (px != static_cast<int>(q[0]) || py != static_cast<int>(q[1])) {
+                    onePixelFlat(rb, p, q, rgb, value);
+                    return;
+                }
+                const bool fromQ = p[1] > q[1] || p[0] > q[0];
+                const size_t e = static_cast<size_t>(py) * width + static_cast<size_t>(px);
+                zb::depthStore(pixels + e, depth + e, fromQ ? zb : za, value);
+            });
+        } else if (rb->Line == zbLineFlat)
             wideLine(a, b, w, &zbPatternPhase32,
                      [&](const double *p, const double *q) { onePixelFlat(rb, p, q, rgb, value); });
         else

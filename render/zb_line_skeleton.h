@@ -33,10 +33,11 @@ struct LinePlan {
 
 /* Whether both ends lie in front of the eye and in the clip rectangle
  * shrunk by half a pixel: the segment clipper leaves such a segment as it
- * is, so the dense segments of a polyline skip it. */
-inline bool clipLeavesSegment(RB rb, RBVertex a, RBVertex b) {
+ * is, so the dense segments of a polyline skip it.  A margin shrinks the
+ * rectangle further, for copies of the segment moved up to that far. */
+inline bool clipLeavesSegment(RB rb, RBVertex a, RBVertex b, double margin = 0) {
     const int *c = rb->clip;
-    const double L = c[1] + 0.5, R = c[3] - 0.5, T = c[0] + 0.5, B = c[2] - 0.5;
+    const double L = c[1] + 0.5 + margin, R = c[3] - 0.5 - margin, T = c[0] + 0.5 + margin, B = c[2] - 0.5 - margin;
     return a[2] >= 0 && b[2] >= 0 && a[0] >= L && a[0] <= R && a[1] >= T && a[1] <= B && b[0] >= L && b[0] <= R &&
            b[1] >= T && b[1] <= B;
 }
@@ -77,6 +78,17 @@ inline bool planLine(RB rb, RBVertex a, RBVertex b, LinePlan &p) {
 }
 
 inline bool singlePixel(const LinePlan &p) { return p.major == 0; }
+
+/* The start a plan would give a segment the clipper leaves alone and whose
+ * ends fall in one pixel (most segments of a dense polyline), without the
+ * plan; null for any other segment.  The ends are inside the clip
+ * rectangle, so they truncate as they are. */
+inline const double *subPixelStart(RB rb, RBVertex a, RBVertex b) {
+    if (!clipLeavesSegment(rb, a, b)) return nullptr;
+    const int ay = static_cast<int>(a[1]), by = static_cast<int>(b[1]);
+    if (ay != by || static_cast<int>(a[0]) != static_cast<int>(b[0])) return nullptr;
+    return a[1] > b[1] || a[0] > b[0] ? b : a;
+}
 
 /* Steps the major + 1 pixels from the start: fn(element, depth) at each. */
 template <typename Fn>
