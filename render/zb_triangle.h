@@ -116,8 +116,15 @@ template <int ND, int NI>
 inline void edgeSteps(const SetupVertex<ND, NI> &S, const SetupVertex<ND, NI> &E, SideValues<ND, NI> &step) {
     int dy = E.v.y - S.v.y;
     int dz = static_cast<int>(E.v.z) - static_cast<int>(S.v.z);
-    step.z = dy ? dz / dy : 0;
-    for (int k = 0; k < ND; ++k) step.d[k] = dy ? (E.d[k] - S.d[k]) / dy : 0.0;
+    step.z = dy == 1 ? dz : (dy ? dz / dy : 0);
+    /* A power of two divides exactly as its reciprocal multiplies, and the
+     * edges of small faces are mostly one row high. */
+    if (dy > 0 && (dy & (dy - 1)) == 0) {
+        const double inv = 1.0 / dy;
+        for (int k = 0; k < ND; ++k) step.d[k] = (E.d[k] - S.d[k]) * inv;
+    } else {
+        for (int k = 0; k < ND; ++k) step.d[k] = dy ? (E.d[k] - S.d[k]) / dy : 0.0;
+    }
     for (int k = 0; k < NI; ++k) step.i[k] = dy ? wrapInt((int64_t(E.i[k]) - S.i[k]) / dy) : 0;
 }
 
@@ -277,19 +284,28 @@ void rasterise(RB rb, const TriVertex<Member::NC> v[3], const Member &m) {
     }
 }
 
-/* A member's whole operation: clip step, then set-up and rows. */
+/* The clip step and the rows of a face that needs cutting. */
 template <typename Member>
-void drawTriangle(RB rb, const TriVertex<Member::NC> v[3], const Member &m, int depth = 0) {
-    /* The clip step's common case in line. */
+[[gnu::noinline]] void drawTriangleCut(RB rb, const TriVertex<Member::NC> v[3], const Member &m, int depth) {
+    auto again = [&](const TriVertex<Member::NC> p[3], int d) { drawTriangleCut(rb, p, m, d); };
+    if (clipStep<Member::NC, Member::kSecondPieceABP2>(rb, v, depth, again)) rasterise(rb, v, m);
+}
+
+/* A member's whole operation: clip step, then set-up and rows.  The clip
+ * step's common case is in line: three vertices inside, and then a face
+ * within one row, which fills nothing, goes no further. */
+template <typename Member>
+inline void drawTriangle(RB rb, const TriVertex<Member::NC> v[3], const Member &m) {
     const int *clip = rb->clip;
     if (zbVertexInClip(clip, v[0].p) && zbVertexInClip(clip, v[1].p) && zbVertexInClip(clip, v[2].p)) {
+        const int y0 = static_cast<int>(v[0].p[1]);
+        if (y0 == static_cast<int>(v[1].p[1]) && y0 == static_cast<int>(v[2].p[1])) return;
         if (!zbPointsEqual2D(v[0].p, v[1].p) && !zbPointsEqual2D(v[0].p, v[2].p) &&
             !zbPointsEqual2D(v[1].p, v[2].p))
             rasterise(rb, v, m);
         return;
     }
-    auto again = [&](const TriVertex<Member::NC> p[3], int d) { drawTriangle(rb, p, m, d); };
-    if (clipStep<Member::NC, Member::kSecondPieceABP2>(rb, v, depth, again)) rasterise(rb, v, m);
+    drawTriangleCut(rb, v, m, 0);
 }
 
 /* ------------------------------------------------------------- members */
