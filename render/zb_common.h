@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "render/render_buffer.h"
 
@@ -138,6 +139,28 @@ inline void pointStore(RB rb, RBVertex v, Pixel value) {
     if (x < 0 || y < 0 || x >= rb->width || y >= rb->height) return;
     const size_t e = static_cast<size_t>(y) * rb->width + x;
     depthStore(static_cast<Pixel *>(rb->colourBuffer) + e, rb->depthBuffer + e, toDepth(v[2]), value);
+}
+
+/* depthStore over pixels 0 .. 4m - 1 of a run with depths z + k x step
+ * (wrapping as the scalar steps do), four at a time; returns 4m, the
+ * pixels done. */
+inline int depthStoreRun4(uint32_t *pixel, uint32_t *depth, int n, uint32_t z, uint32_t step, uint32_t value) {
+    typedef uint32_t Words4 __attribute__((vector_size(16)));
+    Words4 zs = {z, z + step, z + 2 * step, z + 3 * step};
+    const Words4 step4 = {4 * step, 4 * step, 4 * step, 4 * step}, v = {value, value, value, value};
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        Words4 d, p;
+        std::memcpy(&d, depth + k, sizeof d);
+        std::memcpy(&p, pixel + k, sizeof p);
+        const auto pass = zs <= d;
+        d = pass ? zs : d;
+        p = pass ? v : p;
+        std::memcpy(depth + k, &d, sizeof d);
+        std::memcpy(pixel + k, &p, sizeof p);
+        zs += step4;
+    }
+    return k;
 }
 
 /* Line widths count their low 16 bits, signed. */

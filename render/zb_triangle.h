@@ -342,7 +342,10 @@ struct FlatMember : MemberBase {
             return;
         }
         const int step = (r.z - l.z) / n;
-        for (int k = 0; k < n; ++k, z += step) depthStore(first + k, depth + k, z, value);
+        int k = 0;
+        if constexpr (sizeof(P) == 4) k = depthStoreRun4(first, depth, n, z, static_cast<uint32_t>(step), value);
+        for (z += static_cast<uint32_t>(k) * static_cast<uint32_t>(step); k < n; ++k, z += step)
+            depthStore(first + k, depth + k, z, value);
     }
 };
 
