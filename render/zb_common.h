@@ -77,10 +77,13 @@ inline Colormap colormapOf(RB rb) { return {wm_ColortableColormap(rb->colours), 
 /* Row trunc(index), held to the colormap (an index outside it uses the
  * nearest end row; NaN uses row 0). */
 inline int colormapRow(double index, int m) {
-    int k = toInt(index);
-    if (k >= m) k = m - 1;
-    if (k < 0) k = 0;
-    return k;
+    /* toInt(index) held to 0 .. m - 1, with the saturation folded into the
+     * holding: NaN and values below 0 give row 0. */
+    int k;
+    if (!(index >= 0)) k = 0;
+    else if (index >= m) k = m - 1;
+    else k = static_cast<int>(index);
+    return k < 0 ? 0 : k;
 }
 /* The colour of a row; black when the colormap is empty. */
 inline void colormapColor(const Colormap &cm, int k, double rgb[3]) {

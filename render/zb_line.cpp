@@ -238,8 +238,8 @@ void zbLineFlat(RB rb, RBVertex a, RBVertex b, const double *rgb, int width) {
             /* No copy leaves the clip rectangle: a copy within one pixel is
              * that pixel at its start's depth, found here. */
             uint32_t *pixels = rbPixels32(rb), *depth = rb->depthBuffer;
-            const uint32_t za = zb::toDepth(a[2]), zb = zb::toDepth(b[2]);
-            const size_t width = static_cast<size_t>(rb->width);
+            const uint32_t depthA = zb::toDepth(a[2]), depthB = zb::toDepth(b[2]);
+            const size_t rowLength = static_cast<size_t>(rb->width);
             wideLine(a, b, w, &zbPatternPhase32, [&](const double *p, const double *q) {
                 const int px = static_cast<int>(p[0]), py = static_cast<int>(p[1]);
                 if (px != static_cast<int>(q[0]) || py != static_cast<int>(q[1])) {
@@ -247,8 +247,8 @@ void zbLineFlat(RB rb, RBVertex a, RBVertex b, const double *rgb, int width) {
                     return;
                 }
                 const bool fromQ = p[1] > q[1] || p[0] > q[0];
-                const size_t e = static_cast<size_t>(py) * width + static_cast<size_t>(px);
-                zb::depthStore(pixels + e, depth + e, fromQ ? zb : za, value);
+                const size_t e = static_cast<size_t>(py) * rowLength + static_cast<size_t>(px);
+                zb::depthStore(pixels + e, depth + e, fromQ ? depthB : depthA, value);
             });
         } else if (rb->Line == zbLineFlat)
             wideLine(a, b, w, &zbPatternPhase32,

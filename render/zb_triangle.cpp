@@ -196,7 +196,7 @@ void zbTriIndexInterp(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, d
     v[2].a[0] = i2;
     zb::IndexInterpMember<uint32_t> m;
     m.fmt = rb->pixelFormat;
-    m.cm = zb::colormapOf(rb);
+    m.colormapOwner = rb;
     zb::drawTriangle(rb, v, m);
 }
 

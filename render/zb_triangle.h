@@ -387,7 +387,16 @@ struct IndexInterpMember : MemberBase {
     static constexpr int NC = 1, ND = 1, NI = 0;
     static constexpr bool kIndexed = sizeof(P) == 1;
     TrueColorPixelInfo fmt;
-    Colormap cm;
+    mutable Colormap cm;
+    /* When set, the colormap is read from this device at the first face
+     * with rows (most faces of a dense mesh have none). */
+    mutable RB colormapOwner = nullptr;
+    void begin() const {
+        if (colormapOwner) {
+            cm = colormapOf(colormapOwner);
+            colormapOwner = nullptr;
+        }
+    }
     void setupValues(const double *a, double *d, int *) const { d[0] = a[0]; }
     P pixelOf(double index) const {
         if constexpr (sizeof(P) == 1) {
