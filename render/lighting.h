@@ -80,6 +80,7 @@ struct LightingModel {
     double L[kHoisted][3]; /* infinite lights only */
     const double *lightColour[kHoisted];
     int count;
+    mutable bool sharedChecked; /* lightModelSplitShared has compared the records */
 };
 
 namespace lighting_detail {
@@ -99,7 +100,8 @@ inline void lightModelPrepare(LightingModel &lm, const LightingMaterial *materia
     lm.viewer = viewer;
     lm.lights = lights;
     lm.ambient = lighting_detail::colourOf(viewer->ambientColor);
-    lm.count = lights ? lights->count : 0;
+    lm.count = lights && lights->lights ? lights->count : 0;
+    lm.sharedChecked = false;
     if (viewer->perspective == 0) {
         lm.V[0] = viewer->eye[0];
         lm.V[1] = viewer->eye[1];
@@ -224,6 +226,13 @@ inline void lightModelSplit(double outDiffuse[3], double outSpecular[3], const d
         }
     });
 }
+
+/* lightModelSplit for the vertices of a mesh: the terms of a point are
+ * remembered, by the exact bits of its normal and position, for as long as
+ * what the model reads of the records stays the same, so a vertex that
+ * several faces share is lit once. */
+void lightModelSplitShared(double outDiffuse[3], double outSpecular[3], const double normal[3],
+                           const double position[3], const LightingModel &lm);
 
 /* The same from the records, for one point. */
 void lightVertexColor(double out[3], const double colour[3], const double normal[3], const double position[3],

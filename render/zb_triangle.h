@@ -590,7 +590,7 @@ struct LitMember : MemberBase {
     void setupValues(const double *a, double *d, int *i) const {
         src.setup(a, d, i);
         if constexpr (K == LitKind::GouraudSplit) {
-            lightModelSplit(d + Src::ND, d + Src::ND + 3, a + Src::NC + 3, a + Src::NC, model());
+            lightModelSplitShared(d + Src::ND, d + Src::ND + 3, a + Src::NC + 3, a + Src::NC, model());
         } else if constexpr (K == LitKind::Phong) {
             for (int k = 0; k < 6; ++k) d[Src::ND + k] = a[Src::NC + k];
         }
