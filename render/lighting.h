@@ -8,6 +8,8 @@
  */
 #pragma once
 
+#include <cmath>
+
 #include "wm.h"
 
 /* One primitive, up to three vertices. */
@@ -49,25 +51,192 @@ struct LightList {
     int count;
 };
 
+/* Vector helpers on double[3]. */
+inline void vec3Sub(double out[3], const double a[3], const double b[3]) {
+    out[0] = a[0] - b[0];
+    out[1] = a[1] - b[1];
+    out[2] = a[2] - b[2];
+}
+inline double vec3Dot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline void vec3Scale(double v[3], double s) {
+    v[0] *= s;
+    v[1] *= s;
+    v[2] *= s;
+}
+inline void vec3Normalize(double v[3]) { vec3Scale(v, 1.0 / std::sqrt(vec3Dot(v, v))); } /* no test for zero */
+
+/* The records of one primitive with what does not change from point to
+ * point worked out once: the normalised view direction of an orthographic
+ * viewer, the normalised directions of the first infinite lights, the
+ * ambient and light colours.  Built from the records on every call of the
+ * plain entry points, so both give the same bits. */
+struct LightingModel {
+    static constexpr int kHoisted = 8;
+    const LightingMaterial *material;
+    const LightingViewer *viewer;
+    const LightList *lights;
+    const double *ambient;
+    double V[3]; /* orthographic viewer only */
+    double L[kHoisted][3]; /* infinite lights only */
+    const double *lightColour[kHoisted];
+    int count;
+    mutable bool sharedChecked; /* lightModelSplitShared has compared the records */
+};
+
+namespace lighting_detail {
+inline const double *colourOf(ColorPtr c) {
+    static const double kBlack[3] = {0, 0, 0};
+    return c ? ColorRGB(c) : kBlack;
+}
+inline bool usableNormal(const double n[3]) {
+    if (!std::isfinite(n[0]) || !std::isfinite(n[1]) || !std::isfinite(n[2])) return false;
+    return n[0] != 0 || n[1] != 0 || n[2] != 0;
+}
+}  // namespace lighting_detail
+
+inline void lightModelPrepare(LightingModel &lm, const LightingMaterial *material, const LightingViewer *viewer,
+                              const LightList *lights) {
+    lm.material = material;
+    lm.viewer = viewer;
+    lm.lights = lights;
+    lm.ambient = lighting_detail::colourOf(viewer->ambientColor);
+    lm.count = lights && lights->lights ? lights->count : 0;
+    lm.sharedChecked = false;
+    if (viewer->perspective == 0) {
+        lm.V[0] = viewer->eye[0];
+        lm.V[1] = viewer->eye[1];
+        lm.V[2] = viewer->eye[2];
+        vec3Normalize(lm.V);
+    }
+    for (int i = 0; i < lm.count && i < LightingModel::kHoisted; ++i) {
+        const LightRecord &light = lights->lights[i];
+        lm.lightColour[i] = lighting_detail::colourOf(light.color);
+        if (light.style == kLightInfinite) {
+            lm.L[i][0] = light.position[0];
+            lm.L[i][1] = light.position[1];
+            lm.L[i][2] = light.position[2];
+            vec3Normalize(lm.L[i]);
+        }
+    }
+}
+
+/* Calls add(light colour, NL, spec) for each light that contributes.  V
+ * and NV are formed once; the power is taken only where it counts. */
+template <typename Add>
+inline void lightEachContribution(const LightingModel &lm, const double normal[3], const double P[3], Add &&add) {
+    if (!lighting_detail::usableNormal(normal)) return;
+    const LightingMaterial &m = *lm.material;
+    double N[3] = {normal[0], normal[1], normal[2]};
+    vec3Normalize(N);
+    double V[3];
+    if (lm.viewer->perspective == 0) {
+        V[0] = lm.V[0];
+        V[1] = lm.V[1];
+        V[2] = lm.V[2];
+    } else {
+        vec3Sub(V, lm.viewer->eye, P);
+        vec3Normalize(V);
+    }
+    const double NV = vec3Dot(N, V);
+    const bool behind = NV < 0;
+    if (behind && m.backFaceMode == kBackFaceUnlit) return;
+    for (int i = 0; i < lm.count; ++i) {
+        const LightRecord &light = lm.lights->lights[i];
+        const bool hoisted = i < LightingModel::kHoisted;
+        double L[3];
+        if (light.style == kLightInfinite && hoisted) {
+            L[0] = lm.L[i][0];
+            L[1] = lm.L[i][1];
+            L[2] = lm.L[i][2];
+        } else {
+            if (light.style == kLightInfinite) {
+                L[0] = light.position[0];
+                L[1] = light.position[1];
+                L[2] = light.position[2];
+            } else {
+                vec3Sub(L, light.position, P);
+            }
+            vec3Normalize(L);
+        }
+        double NL = vec3Dot(N, L);
+        double R[3] = {2 * NL * N[0] - L[0], 2 * NL * N[1] - L[1], 2 * NL * N[2] - L[2]};
+        vec3Normalize(R);
+        const double RV = vec3Dot(R, V);
+        if (behind && m.backFaceMode == kBackFaceReverseLit) NL = -NL;
+        if (NL < 0) continue;
+        const double spec = RV < 0 ? 0.0 : std::pow(RV, m.specularExponent);
+        add(hoisted ? lm.lightColour[i] : lighting_detail::colourOf(light.color), NL, spec);
+    }
+}
+
+/* The specular colour of c: white for reflectance exactly 1, c for exactly
+ * 0, else c + (1 - c) x reflectance per component. */
+inline void lightSpecularColour(double out[3], const double c[3], double reflectance) {
+    for (int k = 0; k < 3; ++k) {
+        if (reflectance == 1.0) out[k] = 1.0;
+        else if (reflectance == 0.0) out[k] = c[k];
+        else out[k] = c[k] + (1 - c[k]) * reflectance;
+    }
+}
+
+/* c x diffuse + S x specular per component, clamped to 0 .. 1. */
+inline void lightCombineSplit(double out[3], const double c[3], const double diffuse[3], const double specular[3],
+                              double reflectance) {
+    double S[3];
+    lightSpecularColour(S, c, reflectance);
+    for (int k = 0; k < 3; ++k) {
+        const double v = c[k] * diffuse[k] + S[k] * specular[k];
+        out[k] = v > 1 ? 1 : (v > 0 ? v : 0);
+    }
+}
+
 /* The lit colour of a point of surface colour `colour` (components 0 .. 1);
  * each output component at most 1. */
-void lightVertexColor(double out[3], const double colour[3], const double normal[3], const double position[3],
-                      const LightingMaterial *material, const LightingViewer *viewer, const LightList *lights);
+inline void lightModelColor(double out[3], const double c[3], const double normal[3], const double position[3],
+                            const LightingModel &lm) {
+    const double *A = lm.ambient;
+    const LightingMaterial &m = *lm.material;
+    const double Ka = m.ambientStrength, Kd = m.diffuseStrength, Ks = m.specularStrength;
+    for (int k = 0; k < 3; ++k) out[k] = c[k] * A[k] * Ka;
+    double S[3];
+    lightSpecularColour(S, c, m.specularColorReflectance);
+    lightEachContribution(lm, normal, position, [&](const double *lc, double NL, double spec) {
+        for (int k = 0; k < 3; ++k) out[k] += (S[k] * Ks * spec + c[k] * Kd * NL) * lc[k];
+    });
+    for (int k = 0; k < 3; ++k)
+        if (out[k] > 1.0) out[k] = 1.0;
+}
+
 /* The light terms without the surface colour and without clamping: a
  * colour c is lit as c x diffuse + S x specular, S the specular colour of
  * c (lightSpecularColour). */
+inline void lightModelSplit(double outDiffuse[3], double outSpecular[3], const double normal[3],
+                            const double position[3], const LightingModel &lm) {
+    const double *A = lm.ambient;
+    const LightingMaterial &m = *lm.material;
+    const double Ka = m.ambientStrength, Kd = m.diffuseStrength, Ks = m.specularStrength;
+    for (int k = 0; k < 3; ++k) {
+        outDiffuse[k] = A[k] * Ka;
+        outSpecular[k] = 0;
+    }
+    lightEachContribution(lm, normal, position, [&](const double *lc, double NL, double spec) {
+        for (int k = 0; k < 3; ++k) {
+            outDiffuse[k] += lc[k] * Kd * NL;
+            outSpecular[k] += lc[k] * Ks * spec;
+        }
+    });
+}
+
+/* lightModelSplit for the vertices of a mesh: the terms of a point are
+ * remembered, by the exact bits of its normal and position, for as long as
+ * what the model reads of the records stays the same, so a vertex that
+ * several faces share is lit once. */
+void lightModelSplitShared(double outDiffuse[3], double outSpecular[3], const double normal[3],
+                           const double position[3], const LightingModel &lm);
+
+/* The same from the records, for one point. */
+void lightVertexColor(double out[3], const double colour[3], const double normal[3], const double position[3],
+                      const LightingMaterial *material, const LightingViewer *viewer, const LightList *lights);
 void lightVertexColorSplit(double outDiffuse[3], double outSpecular[3], const double normal[3],
                            const double position[3], const LightingMaterial *material, const LightingViewer *viewer,
                            const LightList *lights);
-/* The specular colour of c: white for reflectance exactly 1, c for exactly
- * 0, else c + (1 - c) x reflectance per component. */
-void lightSpecularColour(double out[3], const double c[3], double reflectance);
-/* c x diffuse + S x specular per component, clamped to 0 .. 1. */
-void lightCombineSplit(double out[3], const double c[3], const double diffuse[3], const double specular[3],
-                       double reflectance);
-
-/* Vector helpers on double[3]. */
-void vec3Sub(double out[3], const double a[3], const double b[3]);
-double vec3Dot(const double a[3], const double b[3]);
-void vec3Normalize(double v[3]); /* no test for zero */
-void vec3Scale(double v[3], double s);

@@ -14,6 +14,9 @@
 #include "render/zb_raster.h"
 #include "ut.h"
 
+double rbGetFaceOffsetFactor(RB rb) { return rb->faceOffsetFactor; }
+double rbGetFaceOffsetBias(RB rb) { return rb->faceOffsetBias; }
+
 /* ================================================================ storage */
 
 namespace {
@@ -107,7 +110,7 @@ void rbDestroy(RB rb) {
 
 void rbClearDepth(RB rb) {
     const size_t n = static_cast<size_t>(pixelCount(rb->width, rb->height));
-    if (rb->depthBuffer) std::fill(rb->depthBuffer, rb->depthBuffer + n, kZFar);
+    if (rb->depthBuffer) zb::fillWords(rb->depthBuffer, n, kZFar);
 }
 
 void rbResetLinePattern32(RB) { zbPatternPhase32 = 0; }
@@ -150,9 +153,7 @@ void rbResize(RB rb, int width, int height) {
 }
 
 uint32_t *rbGetDepthBuffer(RB rb) { return rb->depthBuffer; }
-double rbGetFaceOffsetFactor(RB rb) { return rb->faceOffsetFactor; }
 void rbSetFaceOffsetFactor(RB rb, double v) { rb->faceOffsetFactor = v; }
-double rbGetFaceOffsetBias(RB rb) { return rb->faceOffsetBias; }
 void rbSetFaceOffsetBias(RB rb, double v) { rb->faceOffsetBias = v; }
 
 /* The part of rect that lies on the device. */
@@ -191,8 +192,7 @@ void rbClearColor32(RB rb, const double *rgb) {
     wm_GetTrueColorPixelInfo(rb->window, &rb->pixelFormat);
     if (!rgb || !rb->colourBuffer) return;
     const uint32_t p = zb::packPixel(rgb[0], rgb[1], rgb[2], rb->pixelFormat);
-    uint32_t *pixels = rbPixels32(rb);
-    std::fill(pixels, pixels + pixelCount(rb->width, rb->height), p);
+    zb::fillWords(rbPixels32(rb), static_cast<size_t>(pixelCount(rb->width, rb->height)), p);
 }
 
 /* The frame dithered for a palette visual, rows flipped, as a bitmap: the

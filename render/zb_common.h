@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "render/render_buffer.h"
 
@@ -75,10 +77,13 @@ inline Colormap colormapOf(RB rb) { return {wm_ColortableColormap(rb->colours), 
 /* Row trunc(index), held to the colormap (an index outside it uses the
  * nearest end row; NaN uses row 0). */
 inline int colormapRow(double index, int m) {
-    int k = toInt(index);
-    if (k >= m) k = m - 1;
-    if (k < 0) k = 0;
-    return k;
+    /* toInt(index) held to 0 .. m - 1, with the saturation folded into the
+     * holding: NaN and values below 0 give row 0. */
+    int k;
+    if (!(index >= 0)) k = 0;
+    else if (index >= m) k = m - 1;
+    else k = static_cast<int>(index);
+    return k < 0 ? 0 : k;
 }
 /* The colour of a row; black when the colormap is empty. */
 inline void colormapColor(const Colormap &cm, int k, double rgb[3]) {
@@ -108,6 +113,57 @@ inline void depthStore(Pixel *pixel, uint32_t *depth, uint32_t z, Pixel value) {
     bool pass = z <= d;
     *depth = pass ? z : d;
     *pixel = pass ? value : *pixel;
+}
+
+/* ------------------------------------------------------------ block fill */
+
+/* n words of value: 64 bytes a step through 16-byte stores (whatever the
+ * optimisation level), then the tail. */
+inline void fillWords(uint32_t *p, size_t n, uint32_t value) {
+    typedef uint32_t Words4 __attribute__((vector_size(16), aligned(4), may_alias));
+    const Words4 w = {value, value, value, value};
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        Words4 *q = reinterpret_cast<Words4 *>(p + i);
+        q[0] = w;
+        q[1] = w;
+        q[2] = w;
+        q[3] = w;
+    }
+    for (; i < n; ++i) p[i] = value;
+}
+
+/* The Point slots' pixel: v within the buffer (not the clip), position
+ * truncated, depth-tested. */
+template <typename Pixel>
+inline void pointStore(RB rb, RBVertex v, Pixel value) {
+    if (!v || !(v[0] >= 0 && v[0] < rb->width && v[1] >= 0 && v[1] < rb->height)) return;
+    const int x = toInt(v[0]), y = toInt(v[1]);
+    if (x < 0 || y < 0 || x >= rb->width || y >= rb->height) return;
+    const size_t e = static_cast<size_t>(y) * rb->width + x;
+    depthStore(static_cast<Pixel *>(rb->colourBuffer) + e, rb->depthBuffer + e, toDepth(v[2]), value);
+}
+
+/* depthStore over pixels 0 .. 4m - 1 of a run with depths z + k x step
+ * (wrapping as the scalar steps do), four at a time; returns 4m, the
+ * pixels done. */
+inline int depthStoreRun4(uint32_t *pixel, uint32_t *depth, int n, uint32_t z, uint32_t step, uint32_t value) {
+    typedef uint32_t Words4 __attribute__((vector_size(16)));
+    Words4 zs = {z, z + step, z + 2 * step, z + 3 * step};
+    const Words4 step4 = {4 * step, 4 * step, 4 * step, 4 * step}, v = {value, value, value, value};
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        Words4 d, p;
+        std::memcpy(&d, depth + k, sizeof d);
+        std::memcpy(&p, pixel + k, sizeof p);
+        const auto pass = zs <= d;
+        d = pass ? zs : d;
+        p = pass ? v : p;
+        std::memcpy(depth + k, &d, sizeof d);
+        std::memcpy(pixel + k, &p, sizeof p);
+        zs += step4;
+    }
+    return k;
 }
 
 /* Line widths count their low 16 bits, signed. */

@@ -203,23 +203,62 @@ int zbClipSegment(RB rb, double first[3], double second[3], double t[2]) {
 
 using namespace zb::line;
 
-void zbLineFlat(RB rb, RBVertex a, RBVertex b, const double *rgb, int width) {
-    if (!rgb || !finiteEnds(a, b)) return;
-    const double w = zb::lineWidth(width);
-    if (w > 1) {
-        wideLine(a, b, w, &zbPatternPhase32, [&](const double *p, const double *q) { rb->Line(rb, p, q, rgb, 1); });
+namespace {
+
+/* The one-pixel line of Line, its colour packed by the caller; a segment
+ * within one pixel is the Point slot's pixel. */
+inline void onePixelFlat(RB rb, RBVertex a, RBVertex b, const double *rgb, uint32_t value) {
+    if (!finiteEnds(a, b)) return;
+    if (const double *start = subPixelStart(rb, a, b)) {
+        if (rb->Point == zbPoint) zb::pointStore(rb, start, value);
+        else rb->Point(rb, start, rgb);
         return;
     }
     LinePlan p;
     if (!planLine(rb, a, b, p)) return;
     if (singlePixel(p)) {
-        rb->Point(rb, p.start, rgb);
+        if (rb->Point == zbPoint) zb::pointStore(rb, p.start, value);
+        else rb->Point(rb, p.start, rgb);
         return;
     }
-    const uint32_t value = zb::packPixel(rgb[0], rgb[1], rgb[2], rb->pixelFormat);
     uint32_t *pixels = rbPixels32(rb);
     uint32_t *depth = rb->depthBuffer;
     walkLine(rb, p, [&](int e, uint32_t z) { zb::depthStore(pixels + e, depth + e, z, value); });
+}
+
+}  // namespace
+
+void zbLineFlat(RB rb, RBVertex a, RBVertex b, const double *rgb, int width) {
+    if (!rgb || !finiteEnds(a, b)) return;
+    const uint32_t value = zb::packPixelColor(rgb, rb->pixelFormat);
+    const double w = zb::lineWidth(width);
+    if (w > 1) {
+        /* The copies go through the slot only when something else holds it. */
+        if (rb->Line == zbLineFlat && rb->Point == zbPoint && clipLeavesSegment(rb, a, b, w / 2 + 2)) {
+            /* No copy leaves the clip rectangle: a copy within one pixel is
+             * that pixel at its start's depth, found here. */
+            uint32_t *pixels = rbPixels32(rb), *depth = rb->depthBuffer;
+            const uint32_t depthA = zb::toDepth(a[2]), depthB = zb::toDepth(b[2]);
+            const size_t rowLength = static_cast<size_t>(rb->width);
+            wideLine(a, b, w, &zbPatternPhase32, [&](const double *p, const double *q) {
+                const int px = static_cast<int>(p[0]), py = static_cast<int>(p[1]);
+                if (px != static_cast<int>(q[0]) || py != static_cast<int>(q[1])) {
+                    onePixelFlat(rb, p, q, rgb, value);
+                    return;
+                }
+                const bool fromQ = p[1] > q[1] || p[0] > q[0];
+                const size_t e = static_cast<size_t>(py) * rowLength + static_cast<size_t>(px);
+                zb::depthStore(pixels + e, depth + e, fromQ ? depthB : depthA, value);
+            });
+        } else if (rb->Line == zbLineFlat)
+            wideLine(a, b, w, &zbPatternPhase32,
+                     [&](const double *p, const double *q) { onePixelFlat(rb, p, q, rgb, value); });
+        else
+            wideLine(a, b, w, &zbPatternPhase32,
+                     [&](const double *p, const double *q) { rb->Line(rb, p, q, rgb, 1); });
+        return;
+    }
+    onePixelFlat(rb, a, b, rgb, value);
 }
 
 void zbLineIndex(RB rb, RBVertex a, RBVertex b, double index, int width) {

@@ -31,6 +31,17 @@ struct LinePlan {
     int dz; /* depth step (int division) */
 };
 
+/* Whether both ends lie in front of the eye and in the clip rectangle
+ * shrunk by half a pixel: the segment clipper leaves such a segment as it
+ * is, so the dense segments of a polyline skip it.  A margin shrinks the
+ * rectangle further, for copies of the segment moved up to that far. */
+inline bool clipLeavesSegment(RB rb, RBVertex a, RBVertex b, double margin = 0) {
+    const int *c = rb->clip;
+    const double L = c[1] + 0.5 + margin, R = c[3] - 0.5 - margin, T = c[0] + 0.5 + margin, B = c[2] - 0.5 - margin;
+    return a[2] >= 0 && b[2] >= 0 && a[0] >= L && a[0] <= R && a[1] >= T && a[1] <= B && b[0] >= L && b[0] <= R &&
+           b[1] >= T && b[1] <= B;
+}
+
 /* False when nothing is visible. */
 inline bool planLine(RB rb, RBVertex a, RBVertex b, LinePlan &p) {
     for (int k = 0; k < 3; ++k) {
@@ -38,7 +49,7 @@ inline bool planLine(RB rb, RBVertex a, RBVertex b, LinePlan &p) {
         p.second[k] = b[k];
     }
     p.t[0] = p.t[1] = -1;
-    if (zbClipSegment(rb, p.first, p.second, p.t) == 1) return false;
+    if (!clipLeavesSegment(rb, a, b) && zbClipSegment(rb, p.first, p.second, p.t) == 1) return false;
     if (p.t[0] >= 0 && p.t[1] >= 0 && p.t[0] > p.t[1]) std::swap(p.t[0], p.t[1]);
     p.reversed = (p.second[0] - p.first[0]) * (b[0] - a[0]) < 0 || (p.second[1] - p.first[1]) * (b[1] - a[1]) < 0;
     const bool fromSecond = p.first[1] > p.second[1] ||
@@ -58,11 +69,26 @@ inline bool planLine(RB rb, RBVertex a, RBVertex b, LinePlan &p) {
     p.yMajor = dy > dx;
     p.major = p.yMajor ? dy : dx;
     p.minor = p.yMajor ? dx : dy;
-    p.dz = p.major ? static_cast<int>((static_cast<int64_t>(p.ez) - static_cast<int64_t>(p.sz)) / p.major) : 0;
+    const int64_t dz = static_cast<int64_t>(p.ez) - static_cast<int64_t>(p.sz);
+    /* The same quotient in 32 bits where the difference fits. */
+    if (p.major == 0) p.dz = 0;
+    else if (dz >= INT32_MIN && dz <= INT32_MAX) p.dz = static_cast<int>(dz) / p.major;
+    else p.dz = static_cast<int>(dz / p.major);
     return true;
 }
 
 inline bool singlePixel(const LinePlan &p) { return p.major == 0; }
+
+/* The start a plan would give a segment the clipper leaves alone and whose
+ * ends fall in one pixel (most segments of a dense polyline), without the
+ * plan; null for any other segment.  The ends are inside the clip
+ * rectangle, so they truncate as they are. */
+inline const double *subPixelStart(RB rb, RBVertex a, RBVertex b) {
+    if (!clipLeavesSegment(rb, a, b)) return nullptr;
+    const int ay = static_cast<int>(a[1]), by = static_cast<int>(b[1]);
+    if (ay != by || static_cast<int>(a[0]) != static_cast<int>(b[0])) return nullptr;
+    return a[1] > b[1] || a[0] > b[0] ? b : a;
+}
 
 /* Steps the major + 1 pixels from the start: fn(element, depth) at each. */
 template <typename Fn>

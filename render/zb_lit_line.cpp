@@ -119,8 +119,10 @@ void zbLinePhong(RB rb, RBVertex a, RBVertex b, const double *rgb, int width, Li
         return;
     double v0[6], v1[6];
     geometryEnds(g, v0, v1);
+    LightingModel lm;
+    lightModelPrepare(lm, m, v, l);
     litOnePixel<6>(rb, a, b, v0, v1, nullptr,
-                   [&](const LineValues<6> &lv, double out[3]) { lightVertexColor(out, rgb, lv.v + 3, lv.v, m, v, l); });
+                   [&](const LineValues<6> &lv, double out[3]) { lightModelColor(out, rgb, lv.v + 3, lv.v, lm); });
 }
 
 void zbLineVertexColorPhong(RB rb, RBVertex a, RBVertex b, const ColorPlanes *planes, int width, LitGeometry *g,
@@ -132,8 +134,10 @@ void zbLineVertexColorPhong(RB rb, RBVertex a, RBVertex b, const ColorPlanes *pl
     double v0[9] = {planes->red[0], planes->green[0], planes->blue[0]};
     double v1[9] = {planes->red[1], planes->green[1], planes->blue[1]};
     geometryEnds(g, v0, v1, 3);
+    LightingModel lm;
+    lightModelPrepare(lm, m, v, l);
     litOnePixel<9>(rb, a, b, v0, v1, nullptr, [&](const LineValues<9> &lv, double out[3]) {
-        lightVertexColor(out, lv.v, lv.v + 6, lv.v + 3, m, v, l);
+        lightModelColor(out, lv.v, lv.v + 6, lv.v + 3, lm);
     });
 }
 
@@ -163,8 +167,10 @@ void zbLineIndexInterpGouraudLit(RB rb, RBVertex a, RBVertex b, double i0, doubl
         }))
         return;
     double v0[7] = {i0}, v1[7] = {i1};
-    lightVertexColorSplit(v0 + 1, v0 + 4, g->normals[0], g->positions[0], m, v, l);
-    lightVertexColorSplit(v1 + 1, v1 + 4, g->normals[1], g->positions[1], m, v, l);
+    LightingModel lm;
+    lightModelPrepare(lm, m, v, l);
+    lightModelSplit(v0 + 1, v0 + 4, g->normals[0], g->positions[0], lm);
+    lightModelSplit(v1 + 1, v1 + 4, g->normals[1], g->positions[1], lm);
     const IndexRow row{zb::colormapOf(rb)};
     litOnePixel<7>(rb, a, b, v0, v1, nullptr, [&](const LineValues<7> &lv, double out[3]) {
         double c[3];
@@ -182,10 +188,12 @@ void zbLineIndexInterpPhong(RB rb, RBVertex a, RBVertex b, double i0, double i1,
     double v0[7] = {i0}, v1[7] = {i1};
     geometryEnds(g, v0, v1, 1);
     const IndexRow row{zb::colormapOf(rb)};
+    LightingModel lm;
+    lightModelPrepare(lm, m, v, l);
     litOnePixel<7>(rb, a, b, v0, v1, nullptr, [&](const LineValues<7> &lv, double out[3]) {
         double c[3];
         row.colour(lv.v[0], lv.step[0], lv.end[0], c);
-        lightVertexColor(out, c, lv.v + 4, lv.v + 1, m, v, l);
+        lightModelColor(out, c, lv.v + 4, lv.v + 1, lm);
     });
 }
 
@@ -198,8 +206,10 @@ void zbStyledLineGouraudLit(RB rb, RBVertex a, RBVertex b, const LineStylePatter
         }))
         return;
     double v0[6], v1[6];
-    lightVertexColorSplit(v0, v0 + 3, g->normals[0], g->positions[0], m, v, l);
-    lightVertexColorSplit(v1, v1 + 3, g->normals[1], g->positions[1], m, v, l);
+    LightingModel lm;
+    lightModelPrepare(lm, m, v, l);
+    lightModelSplit(v0, v0 + 3, g->normals[0], g->positions[0], lm);
+    lightModelSplit(v1, v1 + 3, g->normals[1], g->positions[1], lm);
     litOnePixel<6>(rb, a, b, v0, v1, pattern, [&](const LineValues<6> &lv, double out[3]) {
         lightCombineSplit(out, fg, lv.v, lv.v + 3, m->specularColorReflectance);
     });
@@ -215,8 +225,10 @@ void zbStyledLinePhong(RB rb, RBVertex a, RBVertex b, const LineStylePattern *pa
         return;
     double v0[6], v1[6];
     geometryEnds(g, v0, v1);
+    LightingModel lm;
+    lightModelPrepare(lm, m, v, l);
     litOnePixel<6>(rb, a, b, v0, v1, pattern,
-                   [&](const LineValues<6> &lv, double out[3]) { lightVertexColor(out, fg, lv.v + 3, lv.v, m, v, l); });
+                   [&](const LineValues<6> &lv, double out[3]) { lightModelColor(out, fg, lv.v + 3, lv.v, lm); });
 }
 
 /* ============================================================== the slots */

@@ -178,9 +178,11 @@ void zbLitTri(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, L
     }
     case kLightingGouraud: {
         double r[3], gr[3], b[3];
+        LightingModel lm;
+        lightModelPrepare(lm, mat, view, lights);
         for (int k = 0; k < 3; ++k) {
             double lit[3];
-            lightVertexColor(lit, rgb, g->normals[k], g->positions[k], mat, view, lights);
+            lightModelColor(lit, rgb, g->normals[k], g->positions[k], lm);
             r[k] = lit[0];
             gr[k] = lit[1];
             b[k] = lit[2];
@@ -210,12 +212,14 @@ void zbLitTriVertexColor(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const Col
     case kLightingFlat:
     case kLightingGouraud: {
         double r[3], gr[3], b[3];
+        LightingModel lm;
+        lightModelPrepare(lm, mat, view, lights);
         for (int k = 0; k < 3; ++k) {
             const double c[3] = {planes->red[k], planes->green[k], planes->blue[k]};
             const double *n = mode == kLightingFlat ? g->faceNormal : g->normals[k];
             const double *p = mode == kLightingFlat ? g->positions[0] : g->positions[k];
             double lit[3];
-            lightVertexColor(lit, c, n, p, mat, view, lights);
+            lightModelColor(lit, c, n, p, lm);
             r[k] = lit[0];
             gr[k] = lit[1];
             b[k] = lit[2];

@@ -16,11 +16,22 @@
 
 /* ========================================================= shared helpers */
 
-bool zbPointsEqual2D(RBVertex a, RBVertex b);
+inline bool zbPointsEqual2D(RBVertex a, RBVertex b) { return a[0] == b[0] && a[1] == b[1]; }
 void zbVertexToInt(RBVertex v, int out[3]); /* depth bits in out[2] */
 uint32_t zbPackPixel(double r, double g, double b, const TrueColorPixelInfo *f);
 uint32_t zbPackPixelValues(double r, double g, double b, const TrueColorPixelInfo *f); /* clamps first */
 uint32_t zbPackPixelColor(const double rgb[3], const TrueColorPixelInfo *f);
+/* The face-offset slots of both device kinds: the record's fields. */
+double rbGetFaceOffsetFactor(RB rb);
+double rbGetFaceOffsetBias(RB rb);
+/* The offset factor and bias as the slots give them, the device's own
+ * slots read in place. */
+inline double zbFaceOffsetFactor(RB rb) {
+    return rb->GetFaceOffsetFactor == rbGetFaceOffsetFactor ? rb->faceOffsetFactor : rb->GetFaceOffsetFactor(rb);
+}
+inline double zbFaceOffsetBias(RB rb) {
+    return rb->GetFaceOffsetBias == rbGetFaceOffsetBias ? rb->faceOffsetBias : rb->GetFaceOffsetBias(rb);
+}
 
 /* ============================================================= triangles */
 
@@ -29,6 +40,13 @@ uint32_t zbPackPixelColor(const double rgb[3], const TrueColorPixelInfo *f);
  * parameters tA, tB.  A primitive with a NaN or infinite coordinate gives 0. */
 uint8_t zbClipTriangle(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double A[3], double B[3], double *tA,
                        double *tB);
+/* Whether a vertex passes the clipper's first test: inside the clip
+ * rectangle (right edge open) with a depth in 0 .. 2147483647.  Such a
+ * vertex is finite and its coordinates convert to ints as they are. */
+inline bool zbVertexInClip(const int clip[4], RBVertex P) {
+    return P[0] >= clip[1] && P[0] < clip[3] && P[1] >= clip[0] && P[1] <= clip[2] && P[2] >= 0 &&
+           P[2] <= 2147483647.0;
+}
 /* One side; lower 1 keeps coordinates >= bound, 0 keeps <= bound. */
 uint8_t zbClipTriangleZ(RBVertex P0, RBVertex P1, RBVertex P2, int bound, int lower, double A[3], double B[3],
                         double *tA, double *tB);

@@ -28,8 +28,7 @@ inline void plot(RB rb, int x, int y, uint32_t z, P value) {
 
 template <typename P>
 void pointShape(RB rb, RBVertex v, P value) {
-    if (!v || !(v[0] >= 0 && v[0] < rb->width && v[1] >= 0 && v[1] < rb->height)) return;
-    plot(rb, zb::toInt(v[0]), zb::toInt(v[1]), zb::toDepth(v[2]), value);
+    zb::pointStore(rb, v, value);
 }
 
 template <typename P>

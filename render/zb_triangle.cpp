@@ -16,8 +16,6 @@ int zbPerspective = 0;
 
 /* ========================================================= shared helpers */
 
-bool zbPointsEqual2D(RBVertex a, RBVertex b) { return a[0] == b[0] && a[1] == b[1]; }
-
 void zbVertexToInt(RBVertex v, int out[3]) {
     out[0] = zb::toInt(v[0]);
     out[1] = zb::toInt(v[1]);
@@ -116,14 +114,14 @@ uint8_t zbClipTriangleY(RBVertex P0, RBVertex P1, RBVertex P2, int bound, int lo
 
 uint8_t zbClipTriangle(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double A[3], double B[3], double *tA,
                        double *tB) {
-    if (!zb::finite3(P0) || !zb::finite3(P1) || !zb::finite3(P2)) return 0;
-    const int *clip = RenderBufferGetClip(rb);
+    const int *clip = rb->clip;
     const int top = clip[0], left = clip[1], bottom = clip[2], right = clip[3];
-    if (zbPointsEqual2D(P0, P1) || zbPointsEqual2D(P0, P2) || zbPointsEqual2D(P1, P2)) return 0;
-    auto fast = [&](RBVertex P) {
-        return P[0] >= left && P[0] < right && P[1] >= top && P[1] <= bottom && P[2] >= 0 && P[2] <= 2147483647.0;
-    };
-    if (fast(P0) && fast(P1) && fast(P2)) return 7;
+    auto degenerate = [&] { return zbPointsEqual2D(P0, P1) || zbPointsEqual2D(P0, P2) || zbPointsEqual2D(P1, P2); };
+    /* The inside test fails for NaN and infinities: one test of the three
+     * vertices serves as the finiteness test of the common case. */
+    if (zbVertexInClip(clip, P0) && zbVertexInClip(clip, P1) && zbVertexInClip(clip, P2)) return degenerate() ? 0 : 7;
+    if (!zb::finite3(P0) || !zb::finite3(P1) || !zb::finite3(P2)) return 0;
+    if (degenerate()) return 0;
     uint8_t r;
     if ((r = zbClipTriangleZ(P0, P1, P2, 5, 1, A, B, tA, tB)) != 7) return r;
     if ((r = zbClipTriangleX(P0, P1, P2, left, 1, A, B, tA, tB)) != 7) return r;
@@ -165,7 +163,8 @@ void zbTriFlat(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb) 
     zb::TriVertex<0> v[3];
     loadVertices(v, P0, P1, P2);
     zb::FlatMember<uint32_t> m;
-    m.value = zb::packPixelColor(rgb, rb->pixelFormat);
+    m.rgb = rgb;
+    m.fmt = &rb->pixelFormat;
     zb::drawTriangle(rb, v, m);
 }
 
@@ -197,7 +196,7 @@ void zbTriIndexInterp(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, d
     v[2].a[0] = i2;
     zb::IndexInterpMember<uint32_t> m;
     m.fmt = rb->pixelFormat;
-    m.cm = zb::colormapOf(rb);
+    m.colormapOwner = rb;
     zb::drawTriangle(rb, v, m);
 }
 

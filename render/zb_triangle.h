@@ -42,6 +42,10 @@ inline void lerpValues(const TriVertex<NC> &P, const TriVertex<NC> &Q, double t,
  * has been dropped or drawn as pieces through draw(v0, v1, v2, depth + 1). */
 template <int NC, bool kSecondPieceABP2, typename Draw>
 bool clipStep(RB rb, const TriVertex<NC> v[3], int depth, Draw &&draw) {
+    const int *clip = rb->clip;
+    if (zbVertexInClip(clip, v[0].p) && zbVertexInClip(clip, v[1].p) && zbVertexInClip(clip, v[2].p))
+        return !zbPointsEqual2D(v[0].p, v[1].p) && !zbPointsEqual2D(v[0].p, v[2].p) &&
+               !zbPointsEqual2D(v[1].p, v[2].p);
     TriVertex<NC> A, B;
     double tA = 0, tB = 0;
     uint8_t r = zbClipTriangle(rb, v[0].p, v[1].p, v[2].p, A.p, B.p, &tA, &tB);
@@ -112,13 +116,22 @@ template <int ND, int NI>
 inline void edgeSteps(const SetupVertex<ND, NI> &S, const SetupVertex<ND, NI> &E, SideValues<ND, NI> &step) {
     int dy = E.v.y - S.v.y;
     int dz = static_cast<int>(E.v.z) - static_cast<int>(S.v.z);
-    step.z = dy ? dz / dy : 0;
-    for (int k = 0; k < ND; ++k) step.d[k] = dy ? (E.d[k] - S.d[k]) / dy : 0.0;
+    step.z = dy == 1 ? dz : (dy ? dz / dy : 0);
+    /* A power of two divides exactly as its reciprocal multiplies, and the
+     * edges of small faces are mostly one row high. */
+    if (dy > 0 && (dy & (dy - 1)) == 0) {
+        const double inv = 1.0 / dy;
+        for (int k = 0; k < ND; ++k) step.d[k] = (E.d[k] - S.d[k]) * inv;
+    } else {
+        for (int k = 0; k < ND; ++k) step.d[k] = dy ? (E.d[k] - S.d[k]) / dy : 0.0;
+    }
     for (int k = 0; k < NI; ++k) step.i[k] = dy ? wrapInt((int64_t(E.i[k]) - S.i[k]) / dy) : 0;
 }
 
 /* The values at S, moved along the edge S -> E to the column that the
- * table holds for this row when the edge is not vertical. */
+ * table holds for this row when the edge is not vertical.  The entry is
+ * row x width + column, the column in 0 .. width: the column read back is
+ * the entry's remainder by the width (0 for a column at the right edge). */
 template <int ND, int NI>
 inline void startValues(const SetupVertex<ND, NI> &S, const SetupVertex<ND, NI> &E, int32_t entry, int width,
                         SideValues<ND, NI> &out) {
@@ -127,7 +140,9 @@ inline void startValues(const SetupVertex<ND, NI> &S, const SetupVertex<ND, NI> 
     for (int k = 0; k < NI; ++k) out.i[k] = S.i[k];
     int dx = E.v.x - S.v.x;
     if (dx == 0) return;
-    int x0 = entry % width;
+    /* The entry lies on S's row. */
+    const int c = entry - S.v.y * width;
+    const int x0 = c >= width ? c - width : c;
     double f = static_cast<double>(x0 - S.v.x) / dx;
     int dz = static_cast<int>(E.v.z) - static_cast<int>(S.v.z);
     out.z = static_cast<int>(S.v.z) + toInt(f * dz);
@@ -189,10 +204,17 @@ void rasterise(RB rb, const TriVertex<Member::NC> v[3], const Member &m) {
     using SV = SetupVertex<ND, NI>;
     using Pixel = typename Member::Pixel;
     SV s[3];
-    for (int k = 0; k < 3; ++k) s[k].v = {toInt(v[k].p[0]), toInt(v[k].p[1]), toDepth(v[k].p[2])};
+    /* The clip step passed the vertices: x and y lie in the clip rectangle
+     * and the depth is finite and not below 0, so they convert as they are. */
+    for (int k = 0; k < 3; ++k) {
+        const double z = v[k].p[2];
+        s[k].v = {static_cast<int>(v[k].p[0]), static_cast<int>(v[k].p[1]),
+                  z < 4294967296.0 ? static_cast<uint32_t>(z) : toDepth(z)};
+    }
     /* A triangle within one row has no rows to fill: skip its set-up, which
      * for lit members costs a light evaluation per vertex. */
     if (s[0].v.y == s[1].v.y && s[1].v.y == s[2].v.y) return;
+    m.begin();
     for (int k = 0; k < 3; ++k) m.setupValues(v[k].a, s[k].d, s[k].i);
     /* Sort by row; equal rows keep argument order. */
     int U = 0, L = 1;
@@ -210,11 +232,11 @@ void rasterise(RB rb, const TriVertex<Member::NC> v[3], const Member &m) {
         double det = dxTM * dyMB - dxMB * dyTM;
         double slope = 0;
         if (det != 0) {
-            double dzdx = (dzTM * dyMB - dzMB * dyTM) / det;
-            double dzdy = (dxTM * dzMB - dxMB * dzTM) / det;
-            slope = std::fmax(std::fabs(dzdx), std::fabs(dzdy));
+            /* max(|a / det|, |b / det|) in one division: rounding keeps order. */
+            const double a = std::fabs(dzTM * dyMB - dzMB * dyTM), b = std::fabs(dxTM * dzMB - dxMB * dzTM);
+            slope = (a > b ? a : b) / std::fabs(det); /* both finite: the larger, as fmax */
         }
-        double offset = rb->GetFaceOffsetFactor(rb) * slope + rb->GetFaceOffsetBias(rb) * 16777215.0;
+        double offset = zbFaceOffsetFactor(rb) * slope + zbFaceOffsetBias(rb) * 16777215.0;
         T.v.z = offsetDepth(T.v.z, offset);
         M.v.z = offsetDepth(M.v.z, offset);
         Bt.v.z = offsetDepth(Bt.v.z, offset);
@@ -262,33 +284,68 @@ void rasterise(RB rb, const TriVertex<Member::NC> v[3], const Member &m) {
     }
 }
 
-/* A member's whole operation: clip step, then set-up and rows. */
+/* The clip step and the rows of a face that needs cutting. */
 template <typename Member>
-void drawTriangle(RB rb, const TriVertex<Member::NC> v[3], const Member &m, int depth = 0) {
-    auto again = [&](const TriVertex<Member::NC> p[3], int d) { drawTriangle(rb, p, m, d); };
+[[gnu::noinline]] void drawTriangleCut(RB rb, const TriVertex<Member::NC> v[3], const Member &m, int depth) {
+    auto again = [&](const TriVertex<Member::NC> p[3], int d) { drawTriangleCut(rb, p, m, d); };
     if (clipStep<Member::NC, Member::kSecondPieceABP2>(rb, v, depth, again)) rasterise(rb, v, m);
+}
+
+/* A member's whole operation: clip step, then set-up and rows.  The clip
+ * step's common case is in line: three vertices inside, and then a face
+ * within one row, which fills nothing, goes no further. */
+template <typename Member>
+inline void drawTriangle(RB rb, const TriVertex<Member::NC> v[3], const Member &m) {
+    const int *clip = rb->clip;
+    if (zbVertexInClip(clip, v[0].p) && zbVertexInClip(clip, v[1].p) && zbVertexInClip(clip, v[2].p)) {
+        const int y0 = static_cast<int>(v[0].p[1]);
+        if (y0 == static_cast<int>(v[1].p[1]) && y0 == static_cast<int>(v[2].p[1])) return;
+        if (!zbPointsEqual2D(v[0].p, v[1].p) && !zbPointsEqual2D(v[0].p, v[2].p) &&
+            !zbPointsEqual2D(v[1].p, v[2].p))
+            rasterise(rb, v, m);
+        return;
+    }
+    drawTriangleCut(rb, v, m, 0);
 }
 
 /* ------------------------------------------------------------- members */
 
-/* Shared defaults of a member. */
+/* Shared defaults of a member: begin() runs before the set-up of a face
+ * that has rows. */
 struct MemberBase {
     static constexpr bool kSecondPieceABP2 = false;
+    void begin() const {}
 };
 
-/* One value for the whole face. */
+/* One value for the whole face: given, or packed from a colour at the
+ * first face with rows (most faces of a dense mesh have none). */
 template <typename P>
 struct FlatMember : MemberBase {
     using Pixel = P;
     static constexpr int NC = 0, ND = 0, NI = 0;
     static constexpr bool kIndexed = sizeof(P) == 1;
-    P value;
+    mutable P value;
+    mutable const double *rgb = nullptr;
+    const TrueColorPixelInfo *fmt = nullptr;
+    void begin() const {
+        if (rgb) {
+            value = packPixelColor(rgb, *fmt);
+            rgb = nullptr;
+        }
+    }
     void setupValues(const double *, double *, int *) const {}
     void span(P *first, P *end, uint32_t *depth, const SideValues<0, 0> &l, const SideValues<0, 0> &r) const {
         const int n = static_cast<int>(end - first);
-        const int step = (r.z - l.z) / n;
         uint32_t z = static_cast<uint32_t>(l.z);
-        for (int k = 0; k < n; ++k, z += step) depthStore(first + k, depth + k, z, value);
+        if (n == 1) {
+            depthStore(first, depth, z, value);
+            return;
+        }
+        const int step = (r.z - l.z) / n;
+        int k = 0;
+        if constexpr (sizeof(P) == 4) k = depthStoreRun4(first, depth, n, z, static_cast<uint32_t>(step), value);
+        for (z += static_cast<uint32_t>(k) * static_cast<uint32_t>(step); k < n; ++k, z += step)
+            depthStore(first + k, depth + k, z, value);
     }
 };
 
@@ -330,7 +387,16 @@ struct IndexInterpMember : MemberBase {
     static constexpr int NC = 1, ND = 1, NI = 0;
     static constexpr bool kIndexed = sizeof(P) == 1;
     TrueColorPixelInfo fmt;
-    Colormap cm;
+    mutable Colormap cm;
+    /* When set, the colormap is read from this device at the first face
+     * with rows (most faces of a dense mesh have none). */
+    mutable RB colormapOwner = nullptr;
+    void begin() const {
+        if (colormapOwner) {
+            cm = colormapOf(colormapOwner);
+            colormapOwner = nullptr;
+        }
+    }
     void setupValues(const double *a, double *d, int *) const { d[0] = a[0]; }
     P pixelOf(double index) const {
         if constexpr (sizeof(P) == 1) {
@@ -343,15 +409,37 @@ struct IndexInterpMember : MemberBase {
     }
     void span(P *first, P *end, uint32_t *depth, const SideValues<1, 0> &l, const SideValues<1, 0> &r) const {
         const int n = static_cast<int>(end - first);
+        double index = l.d[0];
+        uint32_t z = static_cast<uint32_t>(l.z);
+        if (n == 1) {
+            depthStore(first, depth, z, pixelOf(index));
+            return;
+        }
         const double inv = 1.0 / n;
         const int dz = toInt((r.z - l.z) * inv);
         const double di = (r.d[0] - l.d[0]) * inv;
-        double index = l.d[0];
-        uint32_t z = static_cast<uint32_t>(l.z);
-        for (int k = 0; k < n; ++k) {
-            depthStore(first + k, depth + k, z, pixelOf(index));
-            index += di;
-            z += dz;
+        if constexpr (sizeof(P) == 1) {
+            for (int k = 0; k < n; ++k) {
+                depthStore(first + k, depth + k, z, pixelOf(index));
+                index += di;
+                z += dz;
+            }
+        } else {
+            /* Neighbouring pixels mostly share a row: pack a row once. */
+            int lastRow = -1;
+            P value = 0;
+            for (int k = 0; k < n; ++k) {
+                const int row = colormapRow(index, cm.m);
+                if (row != lastRow) {
+                    double rgb[3];
+                    colormapColor(cm, row, rgb);
+                    value = packPixelColor(rgb, fmt);
+                    lastRow = row;
+                }
+                depthStore(first + k, depth + k, z, value);
+                index += di;
+                z += dz;
+            }
         }
     }
 };
@@ -488,12 +576,21 @@ struct LitMember : MemberBase {
     const double *faceNormal = nullptr, *facePosition = nullptr;
     mutable bool termsReady = false;
     mutable double dif[3], spe[3];
+    /* The records prepared once, at the first point lit. */
+    mutable bool modelReady = false;
+    mutable LightingModel lm;
+    const LightingModel &model() const {
+        if (!modelReady) {
+            lightModelPrepare(lm, material, viewer, lights);
+            modelReady = true;
+        }
+        return lm;
+    }
 
     void setupValues(const double *a, double *d, int *i) const {
         src.setup(a, d, i);
         if constexpr (K == LitKind::GouraudSplit) {
-            lightVertexColorSplit(d + Src::ND, d + Src::ND + 3, a + Src::NC + 3, a + Src::NC, material, viewer,
-                                  lights);
+            lightModelSplitShared(d + Src::ND, d + Src::ND + 3, a + Src::NC + 3, a + Src::NC, model());
         } else if constexpr (K == LitKind::Phong) {
             for (int k = 0; k < 6; ++k) d[Src::ND + k] = a[Src::NC + k];
         }
@@ -507,7 +604,7 @@ struct LitMember : MemberBase {
             lightCombineSplit(out, c, d + Src::ND, d + Src::ND + 3, material->specularColorReflectance);
         } else {
             /* position then normal; the model normalises the normal */
-            lightVertexColor(out, c, d + Src::ND + 3, d + Src::ND, material, viewer, lights);
+            lightModelColor(out, c, d + Src::ND + 3, d + Src::ND, model());
             return packPixel(out[0], out[1], out[2], fmt);
         }
         return packPixel(out[0], out[1], out[2], fmt);
@@ -516,7 +613,7 @@ struct LitMember : MemberBase {
               const SideValues<ND, NI> &r) const {
         if constexpr (K == LitKind::FlatSplit) {
             if (!termsReady) {
-                lightVertexColorSplit(dif, spe, faceNormal, facePosition, material, viewer, lights);
+                lightModelSplit(dif, spe, faceNormal, facePosition, model());
                 termsReady = true;
             }
         }

@@ -1,0 +1,126 @@
+/* line_fast_test.cpp — the short roads of Line (segments the clipper leaves
+ * alone, segments within one pixel, one-pixel copies of a wide line drawn
+ * in place) against the long road: every segment and every copy through
+ * the clipper and the planner, a single pixel through the Point slot. */
+#include <random>
+
+#include "render/zb_line_skeleton.h"
+#include "render_fixture.h"
+
+using namespace rtest;
+namespace zl = zb::line;
+
+namespace {
+
+void plannedOnePixel(RB rb, const double *a, const double *b, const double rgb[3]) {
+    if (!zl::finiteEnds(a, b)) return;
+    double p[3] = {a[0], a[1], a[2]}, q[3] = {b[0], b[1], b[2]}, t[2] = {-1, -1};
+    if (zbClipSegment(rb, p, q, t) == 1) return;
+    zl::LinePlan plan;
+    if (!zl::planLine(rb, p, q, plan)) return;
+    if (zl::singlePixel(plan)) {
+        rb->Point(rb, plan.start, rgb);
+        return;
+    }
+    const uint32_t value = zbPackPixelColor(rgb, &rb->pixelFormat);
+    zl::walkLine(rb, plan, [&](int e, uint32_t z) { zb::depthStore(rbPixels32(rb) + e, rb->depthBuffer + e, z, value); });
+}
+
+void plannedLine(RB rb, const double *a, const double *b, const double rgb[3], int width) {
+    const double w = zb::lineWidth(width);
+    if (w > 1)
+        zl::wideLine(a, b, w, &zbPatternPhase32, [&](const double *p, const double *q) { plannedOnePixel(rb, p, q, rgb); });
+    else
+        plannedOnePixel(rb, a, b, rgb);
+}
+
+}  // namespace
+
+TEST(LineFast, TheClipperLeavesWhatItsShortRoadSkips) {
+    Device d(kRenderBufferTrueColor, 64, 48);
+    const int clip[4] = {4, 6, 44, 58};
+    RenderBufferSetClip(d.rb, clip);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> x(5, 59), y(3, 45), z(-10, 1e6);
+    int skipped = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const double a[3] = {x(rng), y(rng), z(rng)}, b[3] = {x(rng), y(rng), z(rng)};
+        if (!zl::clipLeavesSegment(d.rb, a, b)) continue;
+        ++skipped;
+        double p[3] = {a[0], a[1], a[2]}, q[3] = {b[0], b[1], b[2]}, t[2] = {-1, -1};
+        ASSERT_EQ(zbClipSegment(d.rb, p, q, t), 0);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(p[k], a[k]);
+            EXPECT_EQ(q[k], b[k]);
+        }
+        EXPECT_EQ(t[0], -1);
+        EXPECT_EQ(t[1], -1);
+    }
+    EXPECT_GT(skipped, 500);
+}
+
+/* Dense random walks (steps mostly under a pixel, now and then a few
+ * pixels), overlapping at random depths, some running out of the clip. */
+TEST(LineFast, DensePolylinesMatchTheLongRoad) {
+    const int clip[4] = {4, 6, 44, 58};
+    for (int width : {1, 2, 3, 5}) {
+        Device fast(kRenderBufferTrueColor, 64, 48), slow(kRenderBufferTrueColor, 64, 48);
+        RenderBufferSetClip(fast.rb, clip);
+        RenderBufferSetClip(slow.rb, clip);
+        std::mt19937 rng(11 + width);
+        std::uniform_real_distribution<double> start(2, 60), step(-0.6, 0.6), jump(-6, 6), unit(0, 1);
+        for (int line = 0; line < 12; ++line) {
+            const double c[3] = {line / 12.0, 0.5, 1 - line / 24.0};
+            double a[3] = {start(rng), start(rng) * 0.75, 1e5 * (line + 1)};
+            for (int i = 0; i < 400; ++i) {
+                const bool far = unit(rng) < 0.05;
+                const double b[3] = {a[0] + (far ? jump(rng) : step(rng)), a[1] + (far ? jump(rng) : step(rng) * 0.3),
+                                     a[2] + 1e4 * step(rng)};
+                fast.rb->Line(fast.rb, a, b, c, width);
+                plannedLine(slow.rb, a, b, c, width);
+                a[0] = b[0];
+                a[1] = b[1];
+                a[2] = b[2];
+            }
+        }
+        int drawn = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                ASSERT_EQ(fast.px(x, y), slow.px(x, y)) << "width " << width << " at " << x << "," << y;
+                ASSERT_EQ(fast.depth(x, y), slow.depth(x, y)) << "width " << width << " at " << x << "," << y;
+                drawn += fast.drawn(x, y);
+            }
+        EXPECT_GT(drawn, 300) << "width " << width;
+    }
+}
+
+/* With another Point slot in place, each segment within one pixel still
+ * goes through it: the short road stands in for the device's own slot only. */
+TEST(LineFast, SubPixelSegmentsGoThroughAReplacedPointSlot) {
+    static int calls;
+    auto counting = [](RB rb, RBVertex v, const double *rgb) {
+        ++calls;
+        zbPoint(rb, v, rgb);
+    };
+    Device fast(kRenderBufferTrueColor, 20, 20), slow(kRenderBufferTrueColor, 20, 20);
+    fast.rb->Point = counting;
+    slow.rb->Point = counting;
+    const double a[3] = {5.2, 5.3, 10}, b[3] = {5.7, 5.1, 20}, c[3] = {1, 0, 0};
+    int counts[2];
+    for (int k = 0; k < 2; ++k) {
+        calls = 0;
+        for (int width : {1, 3}) {
+            if (k == 0) fast.rb->Line(fast.rb, a, b, c, width);
+            else plannedLine(slow.rb, a, b, c, width);
+        }
+        counts[k] = calls;
+    }
+    EXPECT_GE(counts[0], 4) << "the thin segment and the wide one's copies";
+    EXPECT_EQ(counts[0], counts[1]);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            ASSERT_EQ(fast.px(x, y), slow.px(x, y)) << x << "," << y;
+            ASSERT_EQ(fast.depth(x, y), slow.depth(x, y)) << x << "," << y;
+        }
+    EXPECT_EQ(fast.px(5, 5), rgbPixel(1, 0, 0));
+}
