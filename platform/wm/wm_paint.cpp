@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -613,14 +614,20 @@ bool markerPixel(WindowPtr w, const WMWindowDrawing::MarkerColour &m, uint32_t *
     return true;
 }
 
-/* The outline of a circle marker about (0, 0) for radius r, y growing down. */
-std::vector<double> circleOutline(double r) {
-    std::vector<double> v;
-    for (int k = 0; k < 24; ++k) {
-        v.push_back(r * std::cos(k * M_PI / 12));
-        v.push_back(r * std::sin(k * M_PI / 12));
+/* The outline of a circle marker about (0, 0) for radius r, y growing
+ * down, in pixels: 24 points, made once for a run of markers of one size. */
+constexpr int kCirclePoints = 24;
+const int *circleOutline(double r) {
+    static double madeFor = -1;
+    static int outline[2 * kCirclePoints];
+    if (r != madeFor) {
+        for (int k = 0; k < kCirclePoints; ++k) {
+            outline[2 * k] = toCoord(r * std::cos(k * M_PI / 12));
+            outline[2 * k + 1] = toCoord(r * std::sin(k * M_PI / 12));
+        }
+        madeFor = r;
     }
-    return v;
+    return outline;
 }
 
 }  // namespace
@@ -701,22 +708,25 @@ void wm_DrawMarker(WindowPtr w, int x, int y) {
     }
     default: {
         /* Polygon markers share their outlines with the z-buffer's. */
-        std::vector<int> pts;
+        int pts[2 * kCirclePoints];
+        int n;
         if (d->marker == 1) {
-            const std::vector<double> outline = circleOutline(r);
-            for (size_t k = 0; k < outline.size(); k += 2) {
-                pts.push_back(x + toCoord(outline[k]));
-                pts.push_back(y + toCoord(outline[k + 1]));
+            const int *outline = circleOutline(r);
+            for (int k = 0; k < kCirclePoints; ++k) {
+                pts[2 * k] = x + outline[2 * k];
+                pts[2 * k + 1] = y + outline[2 * k + 1];
             }
+            n = kCirclePoints;
         } else {
             WMMarkerPoly poly;
             geoGetMarkerPoly(d->marker, static_cast<int>(r), x, y, &poly);
-            pts.assign(poly.points, poly.points + 2 * poly.count);
+            n = std::clamp(poly.count, 0, static_cast<int>(std::size(poly.points) / 2));
+            std::copy(poly.points, poly.points + 2 * n, pts);
         }
-        const int n = static_cast<int>(pts.size() / 2);
         if (n < 3) break;
         if (hasFill)
-            eachPolygonPixel(cv, pts.data(), n, nullptr, nullptr, [&](int px, int py, double, double) { cv.plot(px, py, fill); });
+            eachPolygonPixel(cv, pts, n, nullptr, nullptr,
+                             [&](int px, int py, double, double) { cv.plot(px, py, fill); });
         if (hasFrame)
             for (int k = 0; k < n; ++k) {
                 const int j = (k + 1) % n;
