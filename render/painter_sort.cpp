@@ -112,8 +112,10 @@ int painter_PlaneSide(SubobjPoly *A, SubobjPoly *B) {
     return sign > 0 ? 0 : 1;
 }
 
-int subobjSegmentsCross(const double p0[2], const double p1[2], const double q0[2], const double q1[2],
-                        double out[2]) {
+namespace {
+
+/* In this file's hot loop without a call through the library's exports. */
+inline int segments_cross(const double p0[2], const double p1[2], const double q0[2], const double q1[2], double out[2]) {
     const double d[2] = {p1[0] - p0[0], p1[1] - p0[1]}, e[2] = {q1[0] - q0[0], q1[1] - q0[1]};
     const double w[2] = {q0[0] - p0[0], q0[1] - p0[1]};
     const double D = e[0] * d[1] - e[1] * d[0];
@@ -130,6 +132,13 @@ int subobjSegmentsCross(const double p0[2], const double p1[2], const double q0[
     out[0] = p0[0] + t * d[0];
     out[1] = p0[1] + t * d[1];
     return 1;
+}
+
+}  // namespace
+
+int subobjSegmentsCross(const double p0[2], const double p1[2], const double q0[2], const double q1[2],
+                        double out[2]) {
+    return segments_cross(p0, p1, q0, q1, out);
 }
 
 namespace {
@@ -213,7 +222,9 @@ int subobjPolyHasVertexInside(const SubobjPoly *A, const SubobjPoly *B) {
     return vertexInside(A, Truncated(A, A->count), A->count, B, Truncated(B, B->count), B->count);
 }
 
-int compareSubobjPolys(SubobjPoly *A, SubobjPoly *B) {
+namespace {
+
+int compare_polys(const SubobjPoly *A, const SubobjPoly *B) {
     const int nA = effectiveCount(A), nB = effectiveCount(B);
     const Truncated tA(A, nA), tB(B, nB);
     for (int ia = 0; ia < nA; ++ia) {
@@ -229,7 +240,7 @@ int compareSubobjPolys(SubobjPoly *A, SubobjPoly *B) {
                               (pa[0] == qb[2] && pa[1] == qb[3] && pa[2] == qb[0] && pa[3] == qb[1]);
             if (same) continue;
             double P[2];
-            if (!subobjSegmentsCross(p0, p1, q0, q1, P)) continue;
+            if (!segments_cross(p0, p1, q0, q1, P)) continue;
             /* A shared corner does not count as a crossing. */
             const long long px = truncCoord(P[0]), py = truncCoord(P[1]);
             const bool endOfA = (px == pa[0] && py == pa[1]) || (px == pa[2] && py == pa[3]);
@@ -241,6 +252,10 @@ int compareSubobjPolys(SubobjPoly *A, SubobjPoly *B) {
     }
     return vertexInside(A, tA, nA, B, tB, nB) || vertexInside(B, tB, nB, A, tA, nA) ? 2 : 0;
 }
+
+}  // namespace
+
+int compareSubobjPolys(SubobjPoly *A, SubobjPoly *B) { return compare_polys(A, B); }
 
 /* ======================================================== candidate pairs */
 
@@ -388,7 +403,7 @@ int decide(SubobjPoly *Pi, SubobjPoly *Pj) {
     if (Pi->count == 1) return 0;
     if (Pi->maxY <= Pj->minY || Pi->minY >= Pj->maxY) return 0;
     ++g_stats.pairsTested;
-    switch (compareSubobjPolys(Pi, Pj)) {
+    switch (compare_polys(Pi, Pj)) {
     case -1: return -1;
     case 1: return 1;
     case 2:
