@@ -80,6 +80,18 @@ uint32_t pixelAt(const WMWindowDrawing *d, int x, int y) {
 
 bool wm_IsWindowTrueColor(WindowPtr w) { return wm_GetScreenDepth(w) > 8; }
 
+namespace {
+
+constexpr int kTile = 32;
+
+/* One plane's bytes of a whole tile's column: a fixed count and no
+ * aliasing, so the compiler writes it in vectors. */
+void planeRun(uint8_t *__restrict out, const uint32_t *__restrict in, int shift) {
+    for (int k = 0; k < kTile; ++k) out[k] = static_cast<uint8_t>(in[k] >> shift);
+}
+
+}  // namespace
+
 void wm_GetImageTrueColor(WindowPtr w, const Rect *rect, uint8_t *data) {
     if (!rect || !data) return;
     const WMWindowDrawing *d = wmDrawing(w);
@@ -93,7 +105,6 @@ void wm_GetImageTrueColor(WindowPtr w, const Rect *rect, uint8_t *data) {
      * turned so that a column lies in order, and written from there down the
      * columns of the three planes: both sides stay in the cache and the
      * planes are written in runs */
-    constexpr int kTile = 32;
     const uint32_t *pixels = d->pixels.data();
     const size_t stride = static_cast<size_t>(d->width);
     uint32_t turned[kTile][kTile];
@@ -108,9 +119,15 @@ void wm_GetImageTrueColor(WindowPtr w, const Rect *rect, uint8_t *data) {
                 const size_t at = static_cast<size_t>(tx + c - rect->left) * h + static_cast<size_t>(ty - rect->top);
                 uint8_t *red = data + at, *green = red + plane, *blue = green + plane;
                 const uint32_t *column = turned[c];
-                for (int k = 0; k < rows; ++k) red[k] = static_cast<uint8_t>(column[k] >> 16);
-                for (int k = 0; k < rows; ++k) green[k] = static_cast<uint8_t>(column[k] >> 8);
-                for (int k = 0; k < rows; ++k) blue[k] = static_cast<uint8_t>(column[k]);
+                if (rows == kTile) {
+                    planeRun(red, column, 16);
+                    planeRun(green, column, 8);
+                    planeRun(blue, column, 0);
+                } else {
+                    for (int k = 0; k < rows; ++k) red[k] = static_cast<uint8_t>(column[k] >> 16);
+                    for (int k = 0; k < rows; ++k) green[k] = static_cast<uint8_t>(column[k] >> 8);
+                    for (int k = 0; k < rows; ++k) blue[k] = static_cast<uint8_t>(column[k]);
+                }
             }
         }
 }
