@@ -38,6 +38,7 @@ struct Projector {
     const double *scale = nullptr;
     const double *limits = nullptr;
     int log[3] = {0, 0, 0};
+    bool affine = false;   /* the last row of M is 0 0 0 1: h is 1 */
 
     explicit Projector(GObject *axes) {
         M = get_axis_rendertransform(axes);
@@ -46,6 +47,7 @@ struct Projector {
         AxisRenderData *ard = get_axis_ard(axes);
         limits = ard ? GetArdRenderLimits(ard) : nullptr;
         for (int k = 0; k < 3; ++k) log[k] = get_axis_scale(axes, k);
+        affine = M && M[3] == 0.0 && M[7] == 0.0 && M[11] == 0.0 && M[15] == 1.0;
     }
     bool ok() const { return M && offset && scale && limits; }
 
@@ -68,6 +70,14 @@ struct Projector {
     /* Projects a valid point; false when it lands at the camera plane or
      * off every finite pixel. */
     bool project(const double n[3], PixelRecord *out) const {
+        if (affine) {
+            /* h is exactly 1 for finite n, and x / 1 is x; an infinite n
+             * fails the finiteness test either way. */
+            out->x = M[0] * n[0] + M[4] * n[1] + M[8] * n[2] + M[12];
+            out->y = M[1] * n[0] + M[5] * n[1] + M[9] * n[2] + M[13];
+            out->depth = M[2] * n[0] + M[6] * n[1] + M[10] * n[2] + M[14];
+            return std::isfinite(out->x) && std::isfinite(out->y) && std::isfinite(out->depth);
+        }
         const double h = M[3] * n[0] + M[7] * n[1] + M[11] * n[2] + M[15];
         if (h == 0.0) return false;
         out->x = (M[0] * n[0] + M[4] * n[1] + M[8] * n[2] + M[12]) / h;
@@ -79,6 +89,14 @@ struct Projector {
     bool point(double x, double y, double z, PixelRecord *out) const {
         double n[3];
         return normalise(0, x, &n[0]) && normalise(1, y, &n[1]) && normalise(2, z, &n[2]) && project(n, out);
+    }
+    /* The same with z normalised once for a whole line (nz null when z
+     * cannot be shown). */
+    bool point(double x, double y, const double *nz, PixelRecord *out) const {
+        double n[3];
+        if (!nz || !normalise(0, x, &n[0]) || !normalise(1, y, &n[1])) return false;
+        n[2] = *nz;
+        return project(n, out);
     }
 };
 
@@ -247,22 +265,30 @@ int gs_project_clip_points(const double *x, const double *y, const double *z, GO
         return clip->left <= r.x && r.x <= clip->right && clip->top <= r.y && r.y <= clip->bottom;
     };
 
-    bool previousValid = false;
+    /* Without z every point lies in the plane z = 0. */
+    double zPlane = 0.0;
+    const double *nz = proj.normalise(2, 0.0, &zPlane) ? &zPlane : nullptr;
+    auto project = [&](int k, PixelRecord *r) {
+        return z ? proj.point(x[k], y[k], z[k], r) : proj.point(x[k], y[k], nz, r);
+    };
+
+    bool previousValid = false, previousInside = false;
     PixelRecord previous{};
     int32_t previousWord = -1;
     for (int k = 0; k < n; ++k) {
         dec.processed = k;
         PixelRecord current;
-        if (!proj.point(x[k], y[k], z ? z[k] : 0.0, &current)) {
+        if (!project(k, &current)) {
             gs_decimate_flush(&dec);
             gs_decimate_append(&dec, kBreak, -1);
             gs_decimate_init(&dec, decimate);
             previousValid = false;
             continue;
         }
+        const bool currentInside = !clip || inside(current);
         if (!previousValid) {
-            if (!clip || inside(current)) feed(current, k);
-        } else if (!clip || (inside(previous) && inside(current))) {
+            if (currentInside) feed(current, k);
+        } else if (previousInside && currentInside) {
             feed(current, k); /* nothing to clip */
         } else {
             PixelRecord s = previous, e = current;
@@ -304,6 +330,7 @@ int gs_project_clip_points(const double *x, const double *y, const double *z, GO
         previous = current;
         previousWord = k;
         previousValid = true;
+        previousInside = currentInside;
     }
     dec.processed = n;
     gs_decimate_flush(&dec);

@@ -1,5 +1,5 @@
-/* Cost of property traffic by name: get and set of one property on one
- * object, and one set command over 10,000 objects. */
+/* Cost of property traffic by name: the lookup of a name, get and set of
+ * one property on one object, and one set command over 10,000 objects. */
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -61,6 +61,19 @@ void BM_GetByName(benchmark::State &state, const char *name) {
 }
 BENCHMARK_CAPTURE(BM_GetByName, Tag, "Tag");
 BENCHMARK_CAPTURE(BM_GetByName, abbreviated, "vis");
+
+/* The name's lookup alone, without the value's way out. */
+void BM_LookupByName(benchmark::State &state, const char *name) {
+    GObject *line = Scene::make(LINE_object, scene().axes);
+    for (auto _ : state) {
+        PropertyReference storage, *ref = nullptr;
+        benchmark::DoNotOptimize(hoLookupPropertyIn(line, name, &storage, &ref));
+        benchmark::DoNotOptimize(ref);
+    }
+    HO_Delete(line);
+}
+BENCHMARK_CAPTURE(BM_LookupByName, Tag, "Tag");
+BENCHMARK_CAPTURE(BM_LookupByName, abbreviated, "vis");
 
 void BM_SetByName(benchmark::State &state, const char *name) {
     GObject *line = Scene::make(LINE_object, scene().axes);

@@ -26,6 +26,14 @@
 
 /* =================================================== calls through the slots */
 
+namespace {
+
+/* A bare "Default"/"Factory" class name keeps its reference without a
+ * record; a name that found nothing leaves none. */
+bool leaves_reference(const PropertyReference &ref) { return ref.record || ref.kind != kRefValue; }
+
+}  // namespace
+
 bool hoLookupProperty(GObject *o, const char *name, PropertyReference **out) {
     *out = nullptr;
     auto *ref = static_cast<PropertyReference *>(vxMalloc(sizeof(PropertyReference)));
@@ -36,14 +44,20 @@ bool hoLookupProperty(GObject *o, const char *name, PropertyReference **out) {
         vxFree(ref);
         throw;
     }
-    /* A bare "Default"/"Factory" class name keeps its reference without a
-     * record; a name that found nothing leaves none. */
-    if (!ref->record && ref->kind == kRefValue) {
+    if (!leaves_reference(*ref)) {
         vxFree(ref);
         return false;
     }
     *out = ref;
     return found;
+}
+
+bool hoLookupPropertyIn(GObject *o, const char *name, PropertyReference *storage, PropertyReference **out) {
+    const bool found = o->functions->lookup(o, name, storage);
+    storage->onList = 0;
+    storage->ops = nullptr;
+    *out = leaves_reference(*storage) ? storage : nullptr;
+    return *out && found;
 }
 
 vxArray *hoGetProperty(GObject *o, PropertyReference *ref) { return o->functions->get(o, ref); }

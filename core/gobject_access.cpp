@@ -56,6 +56,9 @@ namespace {
 struct AncestorCache {
     std::unordered_map<const GObject *, GObject *> nearest;
     uint64_t generation = 0;
+    /* The last entry used: a drawing asks the same question many times. */
+    const GObject *lastAbove = nullptr;
+    GObject *lastNearest = nullptr;
 };
 
 GObject *nearest_of_class(GObject *o, int32_t cls, AncestorCache &cache) {
@@ -63,7 +66,9 @@ GObject *nearest_of_class(GObject *o, int32_t cls, AncestorCache &cache) {
     if (cache.generation != generation) {
         cache.nearest.clear();
         cache.generation = generation;
+        cache.lastAbove = nullptr;
     }
+    if (o && hoGetClass(o) != cls && cache.lastAbove && ggo_parent(o) == cache.lastAbove) return cache.lastNearest;
     GObject *start = o;
     while (o && hoGetClass(o) != cls) {
         if (o != start) {
@@ -81,6 +86,8 @@ GObject *nearest_of_class(GObject *o, int32_t cls, AncestorCache &cache) {
         if (GObject *above = ggo_parent(start)) {
             if (cache.nearest.size() > (1u << 20)) cache.nearest.clear();
             cache.nearest[above] = o;
+            cache.lastAbove = above;
+            cache.lastNearest = o;
         }
     return o;
 }

@@ -1,10 +1,11 @@
 /* handle_table.cpp — handle allocation, binding, lookup and release.
  *
- * Divisions: pages and descriptors; the free-slot search of the global
+ * Divisions: index sets; pages and descriptors; the free-slot search of the global
  * table; binding and lookup in any table; the global table's exports.
  */
 #include "core/handle_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -23,6 +24,85 @@ HandleTableStats g_stats;
 constexpr int32_t kDescriptorGrowth = 32;
 constexpr double kNoSlot = 2147483647.0; /* integer parts at or above this name no slot */
 
+/* ======================================================= index sets */
+
+/* Level l has a bit for each word of level l - 1; level 0 a bit per index.
+ * The three sets of a table share one block, made again as it grows. */
+void grow_index_sets(HandleTable *t, int32_t indices) {
+    HandleIndexSet *sets[] = {&t->paged, &t->open, &t->roomy};
+    int32_t counts[kIndexSetLevels];
+    size_t total = 0;
+    int64_t bits = indices;
+    for (int32_t &count : counts) {
+        count = static_cast<int32_t>((bits + 63) / 64);
+        total += 3 * static_cast<size_t>(count);
+        bits = count;
+    }
+    auto *block = static_cast<uint64_t *>(utCalloc(total, sizeof(uint64_t)));
+    uint64_t *w = block;
+    for (HandleIndexSet *set : sets)
+        for (int l = 0; l < kIndexSetLevels; ++l) {
+            if (const int32_t old = set->wordCount[l])
+                std::memcpy(w, set->words[l], sizeof(uint64_t) * static_cast<size_t>(old));
+            set->words[l] = w;
+            set->wordCount[l] = counts[l];
+            w += counts[l];
+        }
+    utFree(t->indexWords);
+    t->indexWords = block;
+}
+
+void set_add(HandleIndexSet &set, int32_t index) {
+    uint64_t pos = static_cast<uint64_t>(index);
+    for (int l = 0; l < kIndexSetLevels; ++l, pos >>= 6) set.words[l][pos >> 6] |= uint64_t{1} << (pos & 63);
+}
+
+void set_remove(HandleIndexSet &set, int32_t index) {
+    uint64_t pos = static_cast<uint64_t>(index);
+    for (int l = 0; l < kIndexSetLevels; ++l, pos >>= 6) {
+        uint64_t &word = set.words[l][pos >> 6];
+        word &= ~(uint64_t{1} << (pos & 63));
+        if (word) return;
+    }
+}
+
+/* The first member at or after index, or -1. */
+int32_t set_next(const HandleIndexSet &set, int32_t index) {
+    uint64_t pos = static_cast<uint64_t>(index);
+    int l = 0;
+    for (;;) {
+        const uint64_t w = pos >> 6;
+        if (w >= static_cast<uint64_t>(set.wordCount[l])) return -1;
+        if (uint64_t m = set.words[l][w] & (~uint64_t{0} << (pos & 63))) {
+            pos = (w << 6) + static_cast<uint64_t>(__builtin_ctzll(m));
+            break;
+        }
+        if (++l == kIndexSetLevels) return -1;
+        pos = w + 1;
+    }
+    while (l-- > 0) pos = (pos << 6) + static_cast<uint64_t>(__builtin_ctzll(set.words[l][pos]));
+    return static_cast<int32_t>(pos);
+}
+
+/* The last member below index, or -1. */
+int32_t set_previous(const HandleIndexSet &set, int32_t index) {
+    if (index <= 0 || set.wordCount[0] == 0) return -1;
+    uint64_t pos = static_cast<uint64_t>(index) - 1;
+    pos = std::min<uint64_t>(pos, static_cast<uint64_t>(set.wordCount[0]) * 64 - 1);
+    int l = 0;
+    for (;;) {
+        const uint64_t w = pos >> 6;
+        if (uint64_t m = set.words[l][w] & (~uint64_t{0} >> (63 - (pos & 63)))) {
+            pos = (w << 6) + 63 - static_cast<uint64_t>(__builtin_clzll(m));
+            break;
+        }
+        if (w == 0 || ++l == kIndexSetLevels) return -1;
+        pos = w - 1;
+    }
+    while (l-- > 0) pos = (pos << 6) + 63 - static_cast<uint64_t>(__builtin_clzll(set.words[l][pos]));
+    return static_cast<int32_t>(pos);
+}
+
 /* ============================================================ pages */
 
 HandlePage *page_of_slot(const HandleTable *t, int32_t slot) {
@@ -39,9 +119,21 @@ void grow_descriptors(HandleTable *t, int32_t count) {
     KD_ASSERT(count > t->descriptorCount);
     auto *d = static_cast<HandlePageDescriptor *>(
         utRealloc(t->descriptors, sizeof(HandlePageDescriptor) * static_cast<size_t>(count)));
-    for (int32_t i = t->descriptorCount; i < count; ++i) d[i] = {nullptr, 0, 1};
     t->descriptors = d;
+    grow_index_sets(t, count);
+    for (int32_t i = t->descriptorCount; i < count; ++i) {
+        d[i] = {nullptr, 0, 1};
+        set_add(t->open, i);
+    }
     t->descriptorCount = count;
+}
+
+/* A page has room while its live count is below a page's worth. */
+void note_live_count(HandleTable *t, int32_t index) {
+    if (t->descriptors[index].liveCount < kHandlePageSize)
+        set_add(t->roomy, index);
+    else
+        set_remove(t->roomy, index);
 }
 
 /* The first index without a page that is not retired; grows the array when
@@ -51,13 +143,13 @@ int32_t choose_page_index(HandleTable *t) {
         kdWarning(CoreMsg::HandlesReused);
         for (int32_t i = 0; i < t->descriptorCount; ++i) {
             HandlePageDescriptor &d = t->descriptors[i];
-            if (!d.page && d.startingReuseCount == kReuseRetired) d.startingReuseCount = 1;
+            if (!d.page && d.startingReuseCount == kReuseRetired) {
+                d.startingReuseCount = 1;
+                set_add(t->open, i);
+            }
         }
     }
-    for (int32_t i = 0; i < t->descriptorCount; ++i) {
-        const HandlePageDescriptor &d = t->descriptors[i];
-        if (!d.page && d.startingReuseCount != kReuseRetired) return i;
-    }
+    if (int32_t i = set_next(t->open, 0); i >= 0) return i;
     if (t->descriptorCount >= kMaxHandleDescriptors) kdError(CoreMsg::HandlesExhausted);
     int32_t first = t->descriptorCount;
     grow_descriptors(t, first + kDescriptorGrowth);
@@ -74,24 +166,31 @@ HandlePage *make_page(HandleTable *t, int32_t index /* -1: choose one */) {
     d.page = page;
 
     /* Keep the list in ascending index: after the nearest lower page. */
-    HandlePage *before = nullptr;
-    for (int32_t i = index - 1; i >= 0 && !before; --i) before = t->descriptors[i].page;
-    if (before) {
+    if (int32_t lower = set_previous(t->paged, index); lower >= 0) {
+        HandlePage *before = t->descriptors[lower].page;
         page->next = before->next;
         before->next = page;
     } else {
         page->next = t->pages;
         t->pages = page;
     }
+    set_add(t->paged, index);
+    set_remove(t->open, index);
+    note_live_count(t, index);
     ++g_stats.pagesMade;
     return page;
 }
 
 void free_page(HandleTable *t, HandlePage *page) {
+    const int32_t index = page->index;
     HandlePage **link = &t->pages;
-    while (*link && *link != page) link = &(*link)->next;
-    if (KD_ALWAYS(*link)) *link = page->next;
-    t->descriptors[page->index].page = nullptr;
+    if (int32_t lower = set_previous(t->paged, index); lower >= 0) link = &t->descriptors[lower].page->next;
+    if (KD_ALWAYS(*link == page)) *link = page->next;
+    HandlePageDescriptor &d = t->descriptors[index];
+    d.page = nullptr;
+    set_remove(t->paged, index);
+    set_remove(t->roomy, index);
+    if (d.startingReuseCount != kReuseRetired) set_add(t->open, index);
     utFree(page);
     ++g_stats.pagesFreed;
 }
@@ -112,10 +211,9 @@ void find_free_slot() {
                 return;
             }
         }
-        do {
-            page = page->next;
-        } while (page && t->descriptors[page->index].liveCount >= kHandlePageSize);
-        if (!page) page = make_page(t, -1);
+        /* The next page of the list with room: the list is in index order. */
+        const int32_t next = set_next(t->roomy, page->index + 1);
+        page = next >= 0 ? t->descriptors[next].page : make_page(t, -1);
         i = 0;
     }
 }
@@ -157,6 +255,7 @@ void destroyHandleTable(HandleTable *t) {
         p = next;
     }
     utFree(t->descriptors);
+    utFree(t->indexWords);
     if (t != &g_table && t != &g_integerTable) utFree(t);
 }
 
@@ -176,6 +275,7 @@ bool bind_handle_in_table(HandleTable *t, double value, void *object) {
     if (p >= t->descriptorCount) grow_descriptors(t, p + kDescriptorGrowth);
     if (!t->descriptors[p].page) make_page(t, p);
     t->descriptors[p].liveCount++;
+    note_live_count(t, p);
     HandleEntry &e = t->descriptors[p].page->entries[slot & (kHandlePageSize - 1)];
     e.reuseCount = static_cast<int32_t>(r);
     e.object = object;
@@ -216,7 +316,10 @@ void destroy_handle_in_table(HandleTable *t, double value) {
     else if (e->reuseCount > d.startingReuseCount)
         d.startingReuseCount = e->reuseCount;
     if (t == &g_table && slot < g_nextFree && e->reuseCount != kReuseRetired) g_nextFree = slot;
-    if (--d.liveCount == 0) free_page(t, d.page);
+    if (--d.liveCount == 0)
+        free_page(t, d.page);
+    else
+        note_live_count(t, slot >> 9);
 }
 
 /* ====================================================== global table */
@@ -227,6 +330,7 @@ double new_handle(HObject *object) {
     KD_ASSERT(e && !e->object);
     e->object = object;
     g_table.descriptors[g_nextFree >> 9].liveCount++;
+    note_live_count(&g_table, g_nextFree >> 9);
     double value = g_nextFree + e->reuseCount * kReuseStep;
     ++g_stats.binds;
     find_free_slot();

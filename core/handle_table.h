@@ -5,6 +5,7 @@
  * slot; integer handles (the root's 0, figures' 1 ... 2147483646) live in an
  * integer sub-table where n is kept as the fractional value n + 1/8192.
  * Slots lie in pages of 512 entries, made on demand and freed when empty.
+ * Making, freeing and finding pages take constant time at any table size.
  */
 #pragma once
 
@@ -37,11 +38,25 @@ struct HandlePageDescriptor {
     int32_t startingReuseCount;   /* kReuseRetired retires the index */
 };
 
+/* A set of page indices: one bit per index, and above it levels of one bit
+ * per word of the level below, so that the first member at or after an
+ * index and the last one before it take a few word operations at any size. */
+constexpr int kIndexSetLevels = 4;   /* 64^4 bits cover every descriptor */
+struct HandleIndexSet {
+    uint64_t *words[kIndexSetLevels];
+    int32_t wordCount[kIndexSetLevels];
+};
+
 struct HandleTable {
     HandlePage *pages;
     HandlePageDescriptor *descriptors;
     int32_t descriptorCount;
     HandleTable *integers;        /* integer sub-table, made on first integer bind */
+    /* Kept beside the descriptors so that no search walks them or the list: */
+    HandleIndexSet paged;         /* indices with a page */
+    HandleIndexSet open;          /* indices without a page that are not retired */
+    HandleIndexSet roomy;         /* indices whose page has a live count below 512 */
+    uint64_t *indexWords;         /* the block the three sets' words lie in */
 };
 
 /* Counters that the benchmarks print beside their timings. */

@@ -267,6 +267,9 @@ void defaults_SetPointer(const char *name, void *p, DefaultValueNode *list);
 
 /* Property references and the generic operations. */
 bool hoLookupProperty(GObject *o, const char *name, PropertyReference **out);
+/* The same lookup into a reference the caller holds (on its stack): nothing
+ * is allocated, and releasing or keeping it does nothing. */
+bool hoLookupPropertyIn(GObject *o, const char *name, PropertyReference *storage, PropertyReference **out);
 vxArray *hoGetProperty(GObject *o, PropertyReference *ref);
 void hoSetProperty(GObject *o, PropertyReference *ref, const vxArray *value);
 void hoSetProperties(GObject *o, PropertyReference **refs, const vxArray **values, int count);

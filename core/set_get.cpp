@@ -263,19 +263,16 @@ void goRestoreRedrawState(int state) {
 
 /* ====================================================== GO_Set and GO_Get */
 
+/* A call by name holds its reference on the stack. */
 void GO_Set(GObject *o, const char *name, const vxArray *value) {
-    PropertyReference *ref = nullptr;
-    bool found = name && hoLookupProperty(o, name, &ref);
-    if (found) hoSetProperty(o, ref, value);
-    hoReleasePropRef(ref);
+    PropertyReference storage, *ref = nullptr;
+    if (name && hoLookupPropertyIn(o, name, &storage, &ref)) hoSetProperty(o, ref, value);
 }
 
 vxArray *GO_Get(GObject *o, const char *name) {
-    PropertyReference *ref = nullptr;
-    if (name) hoLookupProperty(o, name, &ref);
-    vxArray *value = hoGetProperty(o, ref);
-    hoReleasePropRef(ref);
-    return value;
+    PropertyReference storage, *ref = nullptr;
+    if (name) hoLookupPropertyIn(o, name, &storage, &ref);
+    return hoGetProperty(o, ref);
 }
 
 vxArray *GO_GetSetInfo(GObject *o, const char *name) {

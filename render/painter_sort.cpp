@@ -112,18 +112,33 @@ int painter_PlaneSide(SubobjPoly *A, SubobjPoly *B) {
     return sign > 0 ? 0 : 1;
 }
 
-int subobjSegmentsCross(const double p0[2], const double p1[2], const double q0[2], const double q1[2],
-                        double out[2]) {
+namespace {
+
+/* In this file's hot loop without a call through the library's exports. */
+inline int segments_cross(const double p0[2], const double p1[2], const double q0[2], const double q1[2], double out[2]) {
     const double d[2] = {p1[0] - p0[0], p1[1] - p0[1]}, e[2] = {q1[0] - q0[0], q1[1] - q0[1]};
     const double w[2] = {q0[0] - p0[0], q0[1] - p0[1]};
     const double D = e[0] * d[1] - e[1] * d[0];
     if (std::fabs(D) <= 0.001) return 0;
-    const double t = (w[1] * e[0] - w[0] * e[1]) / D;
-    const double u = (d[0] * w[1] - w[0] * d[1]) / D;
+    const double nt = w[1] * e[0] - w[0] * e[1], nu = d[0] * w[1] - w[0] * d[1];
+    /* A numerator outside the open interval between 0 and D puts the
+     * quotient outside (0, 1) however it rounds (division keeps the sign and
+     * the order), so most pairs are told apart without dividing. */
+    const bool between = D > 0 ? nt > 0 && nt < D && nu > 0 && nu < D : nt < 0 && nt > D && nu < 0 && nu > D;
+    if (!between) return 0;
+    const double t = nt / D;
+    const double u = nu / D;
     if (!(t > 0 && t < 1 && u > 0 && u < 1)) return 0;
     out[0] = p0[0] + t * d[0];
     out[1] = p0[1] + t * d[1];
     return 1;
+}
+
+}  // namespace
+
+int subobjSegmentsCross(const double p0[2], const double p1[2], const double q0[2], const double q1[2],
+                        double out[2]) {
+    return segments_cross(p0, p1, q0, q1, out);
 }
 
 namespace {
@@ -142,12 +157,36 @@ int effectiveCount(const SubobjPoly *p) {
     return n;
 }
 
-int vertexInside(const SubobjPoly *A, int nA, const SubobjPoly *B, int nB) {
+/* The truncated screen coordinates of a polygon's vertices, x and y in
+ * turn, taken once for all the tests of a pair. */
+class Truncated {
+public:
+    Truncated(const SubobjPoly *p, int n) {
+        long long *c = n <= kInline ? inline_ : (heap_.resize(2 * static_cast<size_t>(n)), heap_.data());
+        for (int i = 0; i < n; ++i) {
+            c[2 * i] = truncCoord(p->x[i]);
+            c[2 * i + 1] = truncCoord(p->y[i]);
+        }
+        c_ = c;
+    }
+    Truncated(const Truncated &) = delete;
+    Truncated &operator=(const Truncated &) = delete;
+    long long x(int i) const { return c_[2 * i]; }
+    long long y(int i) const { return c_[2 * i + 1]; }
+
+private:
+    static constexpr int kInline = 16;
+    long long inline_[2 * kInline];
+    std::vector<long long> heap_;
+    const long long *c_;
+};
+
+int vertexInside(const SubobjPoly *A, const Truncated &tA, int nA, const SubobjPoly *B, const Truncated &tB, int nB) {
     int found = -1;
     for (int i = 0; i < nA && found < 0; ++i) {
         bool matches = false;
-        const long long ax = truncCoord(A->x[i]), ay = truncCoord(A->y[i]);
-        for (int j = 0; j < nB && !matches; ++j) matches = ax == truncCoord(B->x[j]) && ay == truncCoord(B->y[j]);
+        const long long ax = tA.x(i), ay = tA.y(i);
+        for (int j = 0; j < nB && !matches; ++j) matches = ax == tB.x(j) && ay == tB.y(j);
         if (!matches) found = i;
     }
     if (found < 0) return 1;
@@ -171,8 +210,8 @@ int vertexInside(const SubobjPoly *A, int nA, const SubobjPoly *B, int nB) {
 
 /* The depth of an edge at point P of it, along y when its truncated ends
  * share x, else along x. */
-double depthAlong(const SubobjPoly *p, int from, int to, const double P[2]) {
-    const int k = truncCoord(p->x[from]) == truncCoord(p->x[to]) ? 1 : 0;
+double depthAlong(const SubobjPoly *p, const Truncated &t, int from, int to, const double P[2]) {
+    const int k = t.x(from) == t.x(to) ? 1 : 0;
     const double *c = k ? p->y : p->x;
     return p->z[from] + (P[k] - c[from]) * (p->z[to] - p->z[from]) / (c[to] - c[from]);
 }
@@ -180,36 +219,43 @@ double depthAlong(const SubobjPoly *p, int from, int to, const double P[2]) {
 }  // namespace
 
 int subobjPolyHasVertexInside(const SubobjPoly *A, const SubobjPoly *B) {
-    return vertexInside(A, A->count, B, B->count);
+    return vertexInside(A, Truncated(A, A->count), A->count, B, Truncated(B, B->count), B->count);
 }
 
-int compareSubobjPolys(SubobjPoly *A, SubobjPoly *B) {
+namespace {
+
+int compare_polys(const SubobjPoly *A, const SubobjPoly *B) {
     const int nA = effectiveCount(A), nB = effectiveCount(B);
+    const Truncated tA(A, nA), tB(B, nB);
     for (int ia = 0; ia < nA; ++ia) {
         const int a0 = ia == 0 ? nA - 1 : ia - 1, a1 = ia;
         const double p0[2] = {A->x[a0], A->y[a0]}, p1[2] = {A->x[a1], A->y[a1]};
-        const long long pa[4] = {truncCoord(p0[0]), truncCoord(p0[1]), truncCoord(p1[0]), truncCoord(p1[1])};
+        const long long pa[4] = {tA.x(a0), tA.y(a0), tA.x(a1), tA.y(a1)};
         for (int ib = 0; ib < nB; ++ib) {
             const int b0 = ib == 0 ? nB - 1 : ib - 1, b1 = ib;
             const double q0[2] = {B->x[b0], B->y[b0]}, q1[2] = {B->x[b1], B->y[b1]};
-            const long long qb[4] = {truncCoord(q0[0]), truncCoord(q0[1]), truncCoord(q1[0]), truncCoord(q1[1])};
+            const long long qb[4] = {tB.x(b0), tB.y(b0), tB.x(b1), tB.y(b1)};
             /* The same edge in both polygons (either direction) is skipped. */
             const bool same = (pa[0] == qb[0] && pa[1] == qb[1] && pa[2] == qb[2] && pa[3] == qb[3]) ||
                               (pa[0] == qb[2] && pa[1] == qb[3] && pa[2] == qb[0] && pa[3] == qb[1]);
             if (same) continue;
             double P[2];
-            if (!subobjSegmentsCross(p0, p1, q0, q1, P)) continue;
+            if (!segments_cross(p0, p1, q0, q1, P)) continue;
             /* A shared corner does not count as a crossing. */
             const long long px = truncCoord(P[0]), py = truncCoord(P[1]);
             const bool endOfA = (px == pa[0] && py == pa[1]) || (px == pa[2] && py == pa[3]);
             const bool endOfB = (px == qb[0] && py == qb[1]) || (px == qb[2] && py == qb[3]);
             if (endOfA && endOfB) continue;
-            const double zA = depthAlong(A, a0, a1, P), zB = depthAlong(B, b0, b1, P);
+            const double zA = depthAlong(A, tA, a0, a1, P), zB = depthAlong(B, tB, b0, b1, P);
             return zA <= zB ? -1 : 1;
         }
     }
-    return vertexInside(A, nA, B, nB) || vertexInside(B, nB, A, nA) ? 2 : 0;
+    return vertexInside(A, tA, nA, B, tB, nB) || vertexInside(B, tB, nB, A, tA, nA) ? 2 : 0;
 }
+
+}  // namespace
+
+int compareSubobjPolys(SubobjPoly *A, SubobjPoly *B) { return compare_polys(A, B); }
 
 /* ======================================================== candidate pairs */
 
@@ -263,20 +309,28 @@ std::vector<std::pair<int, int>> overlappingPairs(const std::vector<Box> &boxes,
     }
     auto cellX = [&](double x) { return std::clamp(static_cast<long long>((x - all.minX) / cw), 0LL, gx - 1); };
     auto cellY = [&](double y) { return std::clamp(static_cast<long long>((y - all.minY) / ch), 0LL, gy - 1); };
+    /* The cells of each primitive's lower corner, once: as cellX and cellY
+     * never decrease, the cell of the corner where two extents start to
+     * overlap is the larger of the two in each direction. */
+    std::vector<long long> cornerX(boxes.size()), cornerY(boxes.size());
+    for (int i : valid) {
+        cornerX[i] = cellX(boxes[i].minX);
+        cornerY[i] = cellY(boxes[i].minY);
+    }
     /* Cells as offsets into one array of entries (two passes). */
     std::vector<long long> start(static_cast<size_t>(gx * gy) + 1, 0);
     for (int i : valid) {
         const Box &b = boxes[i];
-        for (long long cy = cellY(b.minY); cy <= cellY(b.maxY); ++cy)
-            for (long long cx = cellX(b.minX); cx <= cellX(b.maxX); ++cx) ++start[cy * gx + cx + 1];
+        for (long long cy = cornerY[i]; cy <= cellY(b.maxY); ++cy)
+            for (long long cx = cornerX[i]; cx <= cellX(b.maxX); ++cx) ++start[cy * gx + cx + 1];
     }
     for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
     std::vector<int> entries(static_cast<size_t>(start.back()));
     std::vector<long long> fill(start.begin(), start.end() - 1);
     for (int i : valid) { /* valid is ascending, so each cell lists its primitives in order */
         const Box &b = boxes[i];
-        for (long long cy = cellY(b.minY); cy <= cellY(b.maxY); ++cy)
-            for (long long cx = cellX(b.minX); cx <= cellX(b.maxX); ++cx) entries[fill[cy * gx + cx]++] = i;
+        for (long long cy = cornerY[i]; cy <= cellY(b.maxY); ++cy)
+            for (long long cx = cornerX[i]; cx <= cellX(b.maxX); ++cx) entries[fill[cy * gx + cx]++] = i;
     }
     for (long long c = 0; c < gx * gy; ++c) {
         const long long cx = c % gx, cy = c / gx;
@@ -287,13 +341,20 @@ std::vector<std::pair<int, int>> overlappingPairs(const std::vector<Box> &boxes,
                 const int j = entries[b];
                 const Box &bj = boxes[j];
                 if (bi.maxX < bj.minX || bj.maxX < bi.minX || bi.maxY < bj.minY || bj.maxY < bi.minY) continue;
-                if (cellX(std::max(bi.minX, bj.minX)) != cx || cellY(std::max(bi.minY, bj.minY)) != cy) continue;
+                if (std::max(cornerX[i], cornerX[j]) != cx || std::max(cornerY[i], cornerY[j]) != cy) continue;
                 pairs.emplace_back(i, j);
             }
         }
     }
-    std::sort(pairs.begin(), pairs.end());
-    return pairs;
+    /* Into (i, j) order: by i through counts, then each i's few j. */
+    std::vector<size_t> first(boxes.size() + 1, 0);
+    for (const auto &pair : pairs) ++first[static_cast<size_t>(pair.first) + 1];
+    for (size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
+    std::vector<std::pair<int, int>> ordered(pairs.size());
+    for (const auto &pair : pairs) ordered[first[static_cast<size_t>(pair.first)]++] = pair;
+    for (size_t k = 0, from = 0; k < boxes.size(); from = first[k++])
+        std::sort(ordered.begin() + static_cast<long>(from), ordered.begin() + static_cast<long>(first[k]));
+    return ordered;
 }
 
 }  // namespace
@@ -342,7 +403,7 @@ int decide(SubobjPoly *Pi, SubobjPoly *Pj) {
     if (Pi->count == 1) return 0;
     if (Pi->maxY <= Pj->minY || Pi->minY >= Pj->maxY) return 0;
     ++g_stats.pairsTested;
-    switch (compareSubobjPolys(Pi, Pj)) {
+    switch (compare_polys(Pi, Pj)) {
     case -1: return -1;
     case 1: return 1;
     case 2:

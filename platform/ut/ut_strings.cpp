@@ -13,7 +13,11 @@
 
 namespace {
 const char *orEmpty(const char *s) { return s ? s : ""; }
-int lower(char c) { return std::tolower(static_cast<unsigned char>(c)); }
+/* The C locale's lower case, without a call per character. */
+int lower(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u - 'A' < 26u ? u + ('a' - 'A') : u;
+}
 
 std::FILE *g_output = nullptr;
 bool g_outputSet = false;

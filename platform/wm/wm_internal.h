@@ -107,5 +107,7 @@ uint8_t wmNearestPaletteIndex(ColortablePtr ct, int r, int g, int b);
 /* Three intensities as a pixel of the window's format 0x00RRGGBB. */
 uint32_t wmPackColour(const double rgb[3]);
 
-/* Appends to the painter's call log while it is on (printf format). */
+/* Appends to the painter's call log while it is on (printf format).  Calls
+ * whose arguments take work to format ask wmLogOn first. */
 void wmLogCall(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+bool wmLogOn();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,7 @@ void wmLogCall(const char *fmt, ...) {
     g_log.emplace_back(buf);
 }
 
+bool wmLogOn() { return g_logOn; }
 void wm_CallLogEnable(bool on) { g_logOn = on; }
 void wm_CallLogClear() { g_log.clear(); }
 int wm_CallLogCount() { return static_cast<int>(g_log.size()); }
@@ -244,7 +246,7 @@ uint32_t texelPixel(ColortablePtr ct, const void *data, const WMTextureShape &s,
 
 void wm_PaintPoly(WindowPtr w, const WMPointList *pts, int, int) {
     if (!pointsUsable(pts)) return;
-    wmLogCall("wm_PaintPoly %d: %s", pts->count, pointText(pts->points, pts->count).c_str());
+    if (wmLogOn()) wmLogCall("wm_PaintPoly %d: %s", pts->count, pointText(pts->points, pts->count).c_str());
     Canvas cv(w);
     if (!cv || !cv.d->hasForeground) return;
     const uint32_t p = packColour(cv.d->foreground);
@@ -253,7 +255,7 @@ void wm_PaintPoly(WindowPtr w, const WMPointList *pts, int, int) {
 
 void wm_FillInterpPoly(WindowPtr w, const WMPointList *pts, const double *values, ColortablePtr ct) {
     if (!pointsUsable(pts) || !values) return;
-    wmLogCall("wm_FillInterpPoly %d: %s; %s", pts->count, pointText(pts->points, pts->count).c_str(),
+    if (wmLogOn()) wmLogCall("wm_FillInterpPoly %d: %s; %s", pts->count, pointText(pts->points, pts->count).c_str(),
               valueText(values, pts->count).c_str());
     Canvas cv(w);
     if (!cv) return;
@@ -264,7 +266,7 @@ void wm_FillInterpPoly(WindowPtr w, const WMPointList *pts, const double *values
 void wm_WarpTriangle(WindowPtr w, const WMPointList *pts, ColortablePtr ct, const void *data,
                      const WMTextureShape *shape, const double tex[6], int) {
     if (!pointsUsable(pts) || pts->count != 3 || !tex) return;
-    wmLogCall("wm_WarpTriangle 3: %s; %s", pointText(pts->points, 3).c_str(), valueText(tex, 6).c_str());
+    if (wmLogOn()) wmLogCall("wm_WarpTriangle 3: %s; %s", pointText(pts->points, 3).c_str(), valueText(tex, 6).c_str());
     Canvas cv(w);
     if (!cv || !data || !shape || shape->rows <= 0 || shape->cols <= 0) return;
     const double u[3] = {tex[0], tex[2], tex[4]}, v[3] = {tex[1], tex[3], tex[5]};
@@ -466,7 +468,7 @@ void penSegment(const Canvas &cv, int x0, int y0, int x1, int y1, bool skipFirst
 }  // namespace
 
 void wm_SetFGColorPtr(WindowPtr w, ColorPtr colour) {
-    wmLogCall("wm_SetFGColorPtr %s", colourText(colour).c_str());
+    if (wmLogOn()) wmLogCall("wm_SetFGColorPtr %s", colourText(colour).c_str());
     if (WMWindowDrawing *d = wmDrawing(w)) {
         d->hasForeground = colour != nullptr;
         if (colour) std::copy(colour->rgb, colour->rgb + 3, d->foreground);
@@ -503,7 +505,7 @@ void wm_PolyLine(WindowPtr w, const int *xs, const int *ys, int n) {
     if (g_logOn) {
         std::vector<int> pts(2 * static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) pts[2 * i] = xs[i], pts[2 * i + 1] = ys[i];
-        wmLogCall("wm_PolyLine %d: %s", n, pointText(pts.data(), n).c_str());
+        if (wmLogOn()) wmLogCall("wm_PolyLine %d: %s", n, pointText(pts.data(), n).c_str());
     }
     Canvas cv(w);
     if (!cv) return;
@@ -560,7 +562,7 @@ void wm_PolyLineRP3(WindowPtr w, const double *xyz, int n) {
     if (g_logOn) {
         std::vector<int> pts(2 * static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) pts[2 * i] = coord(xyz[3 * i]), pts[2 * i + 1] = coord(xyz[3 * i + 1]);
-        wmLogCall("wm_PolyLineRP3 %d: %s", n, pointText(pts.data(), n).c_str());
+        if (wmLogOn()) wmLogCall("wm_PolyLineRP3 %d: %s", n, pointText(pts.data(), n).c_str());
     }
     Canvas cv(w);
     if (!cv) return;
@@ -578,7 +580,7 @@ void wm_PolyLineRP3(WindowPtr w, const double *xyz, int n) {
 
 void wm_DrawInterpPoly(WindowPtr w, const WMPointList *pts, const double *values, ColortablePtr ct) {
     if (!pointsUsable(pts) || !values) return;
-    wmLogCall("wm_DrawInterpPoly %d: %s; %s", pts->count, pointText(pts->points, pts->count).c_str(),
+    if (wmLogOn()) wmLogCall("wm_DrawInterpPoly %d: %s; %s", pts->count, pointText(pts->points, pts->count).c_str(),
               valueText(values, pts->count).c_str());
     Canvas cv(w);
     if (!cv) return;
@@ -612,14 +614,20 @@ bool markerPixel(WindowPtr w, const WMWindowDrawing::MarkerColour &m, uint32_t *
     return true;
 }
 
-/* The outline of a circle marker about (0, 0) for radius r, y growing down. */
-std::vector<double> circleOutline(double r) {
-    std::vector<double> v;
-    for (int k = 0; k < 24; ++k) {
-        v.push_back(r * std::cos(k * M_PI / 12));
-        v.push_back(r * std::sin(k * M_PI / 12));
+/* The outline of a circle marker about (0, 0) for radius r, y growing
+ * down, in pixels: 24 points, made once for a run of markers of one size. */
+constexpr int kCirclePoints = 24;
+const int *circleOutline(double r) {
+    static double madeFor = -1;
+    static int outline[2 * kCirclePoints];
+    if (r != madeFor) {
+        for (int k = 0; k < kCirclePoints; ++k) {
+            outline[2 * k] = toCoord(r * std::cos(k * M_PI / 12));
+            outline[2 * k + 1] = toCoord(r * std::sin(k * M_PI / 12));
+        }
+        madeFor = r;
     }
-    return v;
+    return outline;
 }
 
 }  // namespace
@@ -635,12 +643,12 @@ void wm_SetMarkerSize(WindowPtr w, double size) {
 }
 
 void wm_SetLineMarkerFillColor(WindowPtr w, ColorPtr colour) {
-    wmLogCall("wm_SetLineMarkerFillColor %s", colourText(colour).c_str());
+    if (wmLogOn()) wmLogCall("wm_SetLineMarkerFillColor %s", colourText(colour).c_str());
     if (WMWindowDrawing *d = wmDrawing(w)) setMarkerColour(d->markerFill, colour);
 }
 
 void wm_SetLineMarkerFrameColor(WindowPtr w, ColorPtr colour) {
-    wmLogCall("wm_SetLineMarkerFrameColor %s", colourText(colour).c_str());
+    if (wmLogOn()) wmLogCall("wm_SetLineMarkerFrameColor %s", colourText(colour).c_str());
     if (WMWindowDrawing *d = wmDrawing(w)) setMarkerColour(d->markerFrame, colour);
 }
 
@@ -700,22 +708,25 @@ void wm_DrawMarker(WindowPtr w, int x, int y) {
     }
     default: {
         /* Polygon markers share their outlines with the z-buffer's. */
-        std::vector<int> pts;
+        int pts[2 * kCirclePoints];
+        int n;
         if (d->marker == 1) {
-            const std::vector<double> outline = circleOutline(r);
-            for (size_t k = 0; k < outline.size(); k += 2) {
-                pts.push_back(x + toCoord(outline[k]));
-                pts.push_back(y + toCoord(outline[k + 1]));
+            const int *outline = circleOutline(r);
+            for (int k = 0; k < kCirclePoints; ++k) {
+                pts[2 * k] = x + outline[2 * k];
+                pts[2 * k + 1] = y + outline[2 * k + 1];
             }
+            n = kCirclePoints;
         } else {
             WMMarkerPoly poly;
             geoGetMarkerPoly(d->marker, static_cast<int>(r), x, y, &poly);
-            pts.assign(poly.points, poly.points + 2 * poly.count);
+            n = std::clamp(poly.count, 0, static_cast<int>(std::size(poly.points) / 2));
+            std::copy(poly.points, poly.points + 2 * n, pts);
         }
-        const int n = static_cast<int>(pts.size() / 2);
         if (n < 3) break;
         if (hasFill)
-            eachPolygonPixel(cv, pts.data(), n, nullptr, nullptr, [&](int px, int py, double, double) { cv.plot(px, py, fill); });
+            eachPolygonPixel(cv, pts, n, nullptr, nullptr,
+                             [&](int px, int py, double, double) { cv.plot(px, py, fill); });
         if (hasFrame)
             for (int k = 0; k < n; ++k) {
                 const int j = (k + 1) % n;
@@ -731,7 +742,7 @@ void wm_DrawMarker(WindowPtr w, int x, int y) {
 
 void wm_DrawMarkers(WindowPtr w, const int *points, int n) {
     if (!points || n <= 0) return;
-    wmLogCall("wm_DrawMarkers %d: %s", n, pointText(points, n).c_str());
+    if (wmLogOn()) wmLogCall("wm_DrawMarkers %d: %s", n, pointText(points, n).c_str());
     const bool wasOn = g_logOn;
     g_logOn = false; /* one entry for the batch */
     for (int i = 0; i < n; ++i) wm_DrawMarker(w, points[2 * i], points[2 * i + 1]);

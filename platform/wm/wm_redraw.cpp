@@ -80,6 +80,18 @@ uint32_t pixelAt(const WMWindowDrawing *d, int x, int y) {
 
 bool wm_IsWindowTrueColor(WindowPtr w) { return wm_GetScreenDepth(w) > 8; }
 
+namespace {
+
+constexpr int kTile = 32;
+
+/* One plane's bytes of a whole tile's column: a fixed count and no
+ * aliasing, so the compiler writes it in vectors. */
+void planeRun(uint8_t *__restrict out, const uint32_t *__restrict in, int shift) {
+    for (int k = 0; k < kTile; ++k) out[k] = static_cast<uint8_t>(in[k] >> shift);
+}
+
+}  // namespace
+
 void wm_GetImageTrueColor(WindowPtr w, const Rect *rect, uint8_t *data) {
     if (!rect || !data) return;
     const WMWindowDrawing *d = wmDrawing(w);
@@ -89,21 +101,32 @@ void wm_GetImageTrueColor(WindowPtr w, const Rect *rect, uint8_t *data) {
     const int x0 = d ? std::max(0, rect->left) : 0, x1 = d ? std::min(d->width, rect->right) : 0;
     if (y1 - y0 < h || x1 - x0 < width) std::fill(data, data + 3 * plane, uint8_t{0});
     if (!d) return;
-    /* rows of the bitmap are read across and written down the columns of
-     * the three planes, in tiles, so that both sides stay in the cache */
-    constexpr int kTile = 32;
+    /* a tile of the bitmap is read row by row into a block of its own,
+     * turned so that a column lies in order, and written from there down the
+     * columns of the three planes: both sides stay in the cache and the
+     * planes are written in runs */
+    const uint32_t *pixels = d->pixels.data();
+    const size_t stride = static_cast<size_t>(d->width);
+    uint32_t turned[kTile][kTile];
     for (int ty = y0; ty < y1; ty += kTile)
         for (int tx = x0; tx < x1; tx += kTile) {
-            const int yEnd = std::min(y1, ty + kTile), xEnd = std::min(x1, tx + kTile);
-            for (int x = tx; x < xEnd; ++x) {
-                const size_t column = static_cast<size_t>(x - rect->left) * h;
-                uint8_t *red = data + column, *green = red + plane, *blue = green + plane;
-                for (int y = ty; y < yEnd; ++y) {
-                    const uint32_t p = d->pixels[static_cast<size_t>(y) * d->width + x];
-                    const size_t r = static_cast<size_t>(y - rect->top);
-                    red[r] = static_cast<uint8_t>(p >> 16);
-                    green[r] = static_cast<uint8_t>(p >> 8);
-                    blue[r] = static_cast<uint8_t>(p);
+            const int rows = std::min(y1, ty + kTile) - ty, columns = std::min(x1, tx + kTile) - tx;
+            for (int k = 0; k < rows; ++k) {
+                const uint32_t *from = pixels + static_cast<size_t>(ty + k) * stride + tx;
+                for (int c = 0; c < columns; ++c) turned[c][k] = from[c];
+            }
+            for (int c = 0; c < columns; ++c) {
+                const size_t at = static_cast<size_t>(tx + c - rect->left) * h + static_cast<size_t>(ty - rect->top);
+                uint8_t *red = data + at, *green = red + plane, *blue = green + plane;
+                const uint32_t *column = turned[c];
+                if (rows == kTile) {
+                    planeRun(red, column, 16);
+                    planeRun(green, column, 8);
+                    planeRun(blue, column, 0);
+                } else {
+                    for (int k = 0; k < rows; ++k) red[k] = static_cast<uint8_t>(column[k] >> 16);
+                    for (int k = 0; k < rows; ++k) green[k] = static_cast<uint8_t>(column[k] >> 8);
+                    for (int k = 0; k < rows; ++k) blue[k] = static_cast<uint8_t>(column[k]);
                 }
             }
         }

@@ -1,8 +1,12 @@
 /* Handle allocation, reuse, retirement and lookups of bad values. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <random>
+#include <vector>
 
 #include "core/handle_table.h"
 #include "vx.h"
@@ -164,6 +168,140 @@ TEST_F(HandleTableTest, DestroyingUnboundValuesIsHarmless) {
     destroy_handle(99999.5);
     destroy_handle(-3.0);
     EXPECT_EQ(handle2pointer(h), obj(1));
+}
+
+/* The global table's allocation, written as plainly as it reads: every
+ * search walks the descriptors in index order. */
+class HandleModel {
+public:
+    double create() {
+        find();
+        Page &page = *pages_[hint_ >> 9];
+        page.bound[hint_ & 511] = true;
+        ++page.live;
+        const double value = hint_ + page.reuse[hint_ & 511] / 8192.0;
+        find();
+        return value;
+    }
+    void destroy(double value) {
+        const int slot = static_cast<int>(value);
+        Page &page = *pages_[slot >> 9];
+        const int k = slot & 511;
+        page.bound[k] = false;
+        const int r = ++page.reuse[k];
+        int &start = start_[slot >> 9];
+        start = r == 8192 ? 8192 : std::max(start, r);
+        if (slot < hint_ && r != 8192) hint_ = slot;
+        if (--page.live == 0) {
+            pages_[slot >> 9].reset();
+            ++freed;
+        }
+    }
+    uint64_t made = 0, freed = 0;
+
+private:
+    struct Page {
+        bool bound[512] = {};
+        int reuse[512];
+        int live = 0;
+    };
+    void find() {
+        int p = hint_ >> 9, i = hint_ & 511;
+        if (p >= count() || !pages_[p]) p = make();
+        for (;;) {
+            for (; i < 512; ++i)
+                if (!pages_[p]->bound[i] && pages_[p]->reuse[i] != 8192) {
+                    hint_ = p * 512 + i;
+                    return;
+                }
+            int next = p + 1;
+            while (next < count() && !(pages_[next] && pages_[next]->live < 512)) ++next;
+            p = next < count() ? next : make();
+            i = 0;
+        }
+    }
+    int make() {
+        int p = 0;
+        while (p < count() && (pages_[p] || start_[p] == 8192)) ++p;
+        if (p == count()) {
+            pages_.resize(pages_.size() + 32);
+            start_.resize(start_.size() + 32, 1);
+        }
+        pages_[p] = std::make_unique<Page>();
+        std::fill(std::begin(pages_[p]->reuse), std::end(pages_[p]->reuse), start_[p]);
+        ++made;
+        return p;
+    }
+    int count() const { return static_cast<int>(pages_.size()); }
+    std::vector<std::unique_ptr<Page>> pages_;
+    std::vector<int> start_;
+    int hint_ = 0;
+};
+
+/* Bursts of creation and deletion in random order, and one handle churned
+ * until its slot retires, hand out the values of the plain walk, and make
+ * and free the same pages. */
+TEST_F(HandleTableTest, AllocationMatchesThePlainWalk) {
+    HandleModel model;
+    std::mt19937 random(20);
+    std::vector<double> live;
+    auto create = [&] {
+        double h = new_handle(obj(1));
+        ASSERT_EQ(h, model.create()) << "after " << live.size() << " live handles";
+        live.push_back(h);
+    };
+    auto destroy = [&](size_t k) {
+        std::swap(live[k], live.back());
+        destroy_handle(live.back());
+        model.destroy(live.back());
+        live.pop_back();
+    };
+    for (int round = 0; round < 40; ++round) {
+        const int grow = std::uniform_int_distribution<int>(0, 1500)(random);
+        for (int n = 0; n < grow; ++n) ASSERT_NO_FATAL_FAILURE(create());
+        const size_t keep = live.size() * std::uniform_int_distribution<size_t>(0, 9)(random) / 10;
+        while (live.size() > keep)
+            destroy(std::uniform_int_distribution<size_t>(0, live.size() - 1)(random));
+        const int churn = round % 8 == 0 ? 8200 : 50;
+        for (int n = 0; n < churn; ++n) {
+            ASSERT_NO_FATAL_FAILURE(create());
+            destroy(live.size() - 1);
+        }
+    }
+    EXPECT_EQ(handleTableStats().pagesMade, model.made);
+    EXPECT_EQ(handleTableStats().pagesFreed, model.freed);
+    while (!live.empty()) destroy(live.size() - 1);
+}
+
+/* Pages made in any order by binds stay listed in ascending index, and a
+ * freed page leaves the list whole. */
+TEST_F(HandleTableTest, PrivateTablePageListStaysOrdered) {
+    HandleTable *t = newHandleTable();
+    std::mt19937 random(7);
+    std::vector<double> bound;
+    for (int n = 0; n < 3000; ++n) {
+        if (!bound.empty() && random() % 3 == 0) {
+            const size_t k = random() % bound.size();
+            destroy_handle_in_table(t, bound[k]);
+            bound.erase(bound.begin() + static_cast<long>(k));
+        } else {
+            const double slot = static_cast<double>(random() % 40000);
+            if (handle2pointer_in_table(t, slot + 1.0 / 8192)) continue;
+            ASSERT_TRUE(bind_handle_in_table(t, slot + 1.0 / 8192, obj(2)));
+            bound.push_back(slot + 1.0 / 8192);
+        }
+        int listed = 0, previous = -1;
+        for (HandlePage *p = t->pages; p; p = p->next, ++listed) {
+            ASSERT_GT(p->index, previous);
+            ASSERT_EQ(t->descriptors[p->index].page, p);
+            previous = p->index;
+        }
+        int paged = 0;
+        for (int i = 0; i < t->descriptorCount; ++i) paged += t->descriptors[i].page != nullptr;
+        ASSERT_EQ(listed, paged);
+    }
+    for (double h : bound) EXPECT_EQ(handle2pointer_in_table(t, h), obj(2));
+    destroyHandleTable(t);
 }
 
 }  // namespace

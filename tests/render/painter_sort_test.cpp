@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "render/painters.h"
@@ -197,4 +199,36 @@ TEST(PainterSort, ALongChainNeedsNoDeepRecursion) {
     EXPECT_EQ(out.back(), 0);
     for (int i = 0; i < n; ++i) ASSERT_EQ(out[i], n - 1 - i);
     EXPECT_EQ(painter_LastSortStats().constraints, n - 1);
+}
+
+/* A folded mesh of triangles and scattered quads, in a scrambled order:
+ * the order and the counts are those recorded from the sort before its
+ * candidate search and pair tests took their shortcuts. */
+TEST(PainterOrder, DenseMeshKeepsTheOrderOfThePlainSearch) {
+    Scene s;
+    std::vector<int> order;
+    const int k = 24;
+    auto at = [&](int i, int j) -> std::array<double, 3> {
+        const double u = i / double(k), v = j / double(k);
+        /* a sheet that folds back over itself on screen */
+        return {100 * u + 40 * std::sin(6 * v), 80 * v + 30 * std::cos(5 * u), 10 * std::sin(4 * u + 3 * v)};
+    };
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j) {
+            order.push_back(s.add({at(i, j), at(i + 1, j), at(i + 1, j + 1)}));
+            order.push_back(s.add({at(i, j), at(i + 1, j + 1), at(i, j + 1)}));
+        }
+    uint32_t seed = 15;
+    auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    for (int q = 0; q < 200; ++q) {
+        const double x = next() % 140, y = next() % 110, w = 1 + next() % 12, h = 1 + next() % 12;
+        order.push_back(s.rect(x, y, x + w, y + h, double(next() % 200) / 10 - 10));
+    }
+    for (size_t i = order.size(); i-- > 1;) std::swap(order[i], order[next() % (i + 1)]);
+    uint64_t hash = 1469598103934665603ull;
+    for (int part : s.sorted(order)) hash = (hash ^ static_cast<uint64_t>(part)) * 1099511628211ull;
+    const PainterSortStats stats = painter_LastSortStats();
+    EXPECT_EQ(stats.pairsTested, 16244);
+    EXPECT_EQ(stats.constraints, 6012);
+    EXPECT_EQ(hash, 7637772771561745107ull);
 }
