@@ -15,8 +15,8 @@ namespace {
 const char *orEmpty(const char *s) { return s ? s : ""; }
 /* The C locale's lower case, without a call per character. */
 int lower(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u - 'A' < 26u ? u + ('a' - 'A') : u;
+    const unsigned u = static_cast<unsigned char>(c);
+    return static_cast<int>(u - 'A' < 26u ? u + ('a' - 'A') : u);
 }
 
 std::FILE *g_output = nullptr;
