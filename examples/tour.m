@@ -100,8 +100,26 @@ set(f, 'WindowButtonDownFcn', 'p = get(gcf, ''CurrentPoint''); fprintf(''Clicked
 ws_button_down(f, [200 150]);
 drawnow;
 
+% User-interface objects: a slider, a menu item and a toolbar button,
+% clicked as a user would; each runs its callback.
+u = figure('Position', [300 300 300 200]);
+s = uicontrol(u, 'Style', 'slider', 'Position', [20 20 200 20], ...
+              'Callback', @slider_moved);
+ws_control(s, 'value', 0.7);
+m = uimenu(u, 'Label', '&Greet', 'Callback', 'disp(''Menu item chosen'')');
+ws_menu(m);
+bar = uitoolbar(u);
+uipushtool(bar, 'TooltipString', 'Hello', 'ClickedCallback', 'disp(''Toolbar button pressed'')');
+drawnow;
+ws_tool(findobj(bar, 'Type', 'uipushtool'));
+drawnow;
+
 for k = 1:numel(written)
     fprintf('Wrote %s\n', written{k});
+end
+
+function slider_moved(h, ~)
+    fprintf('Slider moved to %g\n', get(h, 'Value'));
 end
 
 function name = save_frame(fig, name)
