@@ -174,7 +174,7 @@ void set_View(GObject *o, ValueCell v, const PropertyRecord *) {
 KD_SET_CONVERTER(conv_View) {
     (void)enums;
     View *v = static_cast<View *>(raw_View(value, rec).p);
-    return axes_set_or_store_pointer(v, utFree, o, rec, list, defaultName);
+    return setOrStorePointer<void>(v, utFree, o, rec, list, defaultName);
 }
 void initDefault_View(PropertyRecord *rec) {
     auto *v = static_cast<View *>(utMalloc(sizeof(View)));
@@ -216,7 +216,7 @@ KD_GET_CONVERTER(get_Matrix4_as_Matrix) {
 KD_SET_CONVERTER(conv_XForm) {
     (void)enums;
     double *m = static_cast<double *>(raw_XForm(value, rec).p);
-    return axes_set_or_store_pointer(m, utFree, o, rec, list, defaultName);
+    return setOrStorePointer<void>(m, utFree, o, rec, list, defaultName);
 }
 
 template <double *(*Which)(AxisRenderData *)>
@@ -377,7 +377,7 @@ KD_SET_CONVERTER(conv_AspectRatio3) {
         if (!std::isfinite(x) || !(x > 0.0)) axesError(AxesMsg::AspectPositive, name);
     auto *p = static_cast<double *>(utMalloc(3 * sizeof(double)));
     copy_Real3(p, e);
-    return axes_set_or_store_pointer(p, utFree, o, rec, list, defaultName);
+    return setOrStorePointer<void>(p, utFree, o, rec, list, defaultName);
 }
 void initDefault_Ones3(PropertyRecord *rec) {
     auto *p = static_cast<RealPoint3 *>(utMalloc(sizeof(RealPoint3)));
@@ -442,7 +442,7 @@ KD_SET_CONVERTER(conv_AspectRatio) {
             utFree(p);
             return kConvertRejected;
         }
-    return axes_set_or_store_pointer(p, utFree, o, rec, list, defaultName);
+    return setOrStorePointer<void>(p, utFree, o, rec, list, defaultName);
 }
 
 /* ========================================================== current point */

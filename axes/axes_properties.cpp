@@ -99,21 +99,6 @@ void axes_release_fixed_colors(GObject *axes, ColorPtr *colors, int n) {
     if (ColortablePtr ct = axes_colortable(axes)) wm_DeallocateFixedColors(ct, colors, n);
 }
 
-int axes_set_or_store_pointer(void *v, void (*freeFn)(void *), GObject *o, const PropertyRecord *rec,
-                              DefaultValueNode *list, const char *defaultName) {
-    if (!o) {
-        defaults_SetPointer(defaultName, v, list);
-        return kConvertDone;
-    }
-    try {
-        prop_SetPointer(rec, o, v);
-    } catch (...) {
-        if (freeFn) freeFn(v);
-        throw;
-    }
-    if (freeFn) freeFn(v);
-    return kConvertDone;
-}
 
 int axes_set_or_store_int(int32_t v, GObject *o, const PropertyRecord *rec, DefaultValueNode *list,
                           const char *defaultName) {
@@ -360,11 +345,11 @@ KD_SET_CONVERTER(conv_AxesColor) {
         char *s = vxArrayToString(value);
         const bool none = s && utStrcmpi(s, "none") == 0;
         vxFree(s);
-        if (none) return axes_set_or_store_pointer(nullptr, nullptr, o, rec, list, defaultName);
+        if (none) return setOrStorePointer<void>(nullptr, nullptr, o, rec, list, defaultName);
     }
     ColorPtr c = Matrix_to_ColorPtr(value);
     if (!c) return kConvertRejected;
-    return axes_set_or_store_pointer(c, [](void *p) { destroy_ColorPtr(static_cast<ColorPtr>(p)); }, o, rec, list,
+    return setOrStorePointer<void>(c, [](void *p) { destroy_ColorPtr(static_cast<ColorPtr>(p)); }, o, rec, list,
                                      defaultName);
 }
 
@@ -420,7 +405,7 @@ KD_SET_CONVERTER(conv_ColorOrder) {
         free_NColorPtr_list(colors);
         axesError(AxesMsg::ColorOrderEmpty);
     }
-    return axes_set_or_store_pointer(colors, [](void *p) { free_NColorPtr_list(static_cast<NColorPtr *>(p)); }, o,
+    return setOrStorePointer<void>(colors, [](void *p) { free_NColorPtr_list(static_cast<NColorPtr *>(p)); }, o,
                                      rec, list, defaultName);
 }
 void set_ColorOrder(GObject *o, ValueCell v, const PropertyRecord *) {
@@ -470,7 +455,7 @@ KD_SET_CONVERTER(conv_LineStyleOrder) {
     (void)enums;
     LineStyles *ls = Matrix_to_LineStyles(value);
     if (!ls) return kConvertRejected;
-    return axes_set_or_store_pointer(ls, [](void *p) { free_LineStyles(static_cast<LineStyles *>(p)); }, o, rec,
+    return setOrStorePointer<void>(ls, [](void *p) { free_LineStyles(static_cast<LineStyles *>(p)); }, o, rec,
                                      list, defaultName);
 }
 void set_LineStyleOrder(GObject *o, ValueCell v, const PropertyRecord *) {

@@ -75,10 +75,6 @@ void axes_change(GObject *axes, bool layout, F store) {
 void axes_allocate_fixed_colors(GObject *axes, ColorPtr *colors, int n);
 void axes_release_fixed_colors(GObject *axes, ColorPtr *colors, int n);
 
-/* Set-converter tails: set through the record (the set function copies)
- * and free, or store as a default (the list takes it over). */
-int axes_set_or_store_pointer(void *v, void (*freeFn)(void *), GObject *o, const PropertyRecord *rec,
-                              DefaultValueNode *list, const char *defaultName);
 int axes_set_or_store_int(int32_t v, GObject *o, const PropertyRecord *rec, DefaultValueNode *list,
                           const char *defaultName);
 

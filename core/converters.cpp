@@ -64,25 +64,6 @@ vxArray *convertPointer(const PropertyRecord *rec, GObject *o, const ValueCell *
 
 vxArray *emptyDouble() { return vxCreateDoubleMatrix(0, 0, vxREAL); }
 
-/* The set-converters' one tail for pointer values: set it on the object
- * (the set function copies what it keeps) and free ours, or hand it to the
- * defaults list, which takes it over. */
-template <typename T>
-int setOrStorePointer(T *v, void (*freeFn)(T *), GObject *o, const PropertyRecord *rec, DefaultValueNode *list,
-                      const char *defaultName) {
-    if (!o) {
-        defaults_SetPointer(defaultName, v, list);
-        return kConvertDone;
-    }
-    try {
-        prop_SetPointer(rec, o, v);
-    } catch (...) {
-        if (freeFn) freeFn(v);
-        throw;
-    }
-    if (freeFn) freeFn(v);
-    return kConvertDone;
-}
 
 void freeColor(WMColor *c) { destroy_ColorPtr(c); }
 

@@ -28,6 +28,26 @@ struct EnumStrs;
     int name(const vxArray *value, GObject *o, const PropertyRecord *rec, DefaultValueNode *list, \
              const char *defaultName, const EnumStrs *enums)
 
+/* The set-converters' one tail for pointer values: set it on the object
+ * (the set function copies what it keeps) and free ours, or hand it to the
+ * defaults list, which takes it over. */
+template <typename T>
+inline int setOrStorePointer(T *v, void (*freeFn)(T *), GObject *o, const PropertyRecord *rec, DefaultValueNode *list,
+                      const char *defaultName) {
+    if (!o) {
+        defaults_SetPointer(defaultName, v, list);
+        return kConvertDone;
+    }
+    try {
+        prop_SetPointer(rec, o, v);
+    } catch (...) {
+        if (freeFn) freeFn(v);
+        throw;
+    }
+    if (freeFn) freeFn(v);
+    return kConvertDone;
+}
+
 /* ========================================================== get-converters */
 
 /* get_Enum_as_Matrix: property.h */

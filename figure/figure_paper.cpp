@@ -103,18 +103,7 @@ KD_SET_CONVERTER(conv_PaperSize) {
         utFree(p);
         valueError(ValueMsg::WidthHeightPositive);
     }
-    if (!o) {
-        defaults_SetPointer(defaultName, p, list);
-        return kConvertDone;
-    }
-    try {
-        prop_SetPointer(rec, o, p);
-    } catch (...) {
-        utFree(p);
-        throw;
-    }
-    utFree(p);
-    return kConvertDone;
+    return setOrStorePointer<void>(p, utFree, o, rec, list, defaultName);
 }
 
 /* The custom size is kept portrait; a size of a named paper names it. */

@@ -489,18 +489,7 @@ vxArray *checked_cdata(const vxArray *value) {
 KD_SET_CONVERTER(conv_ControlCData) {
     (void)enums;
     vxArray *d = checked_cdata(value);
-    if (!o) {
-        defaults_SetPointer(defaultName, d, list);
-        return kConvertDone;
-    }
-    try {
-        prop_SetPointer(rec, o, d);
-    } catch (...) {
-        vxDestroyArray(d);
-        throw;
-    }
-    vxDestroyArray(d);
-    return kConvertDone;
+    return setOrStorePointer<vxArray>(d, vxDestroyArray, o, rec, list, defaultName);
 }
 
 namespace {
@@ -517,18 +506,7 @@ KD_SET_CONVERTER(conv_SliderStep) {
         utFree(p);
         figError(FigureMsg::SliderStepPage);
     }
-    if (!o) {
-        defaults_SetPointer(defaultName, p, list);
-        return kConvertDone;
-    }
-    try {
-        prop_SetPointer(rec, o, p);
-    } catch (...) {
-        utFree(p);
-        throw;
-    }
-    utFree(p);
-    return kConvertDone;
+    return setOrStorePointer<void>(p, utFree, o, rec, list, defaultName);
 }
 
 }  // namespace

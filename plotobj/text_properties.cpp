@@ -81,18 +81,7 @@ KD_SET_CONVERTER(conv_TextPosition) {
     (void)enums;
     RealPoint3 *p = Matrix_to_RealPoint3(value);
     if (!p) return kConvertRejected;
-    if (!o) {
-        defaults_SetPointer(defaultName, p, list);
-        return kConvertDone;
-    }
-    try {
-        prop_SetPointer(rec, o, p);
-    } catch (...) {
-        utFree(p);
-        throw;
-    }
-    utFree(p);
-    return kConvertDone;
+    return setOrStorePointer<void>(p, utFree, o, rec, list, defaultName);
 }
 
 void release_block(void *p, const PropertyRecord *, GObject *) { utFree(p); }
