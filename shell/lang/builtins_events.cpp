@@ -129,23 +129,18 @@ void bi_ws_button_down(BuiltinCall &c) {
     post(w, e);
 }
 
-void bi_ws_button_up(BuiltinCall &c) {
+/* The pointer moves to the point, then the event is posted. */
+void post_pointer_event(BuiltinCall &c, WMEventType type) {
     WindowPtr w = figureWindowAt(c, 0);
     WMEvent e{};
-    e.type = kWMEventButtonUp;
+    e.type = type;
     e.point = screenPointAt(c, 1, w);
     ws_WarpPointer(nullptr, e.point);
     post(w, e);
 }
 
-void bi_ws_motion(BuiltinCall &c) {
-    WindowPtr w = figureWindowAt(c, 0);
-    WMEvent e{};
-    e.type = kWMEventMotion;
-    e.point = screenPointAt(c, 1, w);
-    ws_WarpPointer(nullptr, e.point);
-    post(w, e);
-}
+void bi_ws_button_up(BuiltinCall &c) { post_pointer_event(c, kWMEventButtonUp); }
+void bi_ws_motion(BuiltinCall &c) { post_pointer_event(c, kWMEventMotion); }
 
 /* ws_resize(fig, [x y w h]): the window's new place on the screen in
  * pixels, as the figure's Position reads it in pixels. */
