@@ -322,9 +322,9 @@ void render_triangle(GObject *o, int p, const TransformResult *t) {
 
     GObject *axes = get_parent_axes(o);
     GObject *figure = get_parent_figure(o);
-    Rect clip = figure_pixels(figure);
-    if (ggo_clipping(o) && axes) {
-        clip = *get_axis_smallbounds(axes);
+    const bool clipped = ggo_clipping(o) && axes;
+    const Rect clip = clipped ? *get_axis_smallbounds(axes) : figure_pixels(figure);
+    if (clipped) {
         Rect bb{q[0][1], q[0][0], q[0][1], q[0][0]};
         int inside = 0;
         for (auto &c : q) {
@@ -365,7 +365,8 @@ void render_triangle(GObject *o, int p, const TransformResult *t) {
         values[v] = qc[tri[v]];
         u[v] = values[v] == -32768.0;
     }
-    ColortablePtr ct = figure_get_ColortablePtr(figure);
+    WindowPtr window = gf_window(figure);
+    ColortablePtr ct = win_ColortablePtr(window);
     const bool noColours = wm_ColortableRows(ct) == 0;
 
     PaintPolygon poly{};
@@ -469,11 +470,12 @@ void render_triangle(GObject *o, int p, const TransformResult *t) {
         poly.marker = &marker;
     }
 
+    const PaintTarget target = painters_TargetIn(o, figure, window, axes);
     if ((fc == kColorInterp || fc == kColorTexture) && poly.face) {
         const int rect[4] = {clip.top, clip.left, clip.bottom, clip.right};
-        painters_RenderPolygon(&poly, rect, o);
+        painters_RenderPolygonTo(&poly, rect, target);
     } else {
-        painters_DrawPolygon(&poly, o);
+        painters_DrawPolygonTo(&poly, target);
     }
 }
 

@@ -91,17 +91,54 @@ struct SurfaceFrame {
 
 double round_half_away(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
 
+/* Three coordinates, copied inline: the library call costs more than the copy. */
+inline void copy3(const double *from, double *to) { to[0] = from[0], to[1] = from[1], to[2] = from[2]; }
+
+/* A grid point as the device takes it, with what its quads and lines read
+ * of it; each is made once per call. */
 struct Vertex {
     int i, j;
     double v[3];
+    bool ok;            /* its colour is valid */
+    double position;    /* its colormap position, indexed colours only */
+    const double *data; /* lit: the data point and vertex normal, six values */
+};
+
+/* One grid column of vertices: a quad reads two, so each point is made once. */
+struct Column {
+    std::vector<Vertex> v;
+    std::vector<double> data;
+
+    void make(const SurfaceFrame &F, int j, bool colours) {
+        const int M = F.M;
+        v.resize(static_cast<size_t>(M));
+        if (F.lit) data.resize(6 * static_cast<size_t>(M));
+        const double *p = F.points + 3 * static_cast<size_t>(j) * M;
+        for (int i = 0; i < M; ++i, p += 3) {
+            Vertex &x = v[static_cast<size_t>(i)];
+            x.i = i, x.j = j;
+            x.v[0] = p[0] == kMissing ? kMissing : round_half_away(p[0]);
+            x.v[1] = round_half_away(p[1]);
+            x.v[2] = p[2];
+            x.ok = colours && F.valid(i, j);
+            x.position = !F.rgb && F.positions && F.Mc > 0 && F.Nc > 0 ? F.position(i, j) : 0;
+            x.data = nullptr;
+            if (F.lit && p[0] != kMissing) {
+                double *q = data.data() + 6 * static_cast<size_t>(i);
+                F.dataPoint(i, j, q);
+                F.vertexNormal(i, j, q + 3);
+                x.data = q;
+            }
+        }
+    }
 };
 
 /* ================================================================= edges */
 
 void draw_segment(const SurfaceFrame &F, const Vertex &a, const Vertex &b, const Vertex &first) {
     const int mode = F.d->edgeColor.mode;
-    if (mode == kColorFlat && !F.valid(first.i, first.j)) return;
-    if (mode == kColorInterp && (!F.valid(a.i, a.j) || !F.valid(b.i, b.j))) return;
+    if (mode == kColorFlat && !first.ok) return;
+    if (mode == kColorInterp && (!a.ok || !b.ok)) return;
     RenderBuffer *rb = F.rb;
     const int style = std::clamp(F.d->lineStyle, 0, kLineStyleCount - 1);
     const LineStylePattern *pattern = &LineStylePatternTable[style];
@@ -118,10 +155,10 @@ void draw_segment(const SurfaceFrame &F, const Vertex &a, const Vertex &b, const
     const double *rgb = mode == kEnumExplicit ? ColorRGB(F.d->edgeColor.color) : c0;
     if (F.lit) {
         LitGeometry *g = F.geometry;
-        F.dataPoint(a.i, a.j, g->positions[0]);
-        F.dataPoint(b.i, b.j, g->positions[1]);
-        F.vertexNormal(a.i, a.j, g->normals[0]);
-        F.vertexNormal(b.i, b.j, g->normals[1]);
+        copy3(a.data, g->positions[0]);
+        copy3(b.data, g->positions[1]);
+        copy3(a.data + 3, g->normals[0]);
+        copy3(b.data + 3, g->normals[1]);
         F.material->lightingMode = ggo_EdgeLighting(F.o);
     }
     LitGeometry *g = F.geometry;
@@ -130,14 +167,14 @@ void draw_segment(const SurfaceFrame &F, const Vertex &a, const Vertex &b, const
             if (F.lit) rb->LitLineVertexColor(rb, a.v, b.v, &planes, F.w, g, F.material, F.viewer, F.lights);
             else rb->LineVertexColor(rb, a.v, b.v, &planes, F.w);
         } else {
-            const double pa = F.position(a.i, a.j), pb = F.position(b.i, b.j);
+            const double pa = a.position, pb = b.position;
             if (F.lit) rb->LitLineIndexInterp(rb, a.v, b.v, pa, pb, F.w, g, F.material, F.viewer, F.lights);
             else rb->LineIndexInterp(rb, a.v, b.v, pa, pb, F.w);
         }
         return;
     }
     if (mode == kColorFlat && !F.rgb) {
-        const double p = F.position(first.i, first.j);
+        const double p = first.position;
         if (F.lit) {
             if (styled) rb->LitStyledLineIndex(rb, a.v, b.v, pattern, p, 0, F.w, g, F.material, F.viewer, F.lights);
             else rb->LitLineIndex(rb, a.v, b.v, p, F.w, g, F.material, F.viewer, F.lights);
@@ -294,29 +331,29 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
     const int meshStyle = d->meshStyle;
     const bool rows = meshStyle == 0 || meshStyle == 1, cols = meshStyle == 0 || meshStyle == 2;
 
-    auto vertex = [&](int i, int j) {
-        Vertex v{i, j, {0, 0, 0}};
-        const double *p = F.points + 3 * (static_cast<size_t>(j) * M + i);
-        v.v[0] = p[0] == kMissing ? kMissing : round_half_away(p[0]);
-        v.v[1] = round_half_away(p[1]);
-        v.v[2] = p[2];
-        return v;
-    };
+    Column here, next;
+    if (N > 0) here.make(F, 0, U);
+    const int faceLighting = ggo_FaceLighting(o);
+    const double f = 1 - (F.lit ? 0 : eps);
 
     for (int j = 0; j < N - 1; ++j) {
+        next.make(F, j + 1, U);
         for (int i = 0; i < M - 1; ++i) {
-            const Vertex P0 = vertex(i, j), P1 = vertex(i + 1, j), P2 = vertex(i + 1, j + 1), P3 = vertex(i, j + 1);
+            const Vertex &P0 = here.v[static_cast<size_t>(i)], &P1 = here.v[static_cast<size_t>(i) + 1];
+            const Vertex &P2 = next.v[static_cast<size_t>(i) + 1], &P3 = next.v[static_cast<size_t>(i)];
             if (P0.v[0] == kMissing || P1.v[0] == kMissing || P2.v[0] == kMissing || P3.v[0] == kMissing) continue;
-            bool ok[4] = {false, false, false, false};
-            if (U) ok[0] = F.valid(i, j), ok[1] = F.valid(i + 1, j), ok[2] = F.valid(i + 1, j + 1), ok[3] = F.valid(i, j + 1);
-            const bool faces = fc != kColorNone && !(texture && noTexture) && !(fc == kColorFlat && !ok[0]) &&
-                               !(fc == kColorInterp && !(ok[0] && ok[1] && ok[2] && ok[3]));
+            const bool faces = fc != kColorNone && !(texture && noTexture) && !(fc == kColorFlat && !P0.ok) &&
+                               !(fc == kColorInterp && !(P0.ok && P1.ok && P2.ok && P3.ok));
             if (faces) {
                 const Vertex *tri[2][3] = {{&P0, &P1, &P2}, {&P0, texture || F.lit ? &P2 : &P3, texture || F.lit ? &P3 : &P2}};
-                const double f = 1 - (F.lit ? 0 : eps);
-                const double uj = f * j / (N - 1) * F.Nc, uj1 = f * (j + 1) / (N - 1) * F.Nc;
-                const double vi = f * i / (M - 1) * F.Mc, vi1 = f * (i + 1) / (M - 1) * F.Mc;
-                const double tex[2][6] = {{uj, vi, uj, vi1, uj1, vi1}, {uj, vi, uj1, vi1, uj1, vi}};
+                double tex[2][6];
+                if (texture) {
+                    const double uj = f * j / (N - 1) * F.Nc, uj1 = f * (j + 1) / (N - 1) * F.Nc;
+                    const double vi = f * i / (M - 1) * F.Mc, vi1 = f * (i + 1) / (M - 1) * F.Mc;
+                    const double t0[6] = {uj, vi, uj, vi1, uj1, vi1}, t1[6] = {uj, vi, uj1, vi1, uj1, vi};
+                    std::copy_n(t0, 6, tex[0]);
+                    std::copy_n(t1, 6, tex[1]);
+                }
                 const size_t row = 2 * (static_cast<size_t>(j) * (M - 1) + i);
                 for (int s = 0; s < 2; ++s) {
                     const Vertex &a = *tri[s][0], &b = *tri[s][1], &c = *tri[s][2];
@@ -324,11 +361,11 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
                     if (F.lit) {
                         const Vertex *vs[3] = {&a, &b, &c};
                         for (int k = 0; k < 3; ++k) {
-                            F.dataPoint(vs[k]->i, vs[k]->j, g->positions[k]);
-                            F.vertexNormal(vs[k]->i, vs[k]->j, g->normals[k]);
+                            copy3(vs[k]->data, g->positions[k]);
+                            copy3(vs[k]->data + 3, g->normals[k]);
                         }
                         F.faceNormal(row + s, i, j, g->faceNormal);
-                        F.material->lightingMode = ggo_FaceLighting(o);
+                        F.material->lightingMode = faceLighting;
                     }
                     double red[3], green[3], blue[3], c0[3] = {0, 0, 0};
                     const ColorPlanes planes{red, green, blue, 1, 3};
@@ -353,7 +390,7 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
                             if (F.lit) rb->LitTriangle(rb, a.v, b.v, c.v, c0, g, F.material, F.viewer, F.lights);
                             else rb->Triangle(rb, a.v, b.v, c.v, c0);
                         } else {
-                            const double p = F.position(i, j);
+                            const double p = P0.position;
                             if (F.lit) rb->LitTriangleIndex(rb, a.v, b.v, c.v, p, g, F.material, F.viewer, F.lights);
                             else rb->TriangleIndex(rb, a.v, b.v, c.v, p);
                         }
@@ -363,7 +400,7 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
                             if (F.lit) rb->LitTriangleVertexColor(rb, a.v, b.v, c.v, &planes, g, F.material, F.viewer, F.lights);
                             else rb->TriangleVertexColor(rb, a.v, b.v, c.v, &planes);
                         } else {
-                            const double pa = F.position(a.i, a.j), pb = F.position(b.i, b.j), pc = F.position(c.i, c.j);
+                            const double pa = a.position, pb = b.position, pc = c.position;
                             if (F.lit)
                                 rb->LitTriangleIndexInterp(rb, a.v, b.v, c.v, pa, pb, pc, g, F.material, F.viewer, F.lights);
                             else rb->TriangleIndexInterp(rb, a.v, b.v, c.v, pa, pb, pc);
@@ -392,13 +429,15 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
             }
         }
         if (E && D && rows && M > 0) {
-            const Vertex a = vertex(M - 1, j + 1), b = vertex(M - 1, j);
+            const Vertex &a = next.v[static_cast<size_t>(M) - 1], &b = here.v[static_cast<size_t>(M) - 1];
             draw_segment(F, a, b, b);
         }
+        std::swap(here, next);
     }
+    /* here now holds the last column. */
     if (E && D && cols && M > 1 && N > 0)
         for (int i = 0; i < M - 1; ++i) {
-            const Vertex a = vertex(i, N - 1), b = vertex(i + 1, N - 1);
+            const Vertex &a = here.v[static_cast<size_t>(i)], &b = here.v[static_cast<size_t>(i) + 1];
             draw_segment(F, a, b, a);
         }
     draw_markers(o, t, rb, M, N, nullptr);

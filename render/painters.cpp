@@ -23,14 +23,14 @@
 /* ==================================================== targets and helpers */
 
 PaintTarget painters_TargetOf(GObject *object) {
-    PaintTarget t{nullptr, nullptr, false, {0, 0, 0, 0}, nullptr};
-    if (!object) return t;
+    if (!object) return PaintTarget{nullptr, nullptr, false, {0, 0, 0, 0}, nullptr};
     GObject *figure = get_parent_figure(object);
-    t.window = gf_window(figure);
-    if (GObject *axes = get_parent_axes(object)) t.plotBox = &get_axis_smallbounds(axes)->top;
-    t.dirty = ggo_dirty(object);
-    t.bounds = *ggo_bounds(object);
-    t.pendingClip = gf_ClipRegion(figure);
+    return painters_TargetIn(object, figure, gf_window(figure), get_parent_axes(object));
+}
+
+PaintTarget painters_TargetIn(GObject *object, GObject *figure, WindowPtr window, GObject *axes) {
+    PaintTarget t{window, nullptr, ggo_dirty(object), *ggo_bounds(object), gf_ClipRegion(figure)};
+    if (axes) t.plotBox = &get_axis_smallbounds(axes)->top;
     return t;
 }
 

@@ -95,6 +95,9 @@ struct PaintTarget {
     const WMRegion *pendingClip;
 };
 PaintTarget painters_TargetOf(GObject *object);
+/* The same, for a caller that has found the object's figure, its window and
+ * its axes (null: none). */
+PaintTarget painters_TargetIn(GObject *object, GObject *figure, WindowPtr window, GObject *axes);
 
 /* Draws the polygon, unclipped: face, then edges, then markers. */
 void painters_DrawPolygon(PaintPolygon *polygon, GObject *object);
