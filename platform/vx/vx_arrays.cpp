@@ -60,6 +60,58 @@ size_t numel(const size_t *dims, size_t ndim) {
 
 namespace vxi {
 
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VX_RECYCLE 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_RECYCLE 0
+#endif
+#endif
+#ifndef VX_RECYCLE
+#define VX_RECYCLE 1
+#endif
+
+/* Free records of one size.  Trivially destructible, so that arrays given
+ * back by static destructors at exit still find it. */
+struct Recycler {
+    static constexpr size_t kKept = 256;
+    size_t bytes = 0;
+    size_t count = 0;
+    void *free[kKept];
+};
+constinit Recycler g_headers{sizeof(vxArray), 0, {}};
+constinit Recycler g_storages{sizeof(VxStorage), 0, {}};
+
+Recycler *recyclerFor(size_t bytes) {
+    if (!VX_RECYCLE) return nullptr;
+    if (bytes == g_headers.bytes) return &g_headers;
+    if (bytes == g_storages.bytes) return &g_storages;
+    return nullptr;
+}
+
+}  // namespace
+
+void *takeRecord(size_t bytes) {
+    Recycler *r = recyclerFor(bytes);
+    if (r && r->count) return r->free[--r->count];
+    return ::operator new(bytes);
+}
+
+void giveRecord(void *p, size_t bytes) noexcept {
+    Recycler *r = recyclerFor(bytes);
+    if (r && r->count < Recycler::kKept) {
+        r->free[r->count++] = p;
+        return;
+    }
+    ::operator delete(p);
+}
+
+}  // namespace vxi
+
+namespace vxi {
+
 void *allocBlock(size_t bytes, bool zero) {
     void *p = utx::allocate(nullptr, bytes, zero);
     if (!p) vxErrMsg(vxERR_OUT_OF_MEMORY);

@@ -31,6 +31,19 @@
 
 struct vxArrayListContext;
 
+/* Headers and storage records are recycled through small free lists: a
+ * command makes and drops many small arrays, and this saves the general
+ * allocator's round trips.  Sanitised builds use the general allocator, so
+ * that a use after free is still caught. */
+namespace vxi {
+void *takeRecord(size_t bytes);
+void giveRecord(void *p, size_t bytes) noexcept;
+}  // namespace vxi
+
+#define VX_RECYCLED_RECORD(T)                                                        \
+    static void *operator new(size_t bytes) { return vxi::takeRecord(bytes); }        \
+    static void operator delete(void *p, size_t bytes) noexcept { vxi::giveRecord(p, bytes); }
+
 /* The dimensions of an array: held in the header up to kInline of them, so
  * that making the common matrix costs no allocation for them. */
 class VxDims {
@@ -127,6 +140,8 @@ struct VxStorage {
     std::variant<VxNumeric, VxCell, VxStruct, VxFunction, VxObjects> v;
     alignas(16) unsigned char small[kSmallBytes] = {};
 
+    VX_RECYCLED_RECORD(VxStorage)
+
     /* A real block of n bytes: the inline one when it fits. */
     void *realBlock(size_t bytes, bool zero);
     /* Gives back a real or imaginary block unless it is the inline one. */
@@ -151,6 +166,8 @@ struct vxArray {
     vxArray *next = nullptr;
     /* Held by a cell or struct: the container owns it. */
     bool contained = false;
+
+    VX_RECYCLED_RECORD(vxArray)
 };
 
 namespace vxi {

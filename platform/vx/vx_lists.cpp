@@ -78,7 +78,9 @@ void freeBaseLists();
 
 /* Never destroyed, so that arrays released by other static destructors find
  * it intact; the base lists are emptied by an exit handler instead. */
-ListState &state() {
+ListState *g_state = nullptr;
+
+[[gnu::noinline]] ListState &firstState() {
     static ListState *s = [] {
         auto *st = new ListState;
         st->arrays.push_back(new vxArrayListContext);
@@ -86,14 +88,19 @@ ListState &state() {
         std::atexit(freeBaseLists);
         return st;
     }();
+    g_state = s;
     return *s;
 }
+
+/* Every array and list call asks for it: the made state is one load. */
+inline ListState &state() { return __builtin_expect(g_state != nullptr, 1) ? *g_state : firstState(); }
 
 void clearArrayList(vxArrayListContext *list) {
     while (list->head) vxDestroyArray(list->head);
 }
 
 void clearAllocList(vxAllocListContext *list) {
+    if (!list->head) return; /* the usual case: nothing was left on it */
     ListState &s = state();
     while (VxBlockEntry *e = list->head) {
         void *p = e->first;
