@@ -42,17 +42,6 @@ size_t elementSize(vxClassID c) {
     }
 }
 
-size_t checkedMul(size_t a, size_t b) {
-    size_t r;
-    if (__builtin_mul_overflow(a, b, &r)) vxErrMsg(vxERR_OUT_OF_MEMORY);
-    return r;
-}
-
-size_t numel(const size_t *dims, size_t ndim) {
-    size_t n = 1;
-    for (size_t i = 0; i < ndim; ++i) n = checkedMul(n, dims[i]);
-    return n;
-}
 
 }  // namespace vxi
 

@@ -176,9 +176,18 @@ bool isNumericClass(vxClassID c);
 bool hasNumericStorage(vxClassID c); /* numeric, char, logical */
 size_t elementSize(vxClassID c);
 const char *className(vxClassID c);
-size_t numel(const size_t *dims, size_t ndim);
-/* Multiplies with an out-of-memory error on overflow. */
-size_t checkedMul(size_t a, size_t b);
+/* Multiplies with an out-of-memory error on overflow.  Inline, with numel,
+ * because every array made asks for them. */
+inline size_t checkedMul(size_t a, size_t b) {
+    size_t r;
+    if (__builtin_mul_overflow(a, b, &r)) vxErrMsg(vxERR_OUT_OF_MEMORY);
+    return r;
+}
+inline size_t numel(const size_t *dims, size_t ndim) {
+    size_t n = 1;
+    for (size_t i = 0; i < ndim; ++i) n = checkedMul(n, dims[i]);
+    return n;
+}
 
 /* A new header on the current array list, sharing nothing. */
 vxArray *newHeader(vxClassID cls, size_t ndim, const size_t *dims);
