@@ -48,6 +48,9 @@ PropertyRecord *copy_PropertyRecord(const PropertyRecord *rec) {
     return copy;
 }
 
+/* Slots of the first-byte index: one per byte value. */
+constexpr int kFirstByteSlots = 256;
+
 int goBuildPropertyTable(PropertyRecord **records, int count, ClassPropertyTable *out) {
     const ClassPropertyList *common = get_GObject_PropertyList();
     const int own = std::max(count, 0);
@@ -70,7 +73,10 @@ int goBuildPropertyTable(PropertyRecord **records, int count, ClassPropertyTable
     }
     /* Everything that may run out of memory happens while the positions
      * still tell the copies apart, so that a failure frees them all. */
-    const char **names = static_cast<const char **>(utTryMalloc(sizeof(const char *) * (total ? total : 1)));
+    /* The names, and after them the index of their first bytes, in one
+     * block. */
+    const size_t nameBytes = sizeof(const char *) * static_cast<size_t>(total ? total : 1);
+    const char **names = static_cast<const char **>(utTryMalloc(nameBytes + sizeof(int) * (kFirstByteSlots + 1)));
     if (!names) {
         for (int k = own; k < total; ++k) utFree(all[k]);
         utFree(all);
@@ -126,9 +132,14 @@ int goBuildPropertyTable(PropertyRecord **records, int count, ClassPropertyTable
         all[i]->position = i;
         names[i] = all[i]->name;
     }
+    int *firstAt = reinterpret_cast<int *>(reinterpret_cast<char *>(names) + nameBytes);
+    for (int c = 0, i = 0; c <= kFirstByteSlots; ++c) {
+        while (i < kept && utFoldCase(names[i][0]) < c) ++i;
+        firstAt[c] = i;
+    }
     out->count = kept;
     out->records = all;
-    out->names = PropertyNames{kept, names};
+    out->names = PropertyNames{kept, names, firstAt};
     return kept;
 }
 

@@ -102,6 +102,9 @@ struct ClassPropertyList {
 struct PropertyNames {
     int count;
     const char **names;
+    /* Optional: the names whose folded first byte is c are
+     * [firstAt[c], firstAt[c + 1]); null when the table has no index. */
+    const int *firstAt = nullptr;
 };
 
 /* The merged, name-sorted table of one class, shared by its objects. */

@@ -123,7 +123,14 @@ int SearchPropertyNames(const PropertyNames *names, const char *name, int *first
     if (!names || names->count <= 0) return 0;
     const char *q = name ? name : "";
     const size_t length = std::strlen(q);
-    int lo = 0, hi = names->count;
+    /* Every name that begins with the query shares its first byte. */
+    int lo = 0, end = names->count;
+    if (names->firstAt && length) {
+        const int c = utFoldCase(q[0]);
+        lo = names->firstAt[c];
+        end = names->firstAt[c + 1];
+    }
+    int hi = end;
     while (lo < hi) {
         int mid = lo + (hi - lo) / 2;
         if (prefix_compare(names->names[mid], q, length) < 0)
@@ -132,8 +139,8 @@ int SearchPropertyNames(const PropertyNames *names, const char *name, int *first
             hi = mid;
     }
     const int runFirst = lo;
-    if (runFirst >= names->count || prefix_compare(names->names[runFirst], q, length) != 0) return 0;
-    hi = names->count;
+    if (runFirst >= end || prefix_compare(names->names[runFirst], q, length) != 0) return 0;
+    hi = end;
     while (lo < hi) {
         int mid = lo + (hi - lo) / 2;
         if (prefix_compare(names->names[mid], q, length) <= 0)
@@ -142,7 +149,9 @@ int SearchPropertyNames(const PropertyNames *names, const char *name, int *first
             hi = mid;
     }
     const int runLast = lo - 1;
-    if (std::strlen(names->names[runFirst]) == length || runFirst == runLast) {
+    /* The run's first name begins with the query, so it is the query
+     * itself when it ends there. */
+    if (names->names[runFirst][length] == '\0' || runFirst == runLast) {
         *first = *last = runFirst;
         return 1;
     }

@@ -40,10 +40,26 @@ uint64_t utAllocationCount();
 
 /* ------------------------------------------------------ strings and output */
 
-/* Null pointers compare as "". */
+/* The C locale's lower case, without a call per character. */
+inline int utFoldCase(char c) {
+    const unsigned u = static_cast<unsigned char>(c);
+    return static_cast<int>(u - 'A' < 26u ? u + ('a' - 'A') : u);
+}
+
+/* Null pointers compare as "".  The case-blind comparison is inline: name
+ * lookups make several per property access. */
 int utStrcmp(const char *a, const char *b);
-int utStrcmpi(const char *a, const char *b);
-int utStrncmpi(const char *a, const char *b, size_t n);
+inline int utStrncmpi(const char *a, const char *b, size_t n) {
+    if (!a) a = "";
+    if (!b) b = "";
+    for (size_t i = 0; i < n; ++i) {
+        const int ca = utFoldCase(a[i]), cb = utFoldCase(b[i]);
+        if (ca != cb) return ca - cb;
+        if (ca == 0) return 0;
+    }
+    return 0;
+}
+inline int utStrcmpi(const char *a, const char *b) { return utStrncmpi(a, b, static_cast<size_t>(-1)); }
 size_t utStrlen(const char *s);
 char *utLowerCase(char *s); /* in place; returns s */
 char *utUpperCase(char *s);

@@ -13,11 +13,6 @@
 
 namespace {
 const char *orEmpty(const char *s) { return s ? s : ""; }
-/* The C locale's lower case, without a call per character. */
-int lower(char c) {
-    const unsigned u = static_cast<unsigned char>(c);
-    return static_cast<int>(u - 'A' < 26u ? u + ('a' - 'A') : u);
-}
 
 std::FILE *g_output = nullptr;
 bool g_outputSet = false;
@@ -25,23 +20,10 @@ bool g_outputSet = false;
 
 int utStrcmp(const char *a, const char *b) { return std::strcmp(orEmpty(a), orEmpty(b)); }
 
-int utStrcmpi(const char *a, const char *b) { return utStrncmpi(a, b, static_cast<size_t>(-1)); }
-
-int utStrncmpi(const char *a, const char *b, size_t n) {
-    a = orEmpty(a);
-    b = orEmpty(b);
-    for (size_t i = 0; i < n; ++i) {
-        int ca = lower(a[i]), cb = lower(b[i]);
-        if (ca != cb) return ca - cb;
-        if (ca == 0) return 0;
-    }
-    return 0;
-}
-
 size_t utStrlen(const char *s) { return s ? std::strlen(s) : 0; }
 
 char *utLowerCase(char *s) {
-    for (char *p = s; p && *p; ++p) *p = static_cast<char>(lower(*p));
+    for (char *p = s; p && *p; ++p) *p = static_cast<char>(utFoldCase(*p));
     return s;
 }
 

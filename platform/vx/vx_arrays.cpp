@@ -42,21 +42,62 @@ size_t elementSize(vxClassID c) {
     }
 }
 
-size_t checkedMul(size_t a, size_t b) {
-    size_t r;
-    if (__builtin_mul_overflow(a, b, &r)) vxErrMsg(vxERR_OUT_OF_MEMORY);
-    return r;
-}
-
-size_t numel(const std::vector<size_t> &dims) {
-    size_t n = 1;
-    for (size_t d : dims) n = checkedMul(n, d);
-    return n;
-}
 
 }  // namespace vxi
 
 /* =================================================== headers and storage */
+
+namespace vxi {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VX_RECYCLE 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_RECYCLE 0
+#endif
+#endif
+#ifndef VX_RECYCLE
+#define VX_RECYCLE 1
+#endif
+
+/* Free records of one size.  Trivially destructible, so that arrays given
+ * back by static destructors at exit still find it. */
+struct Recycler {
+    static constexpr size_t kKept = 256;
+    size_t bytes = 0;
+    size_t count = 0;
+    void *free[kKept];
+};
+constinit Recycler g_headers{sizeof(vxArray), 0, {}};
+constinit Recycler g_storages{sizeof(VxStorage), 0, {}};
+
+Recycler *recyclerFor(size_t bytes) {
+    if (!VX_RECYCLE) return nullptr;
+    if (bytes == g_headers.bytes) return &g_headers;
+    if (bytes == g_storages.bytes) return &g_storages;
+    return nullptr;
+}
+
+}  // namespace
+
+void *takeRecord(size_t bytes) {
+    Recycler *r = recyclerFor(bytes);
+    if (r && r->count) return r->free[--r->count];
+    return ::operator new(bytes);
+}
+
+void giveRecord(void *p, size_t bytes) noexcept {
+    Recycler *r = recyclerFor(bytes);
+    if (r && r->count < Recycler::kKept) {
+        r->free[r->count++] = p;
+        return;
+    }
+    ::operator delete(p);
+}
+
+}  // namespace vxi
 
 namespace vxi {
 
@@ -68,20 +109,38 @@ void *allocBlock(size_t bytes, bool zero) {
 
 void freeBlock(void *p) { utx::release(p); }
 
+}  // namespace vxi
+
+void *VxStorage::realBlock(size_t bytes, bool zero) {
+    if (bytes > kSmallBytes) return vxi::allocBlock(bytes, zero);
+    if (zero) std::memset(small, 0, bytes);
+    return small;
+}
+
+void VxStorage::freeBlock(void *p) {
+    if (p != small) vxi::freeBlock(p);
+}
+
+namespace vxi {
+
 namespace {
 
 /* Dimensions as the host keeps them: at least two, no trailing ones past
  * the second. */
-std::vector<size_t> normalDims(size_t ndim, const size_t *dims) {
-    std::vector<size_t> d;
+void setNormalDims(VxDims &to, size_t ndim, const size_t *dims) {
+    static constexpr size_t kEmpty[2] = {0, 0};
+    size_t one[2];
     if (ndim == 0 || !dims) {
-        d = {0, 0};
-    } else {
-        d.assign(dims, dims + ndim);
-        if (d.size() == 1) d.push_back(1);
+        dims = kEmpty;
+        ndim = 2;
+    } else if (ndim == 1) {
+        one[0] = dims[0];
+        one[1] = 1;
+        dims = one;
+        ndim = 2;
     }
-    while (d.size() > 2 && d.back() == 1) d.pop_back();
-    return d;
+    while (ndim > 2 && dims[ndim - 1] == 1) --ndim;
+    to.assign(dims, ndim);
 }
 
 VxStorage *newStorage(vxClassID cls, size_t n) {
@@ -95,7 +154,7 @@ VxStorage *newStorage(vxClassID cls, size_t n) {
         VxNumeric num;
         num.capacity = n;
         try {
-            num.re = allocBlock(checkedMul(n, elementSize(cls)), true);
+            num.re = s->realBlock(checkedMul(n, elementSize(cls)), true);
         } catch (...) {
             delete s;
             throw;
@@ -120,7 +179,7 @@ void freeStorage(VxStorage *s, std::vector<VxStorage *> *work) {
         noteDestroyed();
     };
     if (auto *num = std::get_if<VxNumeric>(&s->v)) {
-        freeBlock(num->re);
+        s->freeBlock(num->re);
         freeBlock(num->im);
     } else if (auto *cell = std::get_if<VxCell>(&s->v)) {
         for (vxArray *e : cell->elems) drop(e);
@@ -180,14 +239,14 @@ VxStorage *copyStorage(const vxArray *a, bool deep) {
         n.capacity = num->capacity;
         size_t bytes = checkedMul(num->capacity, elementSize(a->cls));
         try {
-            n.re = allocBlock(bytes, false);
+            n.re = s->realBlock(bytes, false);
             std::memcpy(n.re, num->re, bytes);
             if (num->im) {
                 n.im = allocBlock(bytes, false);
                 std::memcpy(n.im, num->im, bytes);
             }
         } catch (...) {
-            freeBlock(n.re);
+            if (n.re) s->freeBlock(n.re);
             delete s;
             throw;
         }
@@ -254,13 +313,11 @@ vxArray *deepElement(const vxArray *e) {
 }  // namespace
 
 vxArray *newHeader(vxClassID cls, size_t ndim, const size_t *dims) {
-    std::vector<size_t> d = normalDims(ndim, dims);
-    size_t n = numel(d);
     auto *a = new vxArray;
     a->cls = cls;
-    a->dims = std::move(d);
     try {
-        a->data = newStorage(cls, n);
+        setNormalDims(a->dims, ndim, dims);
+        a->data = newStorage(cls, numel(a->dims.data(), a->dims.size()));
     } catch (...) {
         delete a;
         throw;
@@ -530,8 +587,10 @@ namespace {
  * shrinks, so that the element count and the storage always agree. */
 void reshape(vxArray *a, std::vector<size_t> dims) {
     while (dims.size() > 2 && dims.back() == 1) dims.pop_back();
+    VxDims kept;
+    kept.assign(dims.data(), dims.size());
     size_t oldN = vxGetNumberOfElements(a);
-    size_t newN = vxi::numel(dims);
+    size_t newN = vxi::numel(dims.data(), dims.size());
     if (newN != oldN) {
         VxStorage &s = vxi::writable(a);
         if (auto *num = std::get_if<VxNumeric>(&s.v)) {
@@ -542,7 +601,7 @@ void reshape(vxArray *a, std::vector<size_t> dims) {
                     if (!*block) continue;
                     void *grown = vxi::allocBlock(bytes, true);
                     std::memcpy(grown, *block, num->capacity * es);
-                    vxi::freeBlock(*block);
+                    s.freeBlock(*block);
                     *block = grown;
                 }
                 num->capacity = newN;
@@ -564,7 +623,7 @@ void reshape(vxArray *a, std::vector<size_t> dims) {
             vxi::raise(vxi::Msg::WrongClass, "vxSetDimensions", "non-function");
         }
     }
-    a->dims = std::move(dims);
+    a->dims = std::move(kept);
 }
 
 }  // namespace
@@ -641,7 +700,7 @@ void vxSetData(vxArray *a, void *data) {
     if (!a || !numericOf(a) || !data) return;
     VxNumeric &num = vxi::writable(a).numeric();
     vxRemoveFromAllocList(data);
-    if (num.re != data) vxi::freeBlock(num.re);
+    if (num.re != data) a->data->freeBlock(num.re);
     num.re = data;
     num.capacity = vxGetNumberOfElements(a);
 }

@@ -4,7 +4,10 @@
  */
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -27,6 +30,63 @@
 #endif
 
 struct vxArrayListContext;
+
+/* Headers and storage records are recycled through small free lists: a
+ * command makes and drops many small arrays, and this saves the general
+ * allocator's round trips.  Sanitised builds use the general allocator, so
+ * that a use after free is still caught. */
+namespace vxi {
+void *takeRecord(size_t bytes);
+void giveRecord(void *p, size_t bytes) noexcept;
+}  // namespace vxi
+
+#define VX_RECYCLED_RECORD(T)                                                        \
+    static void *operator new(size_t bytes) { return vxi::takeRecord(bytes); }        \
+    static void operator delete(void *p, size_t bytes) noexcept { vxi::giveRecord(p, bytes); }
+
+/* The dimensions of an array: held in the header up to kInline of them, so
+ * that making the common matrix costs no allocation for them. */
+class VxDims {
+public:
+    static constexpr size_t kInline = 4;
+
+    VxDims() = default;
+    VxDims(const VxDims &o) { assign(o.data(), o.size()); }
+    VxDims &operator=(const VxDims &o) {
+        if (this != &o) assign(o.data(), o.size());
+        return *this;
+    }
+    VxDims(VxDims &&o) noexcept { *this = std::move(o); }
+    VxDims &operator=(VxDims &&o) noexcept {
+        std::memcpy(small_, o.small_, sizeof small_);
+        heap_ = std::move(o.heap_);
+        n_ = o.n_;
+        return *this;
+    }
+    /* The dims are copied in; more than kInline of them take a block. */
+    void assign(const size_t *d, size_t n) {
+        size_t *to = small_;
+        std::unique_ptr<size_t[]> big;
+        if (n > kInline) {
+            big.reset(new size_t[n]);
+            to = big.get();
+        }
+        if (n) std::memcpy(to, d, n * sizeof(size_t));
+        heap_ = std::move(big);
+        n_ = n;
+    }
+    size_t size() const { return n_; }
+    const size_t *data() const { return heap_ ? heap_.get() : small_; }
+    size_t operator[](size_t i) const { return data()[i]; }
+    const size_t *begin() const { return data(); }
+    const size_t *end() const { return data() + n_; }
+    bool operator==(const VxDims &o) const { return n_ == o.n_ && std::equal(begin(), end(), o.begin()); }
+
+private:
+    size_t small_[kInline] = {};
+    std::unique_ptr<size_t[]> heap_;
+    size_t n_ = 0;
+};
 
 /* Element storage, shared by reference count between shared copies; the
  * header (class, dimensions, name, list link) is never shared.  The tag is
@@ -72,8 +132,20 @@ struct VxObjects {
 };
 
 struct VxStorage {
+    /* Real parts up to this size live here instead of in a block of their
+     * own: scalars and short strings, the bulk of property values. */
+    static constexpr size_t kSmallBytes = 16;
+
     int refs = 1;
     std::variant<VxNumeric, VxCell, VxStruct, VxFunction, VxObjects> v;
+    alignas(16) unsigned char small[kSmallBytes] = {};
+
+    VX_RECYCLED_RECORD(VxStorage)
+
+    /* A real block of n bytes: the inline one when it fits. */
+    void *realBlock(size_t bytes, bool zero);
+    /* Gives back a real or imaginary block unless it is the inline one. */
+    void freeBlock(void *p);
 
     VxNumeric &numeric() { VX_ASSERT(std::holds_alternative<VxNumeric>(v)); return std::get<VxNumeric>(v); }
     VxCell &cell() { VX_ASSERT(std::holds_alternative<VxCell>(v)); return std::get<VxCell>(v); }
@@ -84,7 +156,7 @@ struct VxStorage {
 
 struct vxArray {
     vxClassID cls = vxUNKNOWN_CLASS;
-    std::vector<size_t> dims; /* at least two; no trailing singletons past two */
+    VxDims dims; /* at least two; no trailing singletons past two */
     VxStorage *data = nullptr;
     std::string name;
     /* Array-list link: the list it is on (null when persistent) and its
@@ -94,6 +166,8 @@ struct vxArray {
     vxArray *next = nullptr;
     /* Held by a cell or struct: the container owns it. */
     bool contained = false;
+
+    VX_RECYCLED_RECORD(vxArray)
 };
 
 namespace vxi {
@@ -102,9 +176,18 @@ bool isNumericClass(vxClassID c);
 bool hasNumericStorage(vxClassID c); /* numeric, char, logical */
 size_t elementSize(vxClassID c);
 const char *className(vxClassID c);
-size_t numel(const std::vector<size_t> &dims);
-/* Multiplies with an out-of-memory error on overflow. */
-size_t checkedMul(size_t a, size_t b);
+/* Multiplies with an out-of-memory error on overflow.  Inline, with numel,
+ * because every array made asks for them. */
+inline size_t checkedMul(size_t a, size_t b) {
+    size_t r;
+    if (__builtin_mul_overflow(a, b, &r)) vxErrMsg(vxERR_OUT_OF_MEMORY);
+    return r;
+}
+inline size_t numel(const size_t *dims, size_t ndim) {
+    size_t n = 1;
+    for (size_t i = 0; i < ndim; ++i) n = checkedMul(n, dims[i]);
+    return n;
+}
 
 /* A new header on the current array list, sharing nothing. */
 vxArray *newHeader(vxClassID cls, size_t ndim, const size_t *dims);

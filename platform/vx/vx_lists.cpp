@@ -10,7 +10,6 @@
  */
 #include <cstdlib>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "ut/ut_alloc.h"
@@ -22,8 +21,18 @@ struct vxArrayListContext {
     size_t count = 0;
 };
 
+/* A block on an allocation list: its entry in the owner index, linked
+ * into its list so that a list is emptied without a search. */
+struct VxListedBlock {
+    vxAllocListContext *list = nullptr;
+    std::pair<void *const, VxListedBlock> *prev = nullptr;
+    std::pair<void *const, VxListedBlock> *next = nullptr;
+};
+using VxBlockEntry = std::pair<void *const, VxListedBlock>;
+
 struct vxAllocListContext {
-    std::unordered_set<void *> blocks;
+    VxBlockEntry *head = nullptr;
+    size_t count = 0;
 };
 
 /* ====================================================== the context stacks */
@@ -33,16 +42,45 @@ namespace {
 struct ListState {
     std::vector<vxArrayListContext *> arrays;
     std::vector<vxAllocListContext *> allocs;
-    std::unordered_map<void *, vxAllocListContext *> blockOwner;
+    std::unordered_map<void *, VxListedBlock> blockOwner;
+    /* Contexts left by a command, kept for the next: entering and leaving
+     * one per command and trap then allocates nothing. */
+    std::vector<vxArrayListContext *> spareArrays;
+    std::vector<vxAllocListContext *> spareAllocs;
     size_t live = 0;
     bool exiting = false;
 };
+
+/* At most this many spare contexts of each kind are kept. */
+constexpr size_t kSpareContexts = 64;
+
+template <typename T>
+T *takeContext(std::vector<T *> &spare) {
+    if (spare.empty()) return new T;
+    T *c = spare.back();
+    spare.pop_back();
+    return c;
+}
+
+template <typename T>
+void giveBackContext(std::vector<T *> &spare, T *c) {
+    if (spare.size() < kSpareContexts) {
+        try {
+            spare.push_back(c);
+            return;
+        } catch (...) {
+        }
+    }
+    delete c;
+}
 
 void freeBaseLists();
 
 /* Never destroyed, so that arrays released by other static destructors find
  * it intact; the base lists are emptied by an exit handler instead. */
-ListState &state() {
+ListState *g_state = nullptr;
+
+[[gnu::noinline]] ListState &firstState() {
     static ListState *s = [] {
         auto *st = new ListState;
         st->arrays.push_back(new vxArrayListContext);
@@ -50,20 +88,27 @@ ListState &state() {
         std::atexit(freeBaseLists);
         return st;
     }();
+    g_state = s;
     return *s;
 }
+
+/* Every array and list call asks for it: the made state is one load. */
+inline ListState &state() { return __builtin_expect(g_state != nullptr, 1) ? *g_state : firstState(); }
 
 void clearArrayList(vxArrayListContext *list) {
     while (list->head) vxDestroyArray(list->head);
 }
 
 void clearAllocList(vxAllocListContext *list) {
+    if (!list->head) return; /* the usual case: nothing was left on it */
     ListState &s = state();
-    for (void *p : list->blocks) {
+    while (VxBlockEntry *e = list->head) {
+        void *p = e->first;
+        list->head = e->second.next;
         s.blockOwner.erase(p);
         utx::release(p);
     }
-    list->blocks.clear();
+    list->count = 0;
 }
 
 void freeBaseLists() {
@@ -125,7 +170,7 @@ void listRemove(vxArray *a) {
 
 size_t vxLiveArrayCount() { return state().live; }
 size_t vxCurrentArrayListCount() { return state().arrays.back()->count; }
-size_t vxCurrentAllocListCount() { return state().allocs.back()->blocks.size(); }
+size_t vxCurrentAllocListCount() { return state().allocs.back()->count; }
 
 void vxSetArrayScope(vxArray *a, int scope) {
     if (!a || a->contained) return;
@@ -137,8 +182,14 @@ void vxSetArrayScope(vxArray *a, int scope) {
 }
 
 vxArrayListContext *vxEnterNewArrayListContext() {
-    auto *list = new vxArrayListContext;
-    state().arrays.push_back(list);
+    ListState &s = state();
+    vxArrayListContext *list = takeContext(s.spareArrays);
+    try {
+        s.arrays.push_back(list);
+    } catch (...) {
+        delete list;
+        throw;
+    }
     return list;
 }
 
@@ -150,7 +201,7 @@ void vxExitArrayListContext(vxArrayListContext *saved) {
         vxArrayListContext *list = s.arrays.back();
         clearArrayList(list);
         s.arrays.pop_back();
-        delete list;
+        giveBackContext(s.spareArrays, list);
     }
 }
 
@@ -158,35 +209,60 @@ void vxExitAndFoldArrayListContext(vxArrayListContext *saved) {
     ListState &s = state();
     size_t k = findContext(s.arrays, saved);
     if (k == 0) return;
-    std::vector<vxArray *> moved;
-    while (s.arrays.size() > k) {
-        vxArrayListContext *list = s.arrays.back();
+    /* Innermost first, each from its head, onto the head of the list
+     * below: the order the arrays would have met there one by one. */
+    vxArrayListContext *into = s.arrays[k - 1];
+    for (size_t i = s.arrays.size(); i-- > k;) {
+        vxArrayListContext *list = s.arrays[i];
         while (vxArray *a = list->head) {
             vxi::listRemove(a);
-            moved.push_back(a);
+            a->list = into;
+            a->next = into->head;
+            if (into->head) into->head->prev = a;
+            into->head = a;
+            ++into->count;
         }
-        s.arrays.pop_back();
-        delete list;
     }
-    for (vxArray *a : moved) vxi::listInsert(a);
+    while (s.arrays.size() > k) {
+        giveBackContext(s.spareArrays, s.arrays.back());
+        s.arrays.pop_back();
+    }
 }
 
 /* ======================================================= allocation lists */
 
 namespace {
 
+void link(VxBlockEntry *e, vxAllocListContext *list) {
+    e->second.list = list;
+    e->second.prev = nullptr;
+    e->second.next = list->head;
+    if (list->head) list->head->second.prev = e;
+    list->head = e;
+    ++list->count;
+}
+
+void unlink(VxBlockEntry *e) {
+    VxListedBlock &b = e->second;
+    if (b.prev) b.prev->second.next = b.next;
+    else b.list->head = b.next;
+    if (b.next) b.next->second.prev = b.prev;
+    --b.list->count;
+}
+
+/* p is not on a list. */
 void onList(void *p) {
     ListState &s = state();
-    vxAllocListContext *list = s.allocs.back();
-    list->blocks.insert(p);
-    s.blockOwner[p] = list;
+    auto [it, fresh] = s.blockOwner.try_emplace(p);
+    if (!fresh) unlink(&*it); /* a stale entry of a block freed behind the list's back */
+    link(&*it, s.allocs.back());
 }
 
 void offList(void *p) {
     ListState &s = state();
     auto it = s.blockOwner.find(p);
     if (it == s.blockOwner.end()) return;
-    it->second->blocks.erase(p);
+    unlink(&*it);
     s.blockOwner.erase(it);
 }
 
@@ -212,14 +288,19 @@ void *vxRealloc(void *p, size_t n) {
     if (!p) return vxMalloc(n);
     ListState &s = state();
     auto it = s.blockOwner.find(p);
-    vxAllocListContext *owner = it == s.blockOwner.end() ? nullptr : it->second;
+    vxAllocListContext *owner = it == s.blockOwner.end() ? nullptr : it->second.list;
     void *q = utx::allocate(p, n, false);
     if (!q) vxErrMsg(vxERR_OUT_OF_MEMORY);
     if (owner && q != p) {
-        owner->blocks.erase(p);
-        s.blockOwner.erase(p);
-        owner->blocks.insert(q);
-        s.blockOwner[q] = owner;
+        /* The moved block takes the old one's place in its list. */
+        auto node = s.blockOwner.extract(it);
+        VxListedBlock links = node.mapped();
+        node.key() = q;
+        VxBlockEntry *e = &*s.blockOwner.insert(std::move(node)).position;
+        e->second = links;
+        if (links.prev) links.prev->second.next = e;
+        else owner->head = e;
+        if (links.next) links.next->second.prev = e;
     }
     return q;
 }
@@ -241,8 +322,14 @@ void vxRemoveFromAllocList(void *p) {
 }
 
 vxAllocListContext *vxEnterNewAllocListContext() {
-    auto *list = new vxAllocListContext;
-    state().allocs.push_back(list);
+    ListState &s = state();
+    vxAllocListContext *list = takeContext(s.spareAllocs);
+    try {
+        s.allocs.push_back(list);
+    } catch (...) {
+        delete list;
+        throw;
+    }
     return list;
 }
 
@@ -254,6 +341,6 @@ void vxRestorePreviousAllocListContext(vxAllocListContext *saved) {
         vxAllocListContext *list = s.allocs.back();
         clearAllocList(list);
         s.allocs.pop_back();
-        delete list;
+        giveBackContext(s.spareAllocs, list);
     }
 }

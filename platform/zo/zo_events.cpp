@@ -5,7 +5,8 @@
  * (manager and listener), so that deleting either side forgets the other.
  * While a manager dispatches, forgotten entries are only blanked and are
  * swept when the outermost dispatch ends; the dispatch walks the entries
- * that existed when it began.
+ * that existed when it began.  Entries are kept apart by event type, so
+ * that an event nobody listens to (a property get, mostly) costs one test.
  */
 #include "zo_internal.h"
 
@@ -60,34 +61,43 @@ public:
     size_t liveCount() const;
 
 private:
+    /* The model's own types by their codes; any other shares slot 0. */
+    static constexpr size_t kSlots = 8;
+    using Entries = std::vector<ZOListenerEntry *>;
+    static size_t slot(const ZOEventType *type) { return type->code < kSlots ? type->code : 0; }
+    Entries &entriesOf(const ZOEventType *type) { return entries_[slot(type)]; }
+
     void drop(ZOListenerEntry *e);
     void sweep();
-    std::vector<ZOListenerEntry *> entries_;
+    Entries entries_[kSlots];
     int depth_ = 0;
     bool dirty_ = false;
 };
 
 ZOListenerManager::~ZOListenerManager() {
     ZO_ASSERT(depth_ == 0);
-    for (ZOListenerEntry *e : entries_) {
-        if (e->listener) {
-            auto &mine = e->listener->entries_;
-            std::erase(mine, e);
+    for (Entries &entries : entries_) {
+        for (ZOListenerEntry *e : entries) {
+            if (e->listener) {
+                auto &mine = e->listener->entries_;
+                std::erase(mine, e);
+            }
+            delete e;
         }
-        delete e;
     }
 }
 
 void ZOListenerManager::add(ZOListener *listener, ZOEventSource *source, const ZOEventType *type) {
-    for (ZOListenerEntry *e : entries_)
+    Entries &entries = entriesOf(type);
+    for (ZOListenerEntry *e : entries)
         if (e->listener == listener && e->source == source && e->type == type) return;
     auto *e = new ZOListenerEntry{listener, source, type, this};
-    entries_.push_back(e);
+    entries.push_back(e);
     listener->entries_.push_back(e);
 }
 
 bool ZOListenerManager::remove(ZOListener *listener, ZOEventSource *source, const ZOEventType *type) {
-    for (ZOListenerEntry *e : entries_) {
+    for (ZOListenerEntry *e : entriesOf(type)) {
         if (e->listener == listener && e->source == source && e->type == type) {
             std::erase(listener->entries_, e);
             drop(e);
@@ -105,20 +115,26 @@ void ZOListenerManager::drop(ZOListenerEntry *e) {
         dirty_ = true;
         return;
     }
-    std::erase(entries_, e);
+    std::erase(entriesOf(e->type), e);
     delete e;
 }
 
 void ZOListenerManager::sweep() {
     dirty_ = false;
-    std::erase_if(entries_, [](ZOListenerEntry *e) {
-        if (e->listener) return false;
-        delete e;
-        return true;
-    });
+    for (Entries &entries : entries_) {
+        std::erase_if(entries, [](ZOListenerEntry *e) {
+            if (e->listener) return false;
+            delete e;
+            return true;
+        });
+    }
 }
 
 void ZOListenerManager::dispatch(ZOEvent *event) {
+    const ZOEventType *type = event->getType();
+    if (!type) return;
+    Entries &entries = entriesOf(type);
+    if (entries.empty()) return;
     struct Depth {
         ZOListenerManager *m;
         explicit Depth(ZOListenerManager *mgr) : m(mgr) { ++m->depth_; }
@@ -126,12 +142,11 @@ void ZOListenerManager::dispatch(ZOEvent *event) {
             if (--m->depth_ == 0 && m->dirty_) m->sweep();
         }
     } depth(this);
-    const ZOEventType *type = event->getType();
     ZOEventSource *source = event->getSource();
     /* Entries added meanwhile sit beyond n; blanked ones are skipped. */
-    const size_t n = entries_.size();
+    const size_t n = entries.size();
     for (size_t i = 0; i < n; ++i) {
-        ZOListenerEntry *e = entries_[i];
+        ZOListenerEntry *e = entries[i];
         if (!e->listener || e->type != type) continue;
         if (e->source && e->source != source) continue;
         e->listener->processEvent(event);
@@ -140,7 +155,8 @@ void ZOListenerManager::dispatch(ZOEvent *event) {
 
 size_t ZOListenerManager::liveCount() const {
     size_t n = 0;
-    for (const ZOListenerEntry *e : entries_) n += e->listener != nullptr;
+    for (const Entries &entries : entries_)
+        for (const ZOListenerEntry *e : entries) n += e->listener != nullptr;
     return n;
 }
 
