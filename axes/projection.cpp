@@ -112,7 +112,7 @@ int32_t trunc_pixel(double v) {
 
 /* trunc_pixel of a finite v, with one branch taken only far off the
  * window. */
-int32_t saturate_pixel(double v) { return std::fabs(v) < 2147483647.0 ? static_cast<int32_t>(v) : trunc_pixel(v); }
+int32_t fast_trunc(double v) { return std::fabs(v) < 2147483647.0 ? static_cast<int32_t>(v) : trunc_pixel(v); }
 
 int32_t clamp_pixel(double v) {
     const int i = utDbl2Int(v);
@@ -251,11 +251,16 @@ namespace {
  * can be shown and NaN when not: v - v is 0 exactly for finite v. */
 constexpr int kBlock = 256;
 
+/* Each array padded by 128 bytes: arrays 4 KiB apart would make loads
+ * wait on stores to other arrays (4K aliasing). */
+constexpr int kStride = kBlock + 16;
+
 struct PolylineBlock {
-    double n[3][kBlock]; /* normalised render coordinates */
-    double check[kBlock];
-    double x[kBlock], y[kBlock], depth[kBlock];
-    double tail[3][kBlock]; /* the last, short block's data */
+    double n[3][kStride]; /* normalised render coordinates */
+    double check[kStride];
+    double x[kStride], y[kStride], depth[kStride];
+    double simple[kStride];  /* 1 where shown, inside the clip and no break */
+    double tail[3][kStride]; /* the last, short block's data */
 };
 
 /* Axis k of a block, as Projector::normalise gives it point by point. */
@@ -311,11 +316,43 @@ void transform_block(const double *M, const double *__restrict n0, const double 
     }
 }
 
+/* The points that need no clipping, and their pixels.  Shown points are
+ * finite, so the bounds of no clip take every one. */
+void mark_simple(const double bounds[4], const double *__restrict x, const double *__restrict y,
+                 const double *__restrict check, double *__restrict simple) {
+    const double left = bounds[0], top = bounds[1], right = bounds[2], bottom = bounds[3];
+    for (int i = 0; i < kBlock; ++i)
+        simple[i] = (check[i] == 0.0) & (left <= x[i]) & (x[i] <= right) & (top <= y[i]) & (y[i] <= bottom) &
+                            (x[i] != kInvalidPixel)
+                        ? 1.0
+                        : 0.0;
+}
+
+/* Normalisation and an affine projection in one pass, for linear x and
+ * y: the same operations in the same order as the two steps. */
+template <bool DivideX, bool DivideY>
+void project_linear_block(const Projector &p, const double *__restrict x, const double *__restrict y,
+                          const double *__restrict n2, double *__restrict px, double *__restrict py,
+                          double *__restrict depth, double *__restrict check) {
+    const double *M = p.M;
+    const double m0 = M[0], m1 = M[1], m2 = M[2], m4 = M[4], m5 = M[5], m6 = M[6];
+    const double m8 = M[8], m9 = M[9], m10 = M[10], m12 = M[12], m13 = M[13], m14 = M[14];
+    const double sx = p.scale[0], ox = p.offset[0], sy = p.scale[1], oy = p.offset[1];
+    for (int i = 0; i < kBlock; ++i) {
+        const double vx = x[i], vy = y[i];
+        const double n0 = (DivideX ? vx / sx : vx) - ox, n1 = (DivideY ? vy / sy : vy) - oy;
+        const double X = m0 * n0 + m4 * n1 + m8 * n2[i] + m12;
+        const double Y = m1 * n0 + m5 * n1 + m9 * n2[i] + m13;
+        const double D = m2 * n0 + m6 * n1 + m10 * n2[i] + m14;
+        px[i] = X, py[i] = Y, depth[i] = D;
+        check[i] = check[i] + (vx - vx) + (vy - vy) + (X - X) + (Y - Y) + (D - D);
+    }
+}
+
 /* Projects a block of kBlock points (z may be null: the plane z = 0). */
-void project_block(const Projector &p, const double *x, const double *y, const double *z, PolylineBlock &b) {
+void project_block(const Projector &p, const double *x, const double *y, const double *z, const double bounds[4],
+                   PolylineBlock &b) {
     std::fill(b.check, b.check + kBlock, 0.0);
-    normalise_block(p, 0, x, b.n[0], b.check);
-    normalise_block(p, 1, y, b.n[1], b.check);
     if (z) {
         normalise_block(p, 2, z, b.n[2], b.check);
     } else {
@@ -324,7 +361,18 @@ void project_block(const Projector &p, const double *x, const double *y, const d
         std::fill(b.n[2], b.n[2] + kBlock, zPlane);
         if (!shown) std::fill(b.check, b.check + kBlock, kNaN);
     }
-    transform_block(p.M, b.n[0], b.n[1], b.n[2], p.affine, b.x, b.y, b.depth, b.check);
+    if (p.affine && !p.log[0] && !p.log[1]) {
+        using Step = void (*)(const Projector &, const double *, const double *, const double *, double *, double *,
+                              double *, double *);
+        static constexpr Step kSteps[2][2] = {{project_linear_block<false, false>, project_linear_block<false, true>},
+                                              {project_linear_block<true, false>, project_linear_block<true, true>}};
+        kSteps[p.scale[0] != 1.0][p.scale[1] != 1.0](p, x, y, b.n[2], b.x, b.y, b.depth, b.check);
+    } else {
+        normalise_block(p, 0, x, b.n[0], b.check);
+        normalise_block(p, 1, y, b.n[1], b.check);
+        transform_block(p.M, b.n[0], b.n[1], b.n[2], p.affine, b.x, b.y, b.depth, b.check);
+    }
+    mark_simple(bounds, b.x, b.y, b.check, b.simple);
 }
 
 }  // namespace
@@ -346,10 +394,11 @@ int gs_project_clip_points(const double *x, const double *y, const double *z, GO
     dec.capacity = capacity;
     dec.total = n;
     gs_decimate_init(&dec, decimate);
-    PixelExtent extent = out.extent; /* in registers, not behind out */
+    /* In registers, not behind out. */
+    double xmin = out.extent.xmin, ymin = out.extent.ymin, xmax = out.extent.xmax, ymax = out.extent.ymax;
     auto widen = [&](const PixelRecord &r) {
-        extent.xmin = std::min(extent.xmin, r.x), extent.ymin = std::min(extent.ymin, r.y);
-        extent.xmax = std::max(extent.xmax, r.x), extent.ymax = std::max(extent.ymax, r.y);
+        xmin = std::min(xmin, r.x), ymin = std::min(ymin, r.y);
+        xmax = std::max(xmax, r.x), ymax = std::max(ymax, r.y);
     };
     auto feed = [&](const PixelRecord &r, int32_t word) {
         gs_decimate_add_point(&dec, r, word);
@@ -359,6 +408,7 @@ int gs_project_clip_points(const double *x, const double *y, const double *z, GO
     constexpr double kInf = std::numeric_limits<double>::infinity();
     const double left = clip ? clip->left : -kInf, right = clip ? clip->right : kInf;
     const double top = clip ? clip->top : -kInf, bottom = clip ? clip->bottom : kInf;
+    const double bounds[4] = {left, top, right, bottom};
 
     const auto block = std::make_unique_for_overwrite<PolylineBlock>();
     PolylineBlock &b = *block;
@@ -368,18 +418,48 @@ int gs_project_clip_points(const double *x, const double *y, const double *z, GO
     for (int k0 = 0; k0 < n; k0 += kBlock) {
         const int m = std::min(kBlock, n - k0);
         if (m == kBlock) {
-            project_block(proj, x + k0, y + k0, z ? z + k0 : nullptr, b);
+            project_block(proj, x + k0, y + k0, z ? z + k0 : nullptr, bounds, b);
         } else {
             /* The last, short block from copies; what follows them is
              * projected and never read. */
-            double(&tail)[3][kBlock] = b.tail;
+            double(&tail)[3][kStride] = b.tail;
             for (int a = 0; a < 3; ++a) std::fill(tail[a] + m, tail[a] + kBlock, 0.0);
             std::copy(x + k0, x + n, tail[0]);
             std::copy(y + k0, y + n, tail[1]);
             if (z) std::copy(z + k0, z + n, tail[2]);
-            project_block(proj, tail[0], tail[1], z ? tail[2] : nullptr, b);
+            project_block(proj, tail[0], tail[1], z ? tail[2] : nullptr, bounds, b);
         }
         for (int i = 0; i < m; ++i) {
+            if (previousValid && previousInside && b.simple[i] != 0.0) {
+                /* Nothing to clip.  A point in the pixel of the last, or in
+                 * the column of an open run, changes only the run: the
+                 * decimator's own steps for it, without the call. */
+                do {
+                    const int k = k0 + i;
+                    const PixelRecord current{b.x[i], b.y[i], b.depth[i]};
+                    widen(current);
+                    const int32_t px = fast_trunc(current.x), py = fast_trunc(current.y);
+                    if (px == dec.lastPixel[0] && !dec.breakPending && (py == dec.lastPixel[1] || dec.runOpen)) {
+                        if (py != dec.lastPixel[1]) {
+                            dec.stepState = 0;
+                            if (dec.runHigh.y < current.y) {
+                                dec.runHigh = current;
+                                dec.runHighWord = k;
+                            } else if (dec.runLow.y > current.y) {
+                                dec.runLow = current;
+                                dec.runLowWord = k;
+                            }
+                            dec.last = current;
+                            dec.lastWord = k;
+                            dec.lastPixel[1] = py;
+                        }
+                    } else {
+                        dec.processed = k;
+                        gs_decimate_add_point(&dec, current, k);
+                    }
+                } while (++i < m && b.simple[i] != 0.0);
+                if (i == m) break;
+            }
             const int k = k0 + i;
             if (b.check[i] != 0.0) {
                 dec.processed = k;
@@ -391,33 +471,6 @@ int gs_project_clip_points(const double *x, const double *y, const double *z, GO
             }
             const PixelRecord current{b.x[i], b.y[i], b.depth[i]};
             const bool currentInside = left <= current.x && current.x <= right && top <= current.y && current.y <= bottom;
-            if (previousValid && previousInside && currentInside && current.x != kInvalidPixel) {
-                /* Nothing to clip.  A point in the pixel of the last, or in
-                 * the column of an open run, changes only the run: the
-                 * decimator's own steps for it, without the call. */
-                widen(current);
-                const int32_t px = saturate_pixel(current.x), py = saturate_pixel(current.y);
-                if (px == dec.lastPixel[0] && !dec.breakPending && (py == dec.lastPixel[1] || dec.runOpen)) {
-                    if (py != dec.lastPixel[1]) {
-                        dec.stepState = 0;
-                        if (dec.runHigh.y < current.y) {
-                            dec.runHigh = current;
-                            dec.runHighWord = k;
-                        } else if (dec.runLow.y > current.y) {
-                            dec.runLow = current;
-                            dec.runLowWord = k;
-                        }
-                        dec.last = current;
-                        dec.lastWord = k;
-                        dec.lastPixel[1] = py;
-                    }
-                } else {
-                    dec.processed = k;
-                    gs_decimate_add_point(&dec, current, k);
-                }
-                previousValid = true;
-                continue;
-            }
             dec.processed = k;
             if (!previousValid) {
                 if (currentInside) feed(current, k);
@@ -470,7 +523,7 @@ int gs_project_clip_points(const double *x, const double *y, const double *z, GO
     }
     dec.processed = n;
     gs_decimate_flush(&dec);
-    out.extent = extent;
+    out.extent = PixelExtent{xmin, ymin, xmax, ymax};
     return static_cast<int>(out.points.size());
 }
 

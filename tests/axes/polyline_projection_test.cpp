@@ -254,7 +254,7 @@ protected:
 
     /* Every shape at lengths in, at and across block ends, with and
      * without z, clip and decimation, against the reference. */
-    void expectSameAsReference(const char *view) {
+    void expectSameAsReference(const char *view, double spread = 0) {
         const Rect box = *get_axis_smallbounds(ax);
         const Rect tight{box.left + 40, box.top + 30, box.right - 50, box.bottom - 20};
         const Rect *clips[] = {nullptr, &box, &tight};
@@ -264,7 +264,12 @@ protected:
         int cases = 0;
         for (Shape shape : shapes)
             for (int n : lengths) {
-                const Data d = make(shape, n, static_cast<unsigned>(n * 31 + static_cast<int>(shape)));
+                Data d = make(shape, n, static_cast<unsigned>(n * 31 + static_cast<int>(shape)));
+                if (spread != 0) {
+                    /* The unit box spread over limits -spread..spread. */
+                    for (double *v : {d.x.data(), d.y.data()})
+                        for (int k = 0; k < n; ++k) v[k] = (v[k] - 0.5) * spread * 2;
+                }
                 for (const Rect *clip : clips)
                     for (bool withZ : {false, true})
                         for (bool decimate : {true, false}) {
@@ -314,10 +319,16 @@ TEST_F(PolylineProjection, ThreeDimensionalViewsMatchTheReference) {
 }
 
 TEST_F(PolylineProjection, ScaledAxesMatchTheReference) {
-    /* Huge limits make render scales other than 1. */
-    set("XLim", {0, 1e308});
+    /* Limits whose span overflows divide by a render scale. */
+    set("XLim", {-1e308, 1e308});
     set("YLim", {-1e308, 1e308});
-    expectSameAsReference("huge limits");
+    const double *scale = get_axis_renderscale(ax);
+    ASSERT_NE(scale[0], 1.0);
+    ASSERT_NE(scale[1], 1.0);
+    expectSameAsReference("huge limits", 1e308);
+    set("YLim", {0, 1});
+    ASSERT_EQ(get_axis_renderscale(ax)[1], 1.0);
+    expectSameAsReference("huge x limits", 0);
 }
 
 }  // namespace
