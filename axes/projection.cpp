@@ -316,8 +316,8 @@ void transform_block(const double *M, const double *__restrict n0, const double 
     }
 }
 
-/* The points that need no clipping, and their pixels.  Shown points are
- * finite, so the bounds of no clip take every one. */
+/* The points that need no clipping and are no break mark.  Shown points
+ * are finite, so the bounds of no clip take every one. */
 void mark_simple(const double bounds[4], const double *__restrict x, const double *__restrict y,
                  const double *__restrict check, double *__restrict simple) {
     const double left = bounds[0], top = bounds[1], right = bounds[2], bottom = bounds[3];
@@ -332,8 +332,8 @@ void mark_simple(const double bounds[4], const double *__restrict x, const doubl
  * y: the same operations in the same order as the two steps. */
 template <bool DivideX, bool DivideY>
 void project_linear_block(const Projector &p, const double *__restrict x, const double *__restrict y,
-                          const double *__restrict n2, double *__restrict px, double *__restrict py,
-                          double *__restrict depth, double *__restrict check) {
+                          const double *__restrict n2, double *__restrict outX, double *__restrict outY,
+                          double *__restrict outDepth, double *__restrict check) {
     const double *M = p.M;
     const double m0 = M[0], m1 = M[1], m2 = M[2], m4 = M[4], m5 = M[5], m6 = M[6];
     const double m8 = M[8], m9 = M[9], m10 = M[10], m12 = M[12], m13 = M[13], m14 = M[14];
@@ -344,7 +344,7 @@ void project_linear_block(const Projector &p, const double *__restrict x, const 
         const double X = m0 * n0 + m4 * n1 + m8 * n2[i] + m12;
         const double Y = m1 * n0 + m5 * n1 + m9 * n2[i] + m13;
         const double D = m2 * n0 + m6 * n1 + m10 * n2[i] + m14;
-        px[i] = X, py[i] = Y, depth[i] = D;
+        outX[i] = X, outY[i] = Y, outDepth[i] = D;
         check[i] = check[i] + (vx - vx) + (vy - vy) + (X - X) + (Y - Y) + (D - D);
     }
 }
