@@ -8,9 +8,11 @@
  */
 #include "axes/projection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "axes/axes_camera.h"
 #include "axes/axes_messages.h"
@@ -107,6 +109,10 @@ int32_t trunc_pixel(double v) {
     if (v <= -2147483648.0) return -2147483647 - 1;
     return static_cast<int32_t>(v);
 }
+
+/* trunc_pixel of a finite v, with one branch taken only far off the
+ * window. */
+int32_t fast_trunc(double v) { return std::fabs(v) < 2147483647.0 ? static_cast<int32_t>(v) : trunc_pixel(v); }
 
 int32_t clamp_pixel(double v) {
     const int i = utDbl2Int(v);
@@ -236,6 +242,141 @@ void gs_decimate_flush(PixelDecimator *d) {
     if (d->runOpen) close_run(d, false);
 }
 
+namespace {
+
+/* Polylines are projected a block at a time: each step of a block's
+ * normalisation and projection is a loop of fixed length over plain
+ * arrays, which the compiler vectorises; the clipping and the decimator
+ * then walk the block's records in order.  A point's check is 0 when it
+ * can be shown and NaN when not: v - v is 0 exactly for finite v. */
+constexpr int kBlock = 256;
+
+/* Each array padded by 128 bytes: arrays 4 KiB apart would make loads
+ * wait on stores to other arrays (4K aliasing). */
+constexpr int kStride = kBlock + 16;
+
+struct PolylineBlock {
+    double n[3][kStride]; /* normalised render coordinates */
+    double check[kStride];
+    double x[kStride], y[kStride], depth[kStride];
+    double simple[kStride];  /* 1 where shown, inside the clip and no break */
+    double tail[3][kStride]; /* the last, short block's data */
+};
+
+/* Axis k of a block, as Projector::normalise gives it point by point. */
+void normalise_block(const Projector &p, int k, const double *__restrict v, double *__restrict n,
+                     double *__restrict check) {
+    if (p.log[k]) {
+        for (int i = 0; i < kBlock; ++i) {
+            double w = 0.0;
+            if (!p.normalise(k, v[i], &w)) check[i] = kNaN;
+            n[i] = w;
+        }
+        return;
+    }
+    const double s = p.scale[k], o = p.offset[k];
+    if (s == 1.0) {
+        for (int i = 0; i < kBlock; ++i) {
+            n[i] = v[i] - o;
+            check[i] += v[i] - v[i];
+        }
+    } else {
+        for (int i = 0; i < kBlock; ++i) {
+            n[i] = v[i] / s - o;
+            check[i] += v[i] - v[i];
+        }
+    }
+}
+
+/* The block's records from its normalised coordinates, as
+ * Projector::project gives them: where h is 0, x / h is not finite. */
+void transform_block(const double *M, const double *__restrict n0, const double *__restrict n1,
+                     const double *__restrict n2, bool affine, double *__restrict x, double *__restrict y,
+                     double *__restrict depth, double *__restrict check) {
+    const double m0 = M[0], m1 = M[1], m2 = M[2], m3 = M[3], m4 = M[4], m5 = M[5], m6 = M[6], m7 = M[7];
+    const double m8 = M[8], m9 = M[9], m10 = M[10], m11 = M[11], m12 = M[12], m13 = M[13], m14 = M[14];
+    const double m15 = M[15];
+    if (affine) {
+        for (int i = 0; i < kBlock; ++i) {
+            const double px = m0 * n0[i] + m4 * n1[i] + m8 * n2[i] + m12;
+            const double py = m1 * n0[i] + m5 * n1[i] + m9 * n2[i] + m13;
+            const double pd = m2 * n0[i] + m6 * n1[i] + m10 * n2[i] + m14;
+            x[i] = px, y[i] = py, depth[i] = pd;
+            check[i] = check[i] + (px - px) + (py - py) + (pd - pd);
+        }
+    } else {
+        for (int i = 0; i < kBlock; ++i) {
+            const double h = m3 * n0[i] + m7 * n1[i] + m11 * n2[i] + m15;
+            const double px = (m0 * n0[i] + m4 * n1[i] + m8 * n2[i] + m12) / h;
+            const double py = (m1 * n0[i] + m5 * n1[i] + m9 * n2[i] + m13) / h;
+            const double pd = m2 * n0[i] + m6 * n1[i] + m10 * n2[i] + m14;
+            x[i] = px, y[i] = py, depth[i] = pd;
+            check[i] = check[i] + (px - px) + (py - py) + (pd - pd);
+        }
+    }
+}
+
+/* The points that need no clipping and are no break mark.  Shown points
+ * are finite, so the bounds of no clip take every one. */
+void mark_simple(const double bounds[4], const double *__restrict x, const double *__restrict y,
+                 const double *__restrict check, double *__restrict simple) {
+    const double left = bounds[0], top = bounds[1], right = bounds[2], bottom = bounds[3];
+    for (int i = 0; i < kBlock; ++i)
+        simple[i] = (check[i] == 0.0) & (left <= x[i]) & (x[i] <= right) & (top <= y[i]) & (y[i] <= bottom) &
+                            (x[i] != kInvalidPixel)
+                        ? 1.0
+                        : 0.0;
+}
+
+/* Normalisation and an affine projection in one pass, for linear x and
+ * y: the same operations in the same order as the two steps. */
+template <bool DivideX, bool DivideY>
+void project_linear_block(const Projector &p, const double *__restrict x, const double *__restrict y,
+                          const double *__restrict n2, double *__restrict outX, double *__restrict outY,
+                          double *__restrict outDepth, double *__restrict check) {
+    const double *M = p.M;
+    const double m0 = M[0], m1 = M[1], m2 = M[2], m4 = M[4], m5 = M[5], m6 = M[6];
+    const double m8 = M[8], m9 = M[9], m10 = M[10], m12 = M[12], m13 = M[13], m14 = M[14];
+    const double sx = p.scale[0], ox = p.offset[0], sy = p.scale[1], oy = p.offset[1];
+    for (int i = 0; i < kBlock; ++i) {
+        const double vx = x[i], vy = y[i];
+        const double n0 = (DivideX ? vx / sx : vx) - ox, n1 = (DivideY ? vy / sy : vy) - oy;
+        const double X = m0 * n0 + m4 * n1 + m8 * n2[i] + m12;
+        const double Y = m1 * n0 + m5 * n1 + m9 * n2[i] + m13;
+        const double D = m2 * n0 + m6 * n1 + m10 * n2[i] + m14;
+        outX[i] = X, outY[i] = Y, outDepth[i] = D;
+        check[i] = check[i] + (vx - vx) + (vy - vy) + (X - X) + (Y - Y) + (D - D);
+    }
+}
+
+/* Projects a block of kBlock points (z may be null: the plane z = 0). */
+void project_block(const Projector &p, const double *x, const double *y, const double *z, const double bounds[4],
+                   PolylineBlock &b) {
+    std::fill(b.check, b.check + kBlock, 0.0);
+    if (z) {
+        normalise_block(p, 2, z, b.n[2], b.check);
+    } else {
+        double zPlane = 0.0;
+        const bool shown = p.normalise(2, 0.0, &zPlane);
+        std::fill(b.n[2], b.n[2] + kBlock, zPlane);
+        if (!shown) std::fill(b.check, b.check + kBlock, kNaN);
+    }
+    if (p.affine && !p.log[0] && !p.log[1]) {
+        using Step = void (*)(const Projector &, const double *, const double *, const double *, double *, double *,
+                              double *, double *);
+        static constexpr Step kSteps[2][2] = {{project_linear_block<false, false>, project_linear_block<false, true>},
+                                              {project_linear_block<true, false>, project_linear_block<true, true>}};
+        kSteps[p.scale[0] != 1.0][p.scale[1] != 1.0](p, x, y, b.n[2], b.x, b.y, b.depth, b.check);
+    } else {
+        normalise_block(p, 0, x, b.n[0], b.check);
+        normalise_block(p, 1, y, b.n[1], b.check);
+        transform_block(p.M, b.n[0], b.n[1], b.n[2], p.affine, b.x, b.y, b.depth, b.check);
+    }
+    mark_simple(bounds, b.x, b.y, b.check, b.simple);
+}
+
+}  // namespace
+
 int gs_project_clip_points(const double *x, const double *y, const double *z, GObject *axes, ProjectedPolyline &out,
                            int n, const Rect *clip, bool decimate) {
     out.points.clear();
@@ -253,87 +394,136 @@ int gs_project_clip_points(const double *x, const double *y, const double *z, GO
     dec.capacity = capacity;
     dec.total = n;
     gs_decimate_init(&dec, decimate);
-
+    /* In registers, not behind out. */
+    double xmin = out.extent.xmin, ymin = out.extent.ymin, xmax = out.extent.xmax, ymax = out.extent.ymax;
+    auto widen = [&](const PixelRecord &r) {
+        xmin = std::min(xmin, r.x), ymin = std::min(ymin, r.y);
+        xmax = std::max(xmax, r.x), ymax = std::max(ymax, r.y);
+    };
     auto feed = [&](const PixelRecord &r, int32_t word) {
         gs_decimate_add_point(&dec, r, word);
-        if (r.x == kInvalidPixel) return;
-        PixelExtent &e = out.extent;
-        e.xmin = std::min(e.xmin, r.x), e.ymin = std::min(e.ymin, r.y);
-        e.xmax = std::max(e.xmax, r.x), e.ymax = std::max(e.ymax, r.y);
+        if (r.x != kInvalidPixel) widen(r);
     };
-    auto inside = [&](const PixelRecord &r) {
-        return clip->left <= r.x && r.x <= clip->right && clip->top <= r.y && r.y <= clip->bottom;
-    };
+    /* Shown points are finite: without a clip each lies inside. */
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const double left = clip ? clip->left : -kInf, right = clip ? clip->right : kInf;
+    const double top = clip ? clip->top : -kInf, bottom = clip ? clip->bottom : kInf;
+    const double bounds[4] = {left, top, right, bottom};
 
-    /* Without z every point lies in the plane z = 0. */
-    double zPlane = 0.0;
-    const double *nz = proj.normalise(2, 0.0, &zPlane) ? &zPlane : nullptr;
-    auto project = [&](int k, PixelRecord *r) {
-        return z ? proj.point(x[k], y[k], z[k], r) : proj.point(x[k], y[k], nz, r);
-    };
+    const auto block = std::make_unique_for_overwrite<PolylineBlock>();
+    PolylineBlock &b = *block;
 
     bool previousValid = false, previousInside = false;
     PixelRecord previous{};
-    int32_t previousWord = -1;
-    for (int k = 0; k < n; ++k) {
-        dec.processed = k;
-        PixelRecord current;
-        if (!project(k, &current)) {
-            gs_decimate_flush(&dec);
-            gs_decimate_append(&dec, kBreak, -1);
-            gs_decimate_init(&dec, decimate);
-            previousValid = false;
-            continue;
-        }
-        const bool currentInside = !clip || inside(current);
-        if (!previousValid) {
-            if (currentInside) feed(current, k);
-        } else if (previousInside && currentInside) {
-            feed(current, k); /* nothing to clip */
+    for (int k0 = 0; k0 < n; k0 += kBlock) {
+        const int m = std::min(kBlock, n - k0);
+        if (m == kBlock) {
+            project_block(proj, x + k0, y + k0, z ? z + k0 : nullptr, bounds, b);
         } else {
-            PixelRecord s = previous, e = current;
-            int32_t sWord = previousWord, eWord = k;
-            bool sMoved = false, dropped = false;
-            for (int edge = 0; edge < 4 && !dropped; ++edge) {
-                auto dist = [&](const PixelRecord &r) {
-                    switch (edge) {
-                    case 0: return r.x - clip->left;
-                    case 1: return r.y - clip->top;
-                    case 2: return clip->right - r.x;
-                    default: return clip->bottom - r.y;
-                    }
-                };
-                const double dS = dist(s), dE = dist(e);
-                if (dS < 0 && dE < 0) {
-                    dropped = true;
-                } else if (dS < 0 || dE < 0) {
-                    const double t = dS / (dS - dE);
-                    const PixelRecord c{s.x + t * (e.x - s.x), s.y + t * (e.y - s.y), s.depth + t * (e.depth - s.depth)};
-                    if (dS < 0) {
-                        s = c;
-                        sWord = -1;
-                        sMoved = true;
-                    } else {
-                        e = c;
-                        eWord = -1;
-                    }
-                }
-            }
-            if (!dropped) {
-                if (sMoved) {
-                    feed(kBreak, -1);
-                    feed(s, sWord);
-                }
-                feed(e, eWord);
-            }
+            /* The last, short block from copies; what follows them is
+             * projected and never read. */
+            double(&tail)[3][kStride] = b.tail;
+            for (int a = 0; a < 3; ++a) std::fill(tail[a] + m, tail[a] + kBlock, 0.0);
+            std::copy(x + k0, x + n, tail[0]);
+            std::copy(y + k0, y + n, tail[1]);
+            if (z) std::copy(z + k0, z + n, tail[2]);
+            project_block(proj, tail[0], tail[1], z ? tail[2] : nullptr, bounds, b);
         }
-        previous = current;
-        previousWord = k;
-        previousValid = true;
-        previousInside = currentInside;
+        for (int i = 0; i < m; ++i) {
+            if (previousValid && previousInside && b.simple[i] != 0.0) {
+                /* Nothing to clip.  A point in the pixel of the last, or in
+                 * the column of an open run, changes only the run: the
+                 * decimator's own steps for it, without the call. */
+                do {
+                    const int k = k0 + i;
+                    const PixelRecord current{b.x[i], b.y[i], b.depth[i]};
+                    widen(current);
+                    const int32_t px = fast_trunc(current.x), py = fast_trunc(current.y);
+                    if (px == dec.lastPixel[0] && !dec.breakPending && (py == dec.lastPixel[1] || dec.runOpen)) {
+                        if (py != dec.lastPixel[1]) {
+                            dec.stepState = 0;
+                            if (dec.runHigh.y < current.y) {
+                                dec.runHigh = current;
+                                dec.runHighWord = k;
+                            } else if (dec.runLow.y > current.y) {
+                                dec.runLow = current;
+                                dec.runLowWord = k;
+                            }
+                            dec.last = current;
+                            dec.lastWord = k;
+                            dec.lastPixel[1] = py;
+                        }
+                    } else {
+                        dec.processed = k;
+                        gs_decimate_add_point(&dec, current, k);
+                    }
+                } while (++i < m && b.simple[i] != 0.0);
+                if (i == m) break;
+            }
+            const int k = k0 + i;
+            if (b.check[i] != 0.0) {
+                dec.processed = k;
+                gs_decimate_flush(&dec);
+                gs_decimate_append(&dec, kBreak, -1);
+                gs_decimate_init(&dec, decimate);
+                previousValid = false;
+                continue;
+            }
+            const PixelRecord current{b.x[i], b.y[i], b.depth[i]};
+            const bool currentInside = left <= current.x && current.x <= right && top <= current.y && current.y <= bottom;
+            dec.processed = k;
+            if (!previousValid) {
+                if (currentInside) feed(current, k);
+            } else if (previousInside && currentInside) {
+                feed(current, k); /* nothing to clip */
+            } else {
+                if (i > 0) previous = PixelRecord{b.x[i - 1], b.y[i - 1], b.depth[i - 1]};
+                PixelRecord s = previous, e = current;
+                int32_t sWord = k - 1, eWord = k;
+                bool sMoved = false, dropped = false;
+                for (int edge = 0; edge < 4 && !dropped; ++edge) {
+                    auto dist = [&](const PixelRecord &r) {
+                        switch (edge) {
+                        case 0: return r.x - clip->left;
+                        case 1: return r.y - clip->top;
+                        case 2: return clip->right - r.x;
+                        default: return clip->bottom - r.y;
+                        }
+                    };
+                    const double dS = dist(s), dE = dist(e);
+                    if (dS < 0 && dE < 0) {
+                        dropped = true;
+                    } else if (dS < 0 || dE < 0) {
+                        const double t = dS / (dS - dE);
+                        const PixelRecord c{s.x + t * (e.x - s.x), s.y + t * (e.y - s.y),
+                                            s.depth + t * (e.depth - s.depth)};
+                        if (dS < 0) {
+                            s = c;
+                            sWord = -1;
+                            sMoved = true;
+                        } else {
+                            e = c;
+                            eWord = -1;
+                        }
+                    }
+                }
+                if (!dropped) {
+                    if (sMoved) {
+                        feed(kBreak, -1);
+                        feed(s, sWord);
+                    }
+                    feed(e, eWord);
+                }
+            }
+            previousValid = true;
+            previousInside = currentInside;
+        }
+        /* The last point of the block is the next block's previous. */
+        previous = PixelRecord{b.x[m - 1], b.y[m - 1], b.depth[m - 1]};
     }
     dec.processed = n;
     gs_decimate_flush(&dec);
+    out.extent = PixelExtent{xmin, ymin, xmax, ymax};
     return static_cast<int>(out.points.size());
 }
 

@@ -4,9 +4,10 @@
  * yardstick of drawing speed.
  *
  * Scenes: an empty axes in each engine at 560 x 420 and 1920 x 1080; lines
- * of 10^5 and 10^6 points (width 1 and 3, solid and dashed) and 10^4
- * circle markers; a 200 x 200 surface, flat and lit in the z-buffer and flat
- * in the painter's engine; a 1000 x 1000 true-colour image.
+ * of 10^5 and 10^6 points (width 1 and 3, solid and dashed) in each engine
+ * and 10^4 circle markers; a 200 x 200 surface, flat and lit in the
+ * z-buffer and flat in the painter's engine; a 1000 x 1000 true-colour
+ * image.
  */
 #include <benchmark/benchmark.h>
 
@@ -161,6 +162,10 @@ const LineScene kLine1e5{100000, 1, "-", "none"};
 const LineScene kLine1e6{1000000, 1, "-", "none"};
 const LineScene kLine1e6Wide{1000000, 3, "-", "none"};
 const LineScene kLine1e6Dashed{1000000, 1, "--", "none"};
+const LineScene kLine1e5Wide{100000, 3, "-", "none"};
+const LineScene kLine1e5Dashed{100000, 1, "--", "none"};
+const LineScene kLine1e5WideDashed{100000, 3, "--", "none"};
+const LineScene kLine1e6WideDashed{1000000, 3, "--", "none"};
 const LineScene kMarkers1e4{10000, 1, "none", "o"};
 
 void BM_Line1e5Zbuffer(benchmark::State &s) { redraw(s, 560, 420, "zbuffer", &kLine1e5); }
@@ -168,6 +173,17 @@ void BM_Line1e6Zbuffer(benchmark::State &s) { redraw(s, 560, 420, "zbuffer", &kL
 void BM_Line1e6WideZbuffer(benchmark::State &s) { redraw(s, 560, 420, "zbuffer", &kLine1e6Wide); }
 void BM_Line1e6DashedZbuffer(benchmark::State &s) { redraw(s, 560, 420, "zbuffer", &kLine1e6Dashed); }
 void BM_Line1e6Painters(benchmark::State &s) { redraw(s, 560, 420, "painters", &kLine1e6); }
+void BM_Line1e5WideZbuffer(benchmark::State &s) { redraw(s, 560, 420, "zbuffer", &kLine1e5Wide); }
+void BM_Line1e5DashedZbuffer(benchmark::State &s) { redraw(s, 560, 420, "zbuffer", &kLine1e5Dashed); }
+void BM_Line1e5WideDashedZbuffer(benchmark::State &s) { redraw(s, 560, 420, "zbuffer", &kLine1e5WideDashed); }
+void BM_Line1e6WideDashedZbuffer(benchmark::State &s) { redraw(s, 560, 420, "zbuffer", &kLine1e6WideDashed); }
+void BM_Line1e5Painters(benchmark::State &s) { redraw(s, 560, 420, "painters", &kLine1e5); }
+void BM_Line1e5WidePainters(benchmark::State &s) { redraw(s, 560, 420, "painters", &kLine1e5Wide); }
+void BM_Line1e5DashedPainters(benchmark::State &s) { redraw(s, 560, 420, "painters", &kLine1e5Dashed); }
+void BM_Line1e5WideDashedPainters(benchmark::State &s) { redraw(s, 560, 420, "painters", &kLine1e5WideDashed); }
+void BM_Line1e6WidePainters(benchmark::State &s) { redraw(s, 560, 420, "painters", &kLine1e6Wide); }
+void BM_Line1e6DashedPainters(benchmark::State &s) { redraw(s, 560, 420, "painters", &kLine1e6Dashed); }
+void BM_Line1e6WideDashedPainters(benchmark::State &s) { redraw(s, 560, 420, "painters", &kLine1e6WideDashed); }
 void BM_Markers1e4Zbuffer(benchmark::State &s) { redraw(s, 560, 420, "zbuffer", &kMarkers1e4); }
 void BM_Markers1e4Painters(benchmark::State &s) { redraw(s, 560, 420, "painters", &kMarkers1e4); }
 
@@ -191,6 +207,17 @@ BENCHMARK(BM_Line1e6Zbuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Line1e6WideZbuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Line1e6DashedZbuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Line1e6Painters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Line1e5WideZbuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Line1e5DashedZbuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Line1e5WideDashedZbuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Line1e6WideDashedZbuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Line1e5Painters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Line1e5WidePainters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Line1e5DashedPainters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Line1e5WideDashedPainters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Line1e6WidePainters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Line1e6DashedPainters)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Line1e6WideDashedPainters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Markers1e4Zbuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Markers1e4Painters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EmptyAxesPainters)->Unit(benchmark::kMillisecond);
