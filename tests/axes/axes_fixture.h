@@ -6,6 +6,8 @@
 #include "core/kd_property_api.h"
 #include "core/property_access.h"
 
+#include <vector>
+
 namespace axestest {
 
 inline GObject *makeFigure(GObject *root) {
@@ -19,6 +21,19 @@ inline GObject *makeFigure(GObject *root) {
         vxDestroyArray(pos);
     }
     return fig;
+}
+
+/* A numeric row or a word set as a property, as a user's set would. */
+inline void setValues(GObject *o, const char *name, const std::vector<double> &v) {
+    vxArray *a = vxCreateDoubleMatrix(1, v.size(), vxREAL);
+    for (size_t i = 0; i < v.size(); ++i) vxGetPr(a)[i] = v[i];
+    GO_Set(o, name, a);
+    vxDestroyArray(a);
+}
+inline void setWord(GObject *o, const char *name, const char *word) {
+    vxArray *a = vxCreateString(word);
+    GO_Set(o, name, a);
+    vxDestroyArray(a);
 }
 
 }  // namespace axestest

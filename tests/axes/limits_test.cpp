@@ -174,17 +174,8 @@ protected:
         compute_axis_data_limits(get_axis_ard(ax));
         return GetArdRenderLimits(get_axis_ard(ax));
     }
-    void set(const char *name, std::vector<double> v) {
-        vxArray *a = vxCreateDoubleMatrix(1, v.size(), vxREAL);
-        for (size_t i = 0; i < v.size(); ++i) vxGetPr(a)[i] = v[i];
-        GO_Set(ax, name, a);
-        vxDestroyArray(a);
-    }
-    void setWord(const char *name, const char *word) {
-        vxArray *a = vxCreateString(word);
-        GO_Set(ax, name, a);
-        vxDestroyArray(a);
-    }
+    void set(const char *name, std::vector<double> v) { axestest::setValues(ax, name, v); }
+    void setWord(const char *name, const char *word) { axestest::setWord(ax, name, word); }
 };
 
 TEST_F(Limits, AutomaticLimitsFollowTheData) {

@@ -121,17 +121,8 @@ protected:
         fig = axestest::makeFigure(root);
         ax = kdtest::makeChild(AXES_object, fig);
     }
-    void set(const char *name, std::vector<double> v) {
-        vxArray *a = vxCreateDoubleMatrix(1, v.size(), vxREAL);
-        for (size_t i = 0; i < v.size(); ++i) vxGetPr(a)[i] = v[i];
-        GO_Set(ax, name, a);
-        vxDestroyArray(a);
-    }
-    void setWord(const char *name, const char *word) {
-        vxArray *a = vxCreateString(word);
-        GO_Set(ax, name, a);
-        vxDestroyArray(a);
-    }
+    void set(const char *name, std::vector<double> v) { axestest::setValues(ax, name, v); }
+    void setWord(const char *name, const char *word) { axestest::setWord(ax, name, word); }
 };
 
 TEST_F(Projection, ANaNBreaksTheLineOnce) {
