@@ -43,13 +43,3 @@ check('image-4 xdata', get(i3, 'XData'), [10 20]);
 check('image-4 ydata', get(i3, 'YData'), [1 2 3]);
 check('image-4 cdata', get(i3, 'CData'), [8 1 6; 3 5 7; 4 9 2]);
 delete(f);
-
-% expect_fail(name, code): code must raise an error, whatever it is.
-function expect_fail(name, code)
-    try
-        code();
-    catch
-        return
-    end
-    error('test:failed', '%s: no error was raised', name);
-end

@@ -47,13 +47,3 @@ expect_fail('rectangle-3 data', @() rectangle(1));
 expect_fail('rectangle-3 bad pair', @() rectangle('Curvature', 3));
 check('rectangle-3 none left', numel(get(a, 'Children')), n);
 delete(f);
-
-% expect_fail(name, code): code must raise an error, whatever it is.
-function expect_fail(name, code)
-    try
-        code();
-    catch
-        return
-    end
-    error('test:failed', '%s: no error was raised', name);
-end

@@ -82,13 +82,3 @@ check('patch-9 marker', get(t, 'Marker'), 'o');
 check('patch-9 edge alpha', get(t, 'EdgeAlpha'), 'interp');
 check('patch-9 face alpha', get(t, 'FaceAlpha'), 0.25);
 delete(f);
-
-% expect_fail(name, code): code must raise an error, whatever it is.
-function expect_fail(name, code)
-    try
-        code();
-    catch
-        return
-    end
-    error('test:failed', '%s: no error was raised', name);
-end

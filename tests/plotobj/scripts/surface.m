@@ -78,13 +78,3 @@ set(a, 'DefaultSurfaceEdgeColor', 'none');
 s7 = surface(ones(2));
 check('surface-7 default', get(s7, 'EdgeColor'), 'none');
 delete(f);
-
-% expect_fail(name, code): code must raise an error, whatever it is.
-function expect_fail(name, code)
-    try
-        code();
-    catch
-        return
-    end
-    error('test:failed', '%s: no error was raised', name);
-end
