@@ -22,12 +22,14 @@
 #include "axes/projection.h"
 #include "render/lighting.h"
 #include "render/render_buffer.h"
+#include "render/zb_raster.h"
 #include "ut.h"
 #include "vx.h"
 
 namespace {
 
 constexpr double kMissing = -32768.0;
+constexpr double kBlack[3] = {0, 0, 0};
 
 /* ============================================================= the frame */
 
@@ -94,6 +96,25 @@ double round_half_away(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::f
 /* Three coordinates, copied inline: the library call costs more than the copy. */
 inline void copy3(const double *from, double *to) { to[0] = from[0], to[1] = from[1], to[2] = from[2]; }
 
+/* What the true-colour device's own slots would do, done here where one
+ * result serves many primitives: a flat face's colormap row is looked up
+ * once per quad; the colour-first lit faces (one colour, or vertex
+ * colours, lit flat or per vertex) are lit before rasterising exactly as
+ * those slots light them, with one prepared model, and a vertex lit per
+ * vertex is lit once for all its faces where its colour is its own or the
+ * surface's single colour; lit edges whose EdgeLighting draws them unlit
+ * go straight to the flat line.  A device with other slots gets every
+ * primitive through its slots. */
+struct Shortcuts {
+    bool indexRows;   /* TriangleIndex draws the row's colour through Triangle */
+    bool colourFirst; /* lit faces: light here, draw with the unlit members */
+    int faceMode;     /* the lighting mode the lit face slots would choose */
+    bool sharedLit;   /* per-vertex lighting of one colour or vertex colours */
+    bool flatEdges;   /* lit solid edges of one colour draw unlit */
+    zb::Colormap cm;
+    LightingModel lm;
+};
+
 /* A grid point as the device takes it, with what its quads and lines read
  * of it; each is made once per call. */
 struct Vertex {
@@ -102,6 +123,8 @@ struct Vertex {
     bool ok;            /* its colour is valid */
     double position;    /* its colormap position, indexed colours only */
     const double *data; /* lit: the data point and vertex normal, six values */
+    double rgb[3];      /* its CData colour, RGB colours only */
+    double lit[3];      /* its colour lit per vertex, shared lighting only */
 };
 
 /* One grid column of vertices: a quad reads two, so each point is made once. */
@@ -109,11 +132,12 @@ struct Column {
     std::vector<Vertex> v;
     std::vector<double> data;
 
-    void make(const SurfaceFrame &F, int j, bool colours) {
+    void make(const SurfaceFrame &F, const Shortcuts &S, const double *faceRGB, int j, bool colours) {
         const int M = F.M;
         v.resize(static_cast<size_t>(M));
         if (F.lit) data.resize(6 * static_cast<size_t>(M));
         const double *p = F.points + 3 * static_cast<size_t>(j) * M;
+        const bool rgbColours = colours && F.rgb && F.Mc > 0 && F.Nc > 0;
         for (int i = 0; i < M; ++i, p += 3) {
             Vertex &x = v[static_cast<size_t>(i)];
             x.i = i, x.j = j;
@@ -122,44 +146,122 @@ struct Column {
             x.v[2] = p[2];
             x.ok = colours && F.valid(i, j);
             x.position = !F.rgb && F.positions && F.Mc > 0 && F.Nc > 0 ? F.position(i, j) : 0;
+            if (rgbColours) F.rgbOf(i, j, x.rgb);
+            else x.rgb[0] = x.rgb[1] = x.rgb[2] = 0;
             x.data = nullptr;
             if (F.lit && p[0] != kMissing) {
                 double *q = data.data() + 6 * static_cast<size_t>(i);
                 F.dataPoint(i, j, q);
                 F.vertexNormal(i, j, q + 3);
                 x.data = q;
+                if (S.sharedLit) lightModelColor(x.lit, faceRGB ? faceRGB : x.rgb, q + 3, q, S.lm);
             }
         }
     }
 };
 
+/* ================================================================= faces */
+
+/* The lit faces (P0, P1, P2) and (P0, P2, P3) of a quad as the colour-first
+ * lit slots draw them.  rgb is the faces' one colour, or null for vertex
+ * colours.  Flat: the colour (each vertex colour) lit with the face normal
+ * at the first vertex, as the face normal row or P0's vertex normal gives
+ * it.  Per vertex: each vertex's colour lit with its own normal and
+ * position, which is the same for every face that shares the vertex. */
+void litFacesFirst(const SurfaceFrame &F, const Shortcuts &S, const Vertex &P0, const Vertex &P1, const Vertex &P2,
+                   const Vertex &P3, const double *rgb, size_t row, int i, int j) {
+    RenderBuffer *rb = F.rb;
+    const Vertex *tri[2][3] = {{&P0, &P1, &P2}, {&P0, &P2, &P3}};
+    if (S.faceMode == kLightingFlat) {
+        double lit[3];
+        for (int s = 0; s < 2; ++s) {
+            const Vertex &a = *tri[s][0], &b = *tri[s][1], &c = *tri[s][2];
+            double n[3];
+            F.faceNormal(row + s, i, j, n);
+            if (!rgb) {
+                double r[3], g[3], bl[3];
+                for (int k = 0; k < 3; ++k) {
+                    double one[3];
+                    lightModelColor(one, tri[s][k]->rgb, n, a.data, S.lm);
+                    r[k] = one[0], g[k] = one[1], bl[k] = one[2];
+                }
+                const ColorPlanes planes{r, g, bl, 1, 3};
+                zbTriVertexColor(rb, a.v, b.v, c.v, &planes);
+                continue;
+            }
+            /* Without face normals both faces light P0's normal at P0. */
+            if (s == 0 || F.faceNormals) lightModelColor(lit, rgb, n, a.data, S.lm);
+            zbTriFlat(rb, a.v, b.v, c.v, lit);
+        }
+        return;
+    }
+    const Vertex *quad[4] = {&P0, &P1, &P2, &P3};
+    double own[4][3];
+    const double *lit[4];
+    for (int k = 0; k < 4; ++k) {
+        if (S.sharedLit) {
+            lit[k] = quad[k]->lit;
+        } else {
+            lightModelColor(own[k], rgb, quad[k]->data + 3, quad[k]->data, S.lm);
+            lit[k] = own[k];
+        }
+    }
+    const int order[2][3] = {{0, 1, 2}, {0, 2, 3}};
+    for (int s = 0; s < 2; ++s) {
+        double r[3], g[3], bl[3];
+        for (int k = 0; k < 3; ++k) {
+            const double *one = lit[order[s][k]];
+            r[k] = one[0], g[k] = one[1], bl[k] = one[2];
+        }
+        const ColorPlanes planes{r, g, bl, 1, 3};
+        zbTriVertexColor(rb, tri[s][0]->v, tri[s][1]->v, tri[s][2]->v, &planes);
+    }
+}
+
 /* ================================================================= edges */
 
-void draw_segment(const SurfaceFrame &F, const Vertex &a, const Vertex &b, const Vertex &first) {
-    const int mode = F.d->edgeColor.mode;
+/* What every segment's slot depends on, fixed for the call. */
+struct EdgePlan {
+    int mode;
+    bool styled;
+    const LineStylePattern *pattern;
+    const double *rgb; /* the explicit colour */
+    int lighting;      /* EdgeLighting */
+};
+
+void draw_segment(const SurfaceFrame &F, const Shortcuts &S, const EdgePlan &E, const Vertex &a, const Vertex &b,
+                  const Vertex &first) {
+    const int mode = E.mode;
     if (mode == kColorFlat && !first.ok) return;
     if (mode == kColorInterp && (!a.ok || !b.ok)) return;
     RenderBuffer *rb = F.rb;
-    const int style = std::clamp(F.d->lineStyle, 0, kLineStyleCount - 1);
-    const LineStylePattern *pattern = &LineStylePatternTable[style];
-    const bool styled = style != 0;
-    double red[2], green[2], blue[2], c0[3] = {0, 0, 0};
+    const LineStylePattern *pattern = E.pattern;
+    const bool styled = E.styled;
+    double red[2], green[2], blue[2];
     const ColorPlanes planes{red, green, blue, 1, 2};
-    if (F.rgb && mode == kColorFlat) F.rgbOf(first.i, first.j, c0);
     if (F.rgb && mode == kColorInterp) {
-        double ca[3], cb[3];
-        F.rgbOf(a.i, a.j, ca);
-        F.rgbOf(b.i, b.j, cb);
-        red[0] = ca[0], green[0] = ca[1], blue[0] = ca[2], red[1] = cb[0], green[1] = cb[1], blue[1] = cb[2];
+        red[0] = a.rgb[0], green[0] = a.rgb[1], blue[0] = a.rgb[2];
+        red[1] = b.rgb[0], green[1] = b.rgb[1], blue[1] = b.rgb[2];
     }
-    const double *rgb = mode == kEnumExplicit ? ColorRGB(F.d->edgeColor.color) : c0;
+    const double *rgb = mode == kEnumExplicit ? E.rgb : (F.rgb && mode == kColorFlat ? first.rgb : kBlack);
     if (F.lit) {
+        F.material->lightingMode = E.lighting;
+        if (S.flatEdges && !styled && mode != kColorInterp) {
+            /* The lit line slot draws these as the flat line of its colour. */
+            if (!rgb) return;
+            double row[3];
+            if (mode == kColorFlat && !F.rgb) {
+                zb::indexColor(rb, first.position, row);
+                rgb = row;
+            }
+            zbLineFlat(rb, a.v, b.v, rgb, F.w);
+            return;
+        }
         LitGeometry *g = F.geometry;
         copy3(a.data, g->positions[0]);
         copy3(b.data, g->positions[1]);
         copy3(a.data + 3, g->normals[0]);
         copy3(b.data + 3, g->normals[1]);
-        F.material->lightingMode = ggo_EdgeLighting(F.o);
     }
     LitGeometry *g = F.geometry;
     if (mode == kColorInterp) {
@@ -331,20 +433,53 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
     const int meshStyle = d->meshStyle;
     const bool rows = meshStyle == 0 || meshStyle == 1, cols = meshStyle == 0 || meshStyle == 2;
 
-    Column here, next;
-    if (N > 0) here.make(F, 0, U);
+    const double *faceRGB = fc == kEnumExplicit ? ColorRGB(d->faceColor.color) : nullptr;
     const int faceLighting = ggo_FaceLighting(o);
+    const EdgePlan edges{ec, std::clamp(d->lineStyle, 0, kLineStyleCount - 1) != 0,
+                         &LineStylePatternTable[std::clamp(d->lineStyle, 0, kLineStyleCount - 1)],
+                         ec == kEnumExplicit ? ColorRGB(d->edgeColor.color) : nullptr, ggo_EdgeLighting(o)};
+
+    Shortcuts S{};
+    S.indexRows = rb->TriangleIndex == zbTriIndex;
+    S.cm = zb::colormapOf(rb);
+    if (F.lit && F.geometry && F.material && F.viewer) {
+        const bool ownLitFaces = rb->LitTriangle == zbLitTri && rb->LitTriangleIndex == zbLitTriIndex &&
+                                 rb->LitTriangleVertexColor == zbLitTriVertexColor;
+        const bool colourKnown = fc == kEnumExplicit || fc == kColorFlat || (fc == kColorInterp && F.rgb);
+        S.faceMode = faceLighting;
+        S.colourFirst = ownLitFaces && colourKnown && (faceLighting == kLightingFlat || faceLighting == kLightingGouraud);
+        S.sharedLit = S.colourFirst && faceLighting == kLightingGouraud && (fc == kEnumExplicit || fc == kColorInterp);
+        const int el = edges.lighting;
+        S.flatEdges = rb->LitLine == zbLitLine && rb->LitLineIndex == zbLitLineIndex &&
+                      el != kLightingFlat && el != kLightingGouraud && el != kLightingPhong;
+        if (S.colourFirst) lightModelPrepare(S.lm, F.material, F.viewer, F.lights);
+    }
+    if (S.colourFirst && fc == kEnumExplicit && !faceRGB) S.colourFirst = S.sharedLit = false;
+
+    Column here, next;
+    if (N > 0) here.make(F, S, faceRGB, 0, U);
     const double f = 1 - (F.lit ? 0 : eps);
 
     for (int j = 0; j < N - 1; ++j) {
-        next.make(F, j + 1, U);
+        next.make(F, S, faceRGB, j + 1, U);
         for (int i = 0; i < M - 1; ++i) {
             const Vertex &P0 = here.v[static_cast<size_t>(i)], &P1 = here.v[static_cast<size_t>(i) + 1];
             const Vertex &P2 = next.v[static_cast<size_t>(i) + 1], &P3 = next.v[static_cast<size_t>(i)];
             if (P0.v[0] == kMissing || P1.v[0] == kMissing || P2.v[0] == kMissing || P3.v[0] == kMissing) continue;
             const bool faces = fc != kColorNone && !(texture && noTexture) && !(fc == kColorFlat && !P0.ok) &&
                                !(fc == kColorInterp && !(P0.ok && P1.ok && P2.ok && P3.ok));
-            if (faces) {
+            const size_t row = 2 * (static_cast<size_t>(j) * (M - 1) + i);
+            /* Both faces of a flat quad take P0's colour: its row is looked up once. */
+            double flatRGB[3] = {0, 0, 0};
+            if (faces && fc == kColorFlat) {
+                if (F.rgb) copy3(P0.rgb, flatRGB);
+                else if (S.indexRows || S.colourFirst) zb::colormapColor(S.cm, zb::colormapRow(P0.position, S.cm.m), flatRGB);
+            }
+            if (faces && S.colourFirst) {
+                F.material->lightingMode = faceLighting;
+                const double *rgb = fc == kEnumExplicit ? faceRGB : (fc == kColorFlat ? flatRGB : nullptr);
+                litFacesFirst(F, S, P0, P1, P2, P3, rgb, row, i, j);
+            } else if (faces) {
                 const Vertex *tri[2][3] = {{&P0, &P1, &P2}, {&P0, texture || F.lit ? &P2 : &P3, texture || F.lit ? &P3 : &P2}};
                 double tex[2][6];
                 if (texture) {
@@ -354,7 +489,6 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
                     std::copy_n(t0, 6, tex[0]);
                     std::copy_n(t1, 6, tex[1]);
                 }
-                const size_t row = 2 * (static_cast<size_t>(j) * (M - 1) + i);
                 for (int s = 0; s < 2; ++s) {
                     const Vertex &a = *tri[s][0], &b = *tri[s][1], &c = *tri[s][2];
                     LitGeometry *g = F.geometry;
@@ -367,31 +501,25 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
                         F.faceNormal(row + s, i, j, g->faceNormal);
                         F.material->lightingMode = faceLighting;
                     }
-                    double red[3], green[3], blue[3], c0[3] = {0, 0, 0};
+                    double red[3], green[3], blue[3];
                     const ColorPlanes planes{red, green, blue, 1, 3};
                     if (fc == kColorInterp && F.rgb) {
                         const Vertex *vs[3] = {&a, &b, &c};
-                        for (int k = 0; k < 3; ++k) {
-                            double v[3];
-                            F.rgbOf(vs[k]->i, vs[k]->j, v);
-                            red[k] = v[0], green[k] = v[1], blue[k] = v[2];
-                        }
+                        for (int k = 0; k < 3; ++k) red[k] = vs[k]->rgb[0], green[k] = vs[k]->rgb[1], blue[k] = vs[k]->rgb[2];
                     }
-                    if (fc == kColorFlat && F.rgb) F.rgbOf(i, j, c0);
                     switch (fc) {
-                    case kEnumExplicit: {
-                        const double *rgb = ColorRGB(d->faceColor.color);
-                        if (F.lit) rb->LitTriangle(rb, a.v, b.v, c.v, rgb, g, F.material, F.viewer, F.lights);
-                        else rb->Triangle(rb, a.v, b.v, c.v, rgb);
+                    case kEnumExplicit:
+                        if (F.lit) rb->LitTriangle(rb, a.v, b.v, c.v, faceRGB, g, F.material, F.viewer, F.lights);
+                        else rb->Triangle(rb, a.v, b.v, c.v, faceRGB);
                         break;
-                    }
                     case kColorFlat:
                         if (F.rgb) {
-                            if (F.lit) rb->LitTriangle(rb, a.v, b.v, c.v, c0, g, F.material, F.viewer, F.lights);
-                            else rb->Triangle(rb, a.v, b.v, c.v, c0);
+                            if (F.lit) rb->LitTriangle(rb, a.v, b.v, c.v, flatRGB, g, F.material, F.viewer, F.lights);
+                            else rb->Triangle(rb, a.v, b.v, c.v, flatRGB);
                         } else {
                             const double p = P0.position;
                             if (F.lit) rb->LitTriangleIndex(rb, a.v, b.v, c.v, p, g, F.material, F.viewer, F.lights);
+                            else if (S.indexRows) rb->Triangle(rb, a.v, b.v, c.v, flatRGB); /* what TriangleIndex does */
                             else rb->TriangleIndex(rb, a.v, b.v, c.v, p);
                         }
                         break;
@@ -420,17 +548,17 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
                 }
             }
             if (E) {
-                if (cols) draw_segment(F, P0, P1, P0);
-                if (rows) draw_segment(F, P0, P3, P0);
+                if (cols) draw_segment(F, S, edges, P0, P1, P0);
+                if (rows) draw_segment(F, S, edges, P0, P3, P0);
                 if (!D) {
-                    if (rows) draw_segment(F, P2, P1, P1);
-                    if (cols) draw_segment(F, P2, P3, P3);
+                    if (rows) draw_segment(F, S, edges, P2, P1, P1);
+                    if (cols) draw_segment(F, S, edges, P2, P3, P3);
                 }
             }
         }
         if (E && D && rows && M > 0) {
             const Vertex &a = next.v[static_cast<size_t>(M) - 1], &b = here.v[static_cast<size_t>(M) - 1];
-            draw_segment(F, a, b, b);
+            draw_segment(F, S, edges, a, b, b);
         }
         std::swap(here, next);
     }
@@ -438,7 +566,7 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
     if (E && D && cols && M > 1 && N > 0)
         for (int i = 0; i < M - 1; ++i) {
             const Vertex &a = here.v[static_cast<size_t>(i)], &b = here.v[static_cast<size_t>(i) + 1];
-            draw_segment(F, a, b, a);
+            draw_segment(F, S, edges, a, b, a);
         }
     draw_markers(o, t, rb, M, N, nullptr);
 }

@@ -11,10 +11,12 @@
 #include "core/kd_fixture.h"
 #include "core/objects.h"
 #include "axes/axes_render.h"
+#include "axes/axes_services.h"
 #include "axes/projection.h"
 #include "core/property.h"
 #include "plotobj/patch_data.h"
 #include "plotobj/surface_data.h"
+#include "render/lighting.h"
 #include "render/painters.h"
 #include "render/render_buffer.h"
 #include "ut.h"
@@ -331,3 +333,125 @@ TEST_F(ZbufferDrawing, PainterDrawingOutsideAWindowIsSafe) {
 }
 
 }  // namespace
+
+/* The surface's z-buffer drawing resolves what the device's own slots would
+ * (a flat face's colormap row, lighting before rasterising, unlit lit edges)
+ * once per quad or per grid point; a device whose slots are not its own gets
+ * every primitive through them.  Both must give the same colours and depths
+ * over clipped, folded (back-facing) and missing quads, invalid colours,
+ * every face colour, lighting mode and back-face mode. */
+namespace slot_forwarders {
+RenderBuffer *own = nullptr; /* the wrapped slots of the device being drawn */
+void triangleIndex(RB rb, RBVertex a, RBVertex b, RBVertex c, double i) { own->TriangleIndex(rb, a, b, c, i); }
+void litTriangle(RB rb, RBVertex a, RBVertex b, RBVertex c, const double *rgb, LitGeometry *g, LightingMaterial *m,
+                 LightingViewer *v, LightList *l) {
+    own->LitTriangle(rb, a, b, c, rgb, g, m, v, l);
+}
+void litTriangleIndex(RB rb, RBVertex a, RBVertex b, RBVertex c, double i, LitGeometry *g, LightingMaterial *m,
+                      LightingViewer *v, LightList *l) {
+    own->LitTriangleIndex(rb, a, b, c, i, g, m, v, l);
+}
+void litTriangleVertexColor(RB rb, RBVertex a, RBVertex b, RBVertex c, const ColorPlanes *p, LitGeometry *g,
+                            LightingMaterial *m, LightingViewer *v, LightList *l) {
+    own->LitTriangleVertexColor(rb, a, b, c, p, g, m, v, l);
+}
+void litLine(RB rb, RBVertex a, RBVertex b, const double *rgb, int w, LitGeometry *g, LightingMaterial *m,
+             LightingViewer *v, LightList *l) {
+    own->LitLine(rb, a, b, rgb, w, g, m, v, l);
+}
+void litLineIndex(RB rb, RBVertex a, RBVertex b, double i, int w, LitGeometry *g, LightingMaterial *m,
+                  LightingViewer *v, LightList *l) {
+    own->LitLineIndex(rb, a, b, i, w, g, m, v, l);
+}
+}  // namespace slot_forwarders
+
+TEST_F(ZbufferDrawing, SurfaceShortcutsGiveTheSlotsPixelsAndDepths) {
+    /* A 7 x 6 grid: the outer points lie outside the plot box, column 3 folds
+     * back over column 2, Z(3, 2) is missing; colours hold a NaN and an
+     * out-of-range value. */
+    const int M = 7, N = 6;
+    std::vector<double> z(M * N), cIndexed(M * N), cRGB(3 * M * N);
+    for (int j = 0; j < N; ++j)
+        for (int i = 0; i < M; ++i) {
+            const int k = j * M + i;
+            z[k] = std::sin(1.3 * i) * std::cos(0.9 * j) * 8;
+            cIndexed[k] = (i * 7 + j * 3) % 11;
+            cRGB[k] = i / 6.0, cRGB[M * N + k] = j / 5.0, cRGB[2 * M * N + k] = (i + j) % 3 / 2.0;
+        }
+    z[2 * M + 3] = NAN;
+    cIndexed[4 * M + 1] = NAN;
+    cRGB[1 * M + 5] = NAN;
+    cRGB[M * N + 3 * M + 2] = 1.5;
+    WMColor white{{1, 1, 1}}, ambient{{0.3, 0.4, 0.5}};
+    const LightRecord lights[2] = {{{0.3, -0.5, 1.0}, &white, kLightInfinite}, {{30, 10, 20}, &white, kLightLocal}};
+
+    struct Case {
+        const char *face;
+        bool rgb;
+        int faceLighting; /* -1: no lights */
+        const char *edge;
+        int edgeLighting;
+        int backFace;
+    };
+    std::vector<Case> cases;
+    for (const char *face : {"flat", "interp", "red", "texturemap", "none"})
+        for (bool rgb : {false, true})
+            for (int fl : {-1, 0, 1, 2, 3}) {
+                cases.push_back({face, rgb, fl, "black", 0, 1});
+                cases.push_back({face, rgb, fl, "flat", fl < 0 ? 0 : (fl + 1) % 4, 0});
+                cases.push_back({face, rgb, fl, "interp", 2, 2});
+                cases.push_back({face, rgb, fl, "none", 0, 0});
+            }
+    GObject *s = make(SURFACE_object, {str("XData"), matrix(1, N, {-3, 8, 20, 14, 30, 46}), str("YData"),
+                                       matrix(M, 1, {-2, 6, 11, 17, 24, 30, 43}), str("ZData"), matrix(M, N, z)});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.face) + (c.rgb ? " rgb " : " indexed ") + std::to_string(c.faceLighting) + " " +
+                     c.edge + " " + std::to_string(c.edgeLighting) + " " + std::to_string(c.backFace));
+        if (c.rgb) {
+            const size_t dims[3] = {M, N, 3};
+            vxArray *cdata = vxCreateNumericArray(3, dims, vxDOUBLE_CLASS, vxREAL);
+            std::copy(cRGB.begin(), cRGB.end(), vxGetPr(cdata));
+            setValue(s, "CData", cdata);
+        } else {
+            setValue(s, "CData", matrix(M, N, cIndexed));
+        }
+        setValue(s, "FaceColor", str(c.face));
+        setValue(s, "EdgeColor", str(c.edge));
+        goCallComputeNormals(s);
+        set_axis_numlights(axes, c.faceLighting < 0 ? 0 : 2);
+        *get_axis_lights(axes) = LightList{lights, 2};
+        LightingViewer *viewer = get_axis_lightviewer(axes);
+        viewer->ambientColor = &ambient;
+        viewer->eye[0] = 0.2, viewer->eye[1] = -0.3, viewer->eye[2] = 1;
+        viewer->perspective = 0;
+        *get_axis_material(axes) = LightingMaterial{0, c.backFace, 0.3, 0.6, 0.9, 0.4, 10};
+        sgo_FaceLighting(s, std::max(c.faceLighting, 0));
+        sgo_EdgeLighting(s, c.edgeLighting);
+
+        std::vector<uint32_t> colour[2], depth[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            device();
+            RenderBuffer wrapped = *rb;
+            if (pass == 1) {
+                slot_forwarders::own = &wrapped;
+                rb->TriangleIndex = slot_forwarders::triangleIndex;
+                rb->LitTriangle = slot_forwarders::litTriangle;
+                rb->LitTriangleIndex = slot_forwarders::litTriangleIndex;
+                rb->LitTriangleVertexColor = slot_forwarders::litTriangleVertexColor;
+                rb->LitLine = slot_forwarders::litLine;
+                rb->LitLineIndex = slot_forwarders::litLineIndex;
+            }
+            draw(s, false);
+            colour[pass].assign(rbPixels32(rb), rbPixels32(rb) + 40 * 40);
+            depth[pass].assign(rb->depthBuffer, rb->depthBuffer + 40 * 40);
+            rb->Destroy(rb);
+            rb = nullptr;
+        }
+        *get_axis_lights(axes) = LightList{nullptr, 0};
+        set_axis_numlights(axes, 0);
+        EXPECT_EQ(colour[0], colour[1]);
+        EXPECT_EQ(depth[0], depth[1]);
+        if (std::string(c.face) != "none" || std::string(c.edge) != "none")
+            EXPECT_GT(std::count_if(colour[0].begin(), colour[0].end(), [](uint32_t p) { return p != kWhite; }), 100);
+    }
+}
