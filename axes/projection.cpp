@@ -110,10 +110,6 @@ int32_t trunc_pixel(double v) {
     return static_cast<int32_t>(v);
 }
 
-/* trunc_pixel of a finite v, with one branch taken only far off the
- * window. */
-int32_t fast_trunc(double v) { return std::fabs(v) < 2147483647.0 ? static_cast<int32_t>(v) : trunc_pixel(v); }
-
 int32_t clamp_pixel(double v) {
     const int i = utDbl2Int(v);
     return i < -32767 ? -32767 : (i > 32767 ? 32767 : i);
@@ -260,6 +256,8 @@ struct PolylineBlock {
     double check[kStride];
     double x[kStride], y[kStride], depth[kStride];
     double simple[kStride];  /* 1 where shown, inside the clip and no break */
+    int32_t column[kStride], row[kStride]; /* the pixel of each simple point */
+    int32_t events[kStride]; /* the points of a simple block the decimator must see */
     double tail[3][kStride]; /* the last, short block's data */
 };
 
@@ -316,63 +314,196 @@ void transform_block(const double *M, const double *__restrict n0, const double 
     }
 }
 
-/* The points that need no clipping and are no break mark.  Shown points
- * are finite, so the bounds of no clip take every one. */
-void mark_simple(const double bounds[4], const double *__restrict x, const double *__restrict y,
-                 const double *__restrict check, double *__restrict simple) {
-    const double left = bounds[0], top = bounds[1], right = bounds[2], bottom = bounds[3];
-    for (int i = 0; i < kBlock; ++i)
-        simple[i] = (check[i] == 0.0) & (left <= x[i]) & (x[i] <= right) & (top <= y[i]) & (y[i] <= bottom) &
-                            (x[i] != kInvalidPixel)
-                        ? 1.0
-                        : 0.0;
+/* The hot steps of a block work on four points at a time in vectors (two
+ * halves where the machine has no wider ones); the compiler would not
+ * vectorise the pixels, the extent and the flags on its own. */
+typedef double Doubles __attribute__((vector_size(32)));
+typedef int64_t Masks __attribute__((vector_size(32)));
+typedef int32_t Pixels __attribute__((vector_size(16)));
+constexpr int kLanes = 4;
+
+[[gnu::always_inline]] inline void load(Doubles &v, const double *q) { std::memcpy(&v, q, sizeof v); }
+template <typename V>
+[[gnu::always_inline]] inline void store(auto *q, const V &v) {
+    std::memcpy(q, &v, sizeof v);
+}
+[[gnu::always_inline]] inline void splat(Doubles &v, double s) { v = Doubles{s, s, s, s}; }
+
+/* Which points of a block are simple (need no clipping and are no break
+ * mark), their pixels, and the extent of the block: fed the records four
+ * at a time.  Shown points are finite, so the bounds of no clip take
+ * every one. */
+struct BlockClassifier {
+    Doubles left, top, right, bottom, invalid, low, high;
+    Masks one; /* the bits of 1.0 */
+    Doubles xlo, xhi, ylo, yhi;
+    Masks allSimple;
+
+    [[gnu::always_inline]] explicit BlockClassifier(const double bounds[4]) {
+        constexpr double kInf = std::numeric_limits<double>::infinity();
+        splat(left, bounds[0]), splat(top, bounds[1]), splat(right, bounds[2]), splat(bottom, bounds[3]);
+        splat(invalid, kInvalidPixel);
+        one = Masks{} + 0x3FF0000000000000;
+        splat(low, -2147483648.0), splat(high, 2147483647.0);
+        splat(xlo, kInf), splat(ylo, kInf), splat(xhi, -kInf), splat(yhi, -kInf);
+        allSimple = ~Masks{};
+    }
+    /* trunc_pixel of finite values: held by max and min first (a NaN,
+     * never a simple point's, takes the low end). */
+    [[gnu::always_inline]] void pixels(const Doubles &v, int32_t *out) const {
+        Doubles held = v > low ? v : low;
+        held = held < high ? held : high;
+        store(out, __builtin_convertvector(held, Pixels));
+    }
+    [[gnu::always_inline]] void step(PolylineBlock &b, int i, const Doubles &X, const Doubles &Y,
+                                     const Doubles &check) {
+        const Masks simple =
+            (check == Doubles{}) & (left <= X) & (X <= right) & (top <= Y) & (Y <= bottom) & (X != invalid);
+        store(b.simple + i, simple & one);
+        allSimple &= simple;
+        pixels(X, b.column + i);
+        pixels(Y, b.row + i);
+        xlo = X < xlo ? X : xlo;
+        xhi = xhi < X ? X : xhi;
+        ylo = Y < ylo ? Y : ylo;
+        yhi = yhi < Y ? Y : yhi;
+    }
+    /* Whether every point is simple; then e is the block's extent, lane
+     * by lane (the caller says why that is the point-by-point fold). */
+    [[gnu::always_inline]] bool finish(PixelExtent &e) const {
+        e = PixelExtent{xlo[0], ylo[0], xhi[0], yhi[0]};
+        for (int j = 1; j < kLanes; ++j) {
+            e.xmin = std::min(e.xmin, xlo[j]), e.ymin = std::min(e.ymin, ylo[j]);
+            e.xmax = std::max(e.xmax, xhi[j]), e.ymax = std::max(e.ymax, yhi[j]);
+        }
+        bool all = true;
+        for (int j = 0; j < kLanes; ++j) all = all && allSimple[j] != 0;
+        return all;
+    }
+};
+
+/* The classification of records already projected. */
+bool mark_simple(const double bounds[4], PolylineBlock &b, PixelExtent &e) {
+    BlockClassifier c(bounds);
+    for (int i = 0; i < kBlock; i += kLanes) {
+        Doubles X, Y, check;
+        load(X, b.x + i), load(Y, b.y + i), load(check, b.check + i);
+        c.step(b, i, X, Y, check);
+    }
+    return c.finish(e);
 }
 
-/* Normalisation and an affine projection in one pass, for linear x and
- * y: the same operations in the same order as the two steps. */
-template <bool DivideX, bool DivideY>
-void project_linear_block(const Projector &p, const double *__restrict x, const double *__restrict y,
-                          const double *__restrict n2, double *__restrict outX, double *__restrict outY,
-                          double *__restrict outDepth, double *__restrict check) {
+/* The points of a block of simple points that the decimator must see:
+ * those in another pixel than the point before.  A point in the pixel of
+ * the point before changes nothing (the decimator's last pixel is that
+ * point's); the block's first is compared with the last of the block
+ * before when that was simple too (sameBefore).  Returns the count. */
+int mark_events(const int32_t *__restrict column, const int32_t *__restrict row, bool sameBefore, int32_t lastColumn,
+                int32_t lastRow, int32_t *__restrict events) {
+    int count = 0;
+    events[count] = 0;
+    count += !(sameBefore && column[0] == lastColumn && row[0] == lastRow);
+    for (int i = 1; i < kBlock; ++i) {
+        events[count] = i;
+        count += (column[i] != column[i - 1]) | (row[i] != row[i - 1]);
+    }
+    return count;
+}
+
+/* Normalisation, an affine projection and the classification in one
+ * pass, for linear x and y: the same operations in the same order as the
+ * separate steps.  With PlaneZ every point has the normalised depth *n2
+ * (a plane that can be shown), else n2 is the block's, with its checks
+ * already in b.check.  The check leaves out v - v of the data: a datum
+ * that is not finite makes each of X, Y and D not finite through the
+ * products with its normalised coordinate.  Returns whether every point
+ * is simple, and then the block's extent. */
+template <bool DivideX, bool DivideY, bool PlaneZ>
+[[gnu::always_inline]] inline bool project_linear_body(const Projector &p, const double *__restrict x,
+                                                       const double *__restrict y, const double *__restrict n2,
+                                                       const double bounds[4], PolylineBlock &b, PixelExtent &e) {
     const double *M = p.M;
-    const double m0 = M[0], m1 = M[1], m2 = M[2], m4 = M[4], m5 = M[5], m6 = M[6];
-    const double m8 = M[8], m9 = M[9], m10 = M[10], m12 = M[12], m13 = M[13], m14 = M[14];
-    const double sx = p.scale[0], ox = p.offset[0], sy = p.scale[1], oy = p.offset[1];
-    for (int i = 0; i < kBlock; ++i) {
-        const double vx = x[i], vy = y[i];
-        const double n0 = (DivideX ? vx / sx : vx) - ox, n1 = (DivideY ? vy / sy : vy) - oy;
-        const double X = m0 * n0 + m4 * n1 + m8 * n2[i] + m12;
-        const double Y = m1 * n0 + m5 * n1 + m9 * n2[i] + m13;
-        const double D = m2 * n0 + m6 * n1 + m10 * n2[i] + m14;
-        outX[i] = X, outY[i] = Y, outDepth[i] = D;
-        check[i] = check[i] + (vx - vx) + (vy - vy) + (X - X) + (Y - Y) + (D - D);
+    Doubles m0, m1, m2, m4, m5, m6, m8, m9, m10, m12, m13, m14, sx, ox, sy, oy;
+    splat(m0, M[0]), splat(m1, M[1]), splat(m2, M[2]), splat(m4, M[4]), splat(m5, M[5]), splat(m6, M[6]);
+    splat(m8, M[8]), splat(m9, M[9]), splat(m10, M[10]), splat(m12, M[12]), splat(m13, M[13]), splat(m14, M[14]);
+    splat(sx, p.scale[0]), splat(ox, p.offset[0]), splat(sy, p.scale[1]), splat(oy, p.offset[1]);
+    /* On a plane the depth terms are the same products for every point. */
+    Doubles z8{}, z9{}, z10{};
+    if constexpr (PlaneZ) splat(z8, M[8] * *n2), splat(z9, M[9] * *n2), splat(z10, M[10] * *n2);
+    BlockClassifier c(bounds);
+    for (int i = 0; i < kBlock; i += kLanes) {
+        Doubles vx, vy, X, Y, D, check;
+        load(vx, x + i), load(vy, y + i);
+        const Doubles n0 = (DivideX ? vx / sx : vx) - ox, n1 = (DivideY ? vy / sy : vy) - oy;
+        if constexpr (PlaneZ) {
+            X = m0 * n0 + m4 * n1 + z8 + m12;
+            Y = m1 * n0 + m5 * n1 + z9 + m13;
+            D = m2 * n0 + m6 * n1 + z10 + m14;
+            check = (X - X) + (Y - Y) + (D - D);
+        } else {
+            Doubles vz;
+            load(vz, n2 + i), load(check, b.check + i);
+            X = m0 * n0 + m4 * n1 + m8 * vz + m12;
+            Y = m1 * n0 + m5 * n1 + m9 * vz + m13;
+            D = m2 * n0 + m6 * n1 + m10 * vz + m14;
+            check = check + (X - X) + (Y - Y) + (D - D);
+        }
+        store(b.x + i, X), store(b.y + i, Y), store(b.depth + i, D), store(b.check + i, check);
+        c.step(b, i, X, Y, check);
     }
+    return c.finish(e);
 }
 
-/* Projects a block of kBlock points (z may be null: the plane z = 0). */
-void project_block(const Projector &p, const double *x, const double *y, const double *z, const double bounds[4],
-                   PolylineBlock &b) {
-    std::fill(b.check, b.check + kBlock, 0.0);
+/* The pass compiled for the machine at hand: with AVX four points a step
+ * in one instruction (no fused multiply-add: the same roundings). */
+template <bool DivideX, bool DivideY, bool PlaneZ>
+bool project_linear_block(const Projector &p, const double *x, const double *y, const double *n2,
+                          const double bounds[4], PolylineBlock &b, PixelExtent &e) {
+    return project_linear_body<DivideX, DivideY, PlaneZ>(p, x, y, n2, bounds, b, e);
+}
+template <bool DivideX, bool DivideY, bool PlaneZ>
+[[gnu::target("avx")]] bool project_linear_block_avx(const Projector &p, const double *x, const double *y,
+                                                     const double *n2, const double bounds[4], PolylineBlock &b,
+                                                     PixelExtent &e) {
+    return project_linear_body<DivideX, DivideY, PlaneZ>(p, x, y, n2, bounds, b, e);
+}
+
+using LinearStep = bool (*)(const Projector &, const double *, const double *, const double *, const double *,
+                            PolylineBlock &, PixelExtent &);
+template <bool Avx, bool DivideX, bool DivideY, bool PlaneZ>
+constexpr LinearStep linear_step() {
+    return Avx ? project_linear_block_avx<DivideX, DivideY, PlaneZ> : project_linear_block<DivideX, DivideY, PlaneZ>;
+}
+template <bool Avx>
+constexpr LinearStep kLinearSteps[2][2][2] = {
+    {{linear_step<Avx, false, false, false>(), linear_step<Avx, false, false, true>()},
+     {linear_step<Avx, false, true, false>(), linear_step<Avx, false, true, true>()}},
+    {{linear_step<Avx, true, false, false>(), linear_step<Avx, true, false, true>()},
+     {linear_step<Avx, true, true, false>(), linear_step<Avx, true, true, true>()}}};
+
+/* Projects a block of kBlock points (z may be null: the plane z = 0);
+ * returns whether every point is simple, and then their extent. */
+bool project_block(const Projector &p, const double *x, const double *y, const double *z, const double bounds[4],
+                   PolylineBlock &b, PixelExtent &e) {
+    double zPlane = 0.0;
+    const bool plane = !z && p.normalise(2, 0.0, &zPlane);
     if (z) {
+        std::fill(b.check, b.check + kBlock, 0.0);
         normalise_block(p, 2, z, b.n[2], b.check);
-    } else {
-        double zPlane = 0.0;
-        const bool shown = p.normalise(2, 0.0, &zPlane);
+    }
+    if (p.affine && !p.log[0] && !p.log[1] && (z || plane)) {
+        static const bool avx = __builtin_cpu_supports("avx");
+        const LinearStep step = (avx ? kLinearSteps<true> : kLinearSteps<false>)[p.scale[0] != 1.0][p.scale[1] != 1.0][plane];
+        return step(p, x, y, plane ? &zPlane : b.n[2], bounds, b, e);
+    }
+    if (!z) {
         std::fill(b.n[2], b.n[2] + kBlock, zPlane);
-        if (!shown) std::fill(b.check, b.check + kBlock, kNaN);
+        std::fill(b.check, b.check + kBlock, plane ? 0.0 : kNaN);
     }
-    if (p.affine && !p.log[0] && !p.log[1]) {
-        using Step = void (*)(const Projector &, const double *, const double *, const double *, double *, double *,
-                              double *, double *);
-        static constexpr Step kSteps[2][2] = {{project_linear_block<false, false>, project_linear_block<false, true>},
-                                              {project_linear_block<true, false>, project_linear_block<true, true>}};
-        kSteps[p.scale[0] != 1.0][p.scale[1] != 1.0](p, x, y, b.n[2], b.x, b.y, b.depth, b.check);
-    } else {
-        normalise_block(p, 0, x, b.n[0], b.check);
-        normalise_block(p, 1, y, b.n[1], b.check);
-        transform_block(p.M, b.n[0], b.n[1], b.n[2], p.affine, b.x, b.y, b.depth, b.check);
-    }
-    mark_simple(bounds, b.x, b.y, b.check, b.simple);
+    normalise_block(p, 0, x, b.n[0], b.check);
+    normalise_block(p, 1, y, b.n[1], b.check);
+    transform_block(p.M, b.n[0], b.n[1], b.n[2], p.affine, b.x, b.y, b.depth, b.check);
+    return mark_simple(bounds, b, e);
 }
 
 }  // namespace
@@ -415,10 +546,101 @@ int gs_project_clip_points(const double *x, const double *y, const double *z, GO
 
     bool previousValid = false, previousInside = false;
     PixelRecord previous{};
+    /* The last point of the block before, simple, and its pixel. */
+    bool lastSimple = false;
+    int32_t lastColumn = 0, lastRow = 0;
+
+    /* A simple point after a simple point: nothing to clip.  A point in
+     * the pixel of the last, or in the column of an open run, changes only
+     * the run: the decimator's own steps for it, without the call. */
+    auto simplePoint = [&](int i, int k) {
+        const PixelRecord current{b.x[i], b.y[i], b.depth[i]};
+        const int32_t px = b.column[i], py = b.row[i];
+        if (px == dec.lastPixel[0] && !dec.breakPending && (py == dec.lastPixel[1] || dec.runOpen)) {
+            if (py != dec.lastPixel[1]) {
+                dec.stepState = 0;
+                if (dec.runHigh.y < current.y) {
+                    dec.runHigh = current;
+                    dec.runHighWord = k;
+                } else if (dec.runLow.y > current.y) {
+                    dec.runLow = current;
+                    dec.runLowWord = k;
+                }
+                dec.last = current;
+                dec.lastWord = k;
+                dec.lastPixel[1] = py;
+            }
+        } else {
+            dec.processed = k;
+            gs_decimate_add_point(&dec, current, k);
+        }
+    };
+    /* Any other point: a break, or a segment to clip. */
+    auto otherPoint = [&](int i, int k) {
+        if (b.check[i] != 0.0) {
+            dec.processed = k;
+            gs_decimate_flush(&dec);
+            gs_decimate_append(&dec, kBreak, -1);
+            gs_decimate_init(&dec, decimate);
+            previousValid = false;
+            return;
+        }
+        const PixelRecord current{b.x[i], b.y[i], b.depth[i]};
+        const bool currentInside = left <= current.x && current.x <= right && top <= current.y && current.y <= bottom;
+        dec.processed = k;
+        if (!previousValid) {
+            if (currentInside) feed(current, k);
+        } else if (previousInside && currentInside) {
+            feed(current, k); /* nothing to clip */
+        } else {
+            if (i > 0) previous = PixelRecord{b.x[i - 1], b.y[i - 1], b.depth[i - 1]};
+            PixelRecord s = previous, e = current;
+            int32_t sWord = k - 1, eWord = k;
+            bool sMoved = false, dropped = false;
+            for (int edge = 0; edge < 4 && !dropped; ++edge) {
+                auto dist = [&](const PixelRecord &r) {
+                    switch (edge) {
+                    case 0: return r.x - clip->left;
+                    case 1: return r.y - clip->top;
+                    case 2: return clip->right - r.x;
+                    default: return clip->bottom - r.y;
+                    }
+                };
+                const double dS = dist(s), dE = dist(e);
+                if (dS < 0 && dE < 0) {
+                    dropped = true;
+                } else if (dS < 0 || dE < 0) {
+                    const double t = dS / (dS - dE);
+                    const PixelRecord c{s.x + t * (e.x - s.x), s.y + t * (e.y - s.y),
+                                        s.depth + t * (e.depth - s.depth)};
+                    if (dS < 0) {
+                        s = c;
+                        sWord = -1;
+                        sMoved = true;
+                    } else {
+                        e = c;
+                        eWord = -1;
+                    }
+                }
+            }
+            if (!dropped) {
+                if (sMoved) {
+                    feed(kBreak, -1);
+                    feed(s, sWord);
+                }
+                feed(e, eWord);
+            }
+        }
+        previousValid = true;
+        previousInside = currentInside;
+    };
+
     for (int k0 = 0; k0 < n; k0 += kBlock) {
         const int m = std::min(kBlock, n - k0);
+        bool allSimple;
+        PixelExtent e;
         if (m == kBlock) {
-            project_block(proj, x + k0, y + k0, z ? z + k0 : nullptr, bounds, b);
+            allSimple = project_block(proj, x + k0, y + k0, z ? z + k0 : nullptr, bounds, b, e);
         } else {
             /* The last, short block from copies; what follows them is
              * projected and never read. */
@@ -427,99 +649,43 @@ int gs_project_clip_points(const double *x, const double *y, const double *z, GO
             std::copy(x + k0, x + n, tail[0]);
             std::copy(y + k0, y + n, tail[1]);
             if (z) std::copy(z + k0, z + n, tail[2]);
-            project_block(proj, tail[0], tail[1], z ? tail[2] : nullptr, bounds, b);
+            project_block(proj, tail[0], tail[1], z ? tail[2] : nullptr, bounds, b, e);
+            allSimple = false;
         }
-        for (int i = 0; i < m; ++i) {
-            if (previousValid && previousInside && b.simple[i] != 0.0) {
-                /* Nothing to clip.  A point in the pixel of the last, or in
-                 * the column of an open run, changes only the run: the
-                 * decimator's own steps for it, without the call. */
-                do {
-                    const int k = k0 + i;
-                    const PixelRecord current{b.x[i], b.y[i], b.depth[i]};
-                    widen(current);
-                    const int32_t px = fast_trunc(current.x), py = fast_trunc(current.y);
-                    if (px == dec.lastPixel[0] && !dec.breakPending && (py == dec.lastPixel[1] || dec.runOpen)) {
-                        if (py != dec.lastPixel[1]) {
-                            dec.stepState = 0;
-                            if (dec.runHigh.y < current.y) {
-                                dec.runHigh = current;
-                                dec.runHighWord = k;
-                            } else if (dec.runLow.y > current.y) {
-                                dec.runLow = current;
-                                dec.runLowWord = k;
-                            }
-                            dec.last = current;
-                            dec.lastWord = k;
-                            dec.lastPixel[1] = py;
-                        }
-                    } else {
-                        dec.processed = k;
-                        gs_decimate_add_point(&dec, current, k);
-                    }
-                } while (++i < m && b.simple[i] != 0.0);
-                if (i == m) break;
+        if (allSimple && e.xmin != 0.0 && e.ymin != 0.0 && e.xmax != 0.0 && e.ymax != 0.0) {
+            /* Every point simple: the extent of the whole block at once,
+             * and the decimator sees only the points that move to another
+             * pixel.  Whatever the block's first point is, it is handled as
+             * the point-by-point walk would.  std::min and std::max keep
+             * the first of equal values, and equal values differ only in
+             * the sign of a zero: with no zero among the block's extremes
+             * any order of the fold gives the same bits. */
+            xmin = std::min(xmin, e.xmin), ymin = std::min(ymin, e.ymin);
+            xmax = std::max(xmax, e.xmax), ymax = std::max(ymax, e.ymax);
+            const int count = mark_events(b.column, b.row, lastSimple, lastColumn, lastRow, b.events);
+            int j = 0;
+            if (count > 0 && b.events[0] == 0) {
+                if (previousValid && previousInside) simplePoint(0, k0);
+                else otherPoint(0, k0);
+                j = 1;
             }
-            const int k = k0 + i;
-            if (b.check[i] != 0.0) {
-                dec.processed = k;
-                gs_decimate_flush(&dec);
-                gs_decimate_append(&dec, kBreak, -1);
-                gs_decimate_init(&dec, decimate);
-                previousValid = false;
-                continue;
-            }
-            const PixelRecord current{b.x[i], b.y[i], b.depth[i]};
-            const bool currentInside = left <= current.x && current.x <= right && top <= current.y && current.y <= bottom;
-            dec.processed = k;
-            if (!previousValid) {
-                if (currentInside) feed(current, k);
-            } else if (previousInside && currentInside) {
-                feed(current, k); /* nothing to clip */
-            } else {
-                if (i > 0) previous = PixelRecord{b.x[i - 1], b.y[i - 1], b.depth[i - 1]};
-                PixelRecord s = previous, e = current;
-                int32_t sWord = k - 1, eWord = k;
-                bool sMoved = false, dropped = false;
-                for (int edge = 0; edge < 4 && !dropped; ++edge) {
-                    auto dist = [&](const PixelRecord &r) {
-                        switch (edge) {
-                        case 0: return r.x - clip->left;
-                        case 1: return r.y - clip->top;
-                        case 2: return clip->right - r.x;
-                        default: return clip->bottom - r.y;
-                        }
-                    };
-                    const double dS = dist(s), dE = dist(e);
-                    if (dS < 0 && dE < 0) {
-                        dropped = true;
-                    } else if (dS < 0 || dE < 0) {
-                        const double t = dS / (dS - dE);
-                        const PixelRecord c{s.x + t * (e.x - s.x), s.y + t * (e.y - s.y),
-                                            s.depth + t * (e.depth - s.depth)};
-                        if (dS < 0) {
-                            s = c;
-                            sWord = -1;
-                            sMoved = true;
-                        } else {
-                            e = c;
-                            eWord = -1;
-                        }
-                    }
-                }
-                if (!dropped) {
-                    if (sMoved) {
-                        feed(kBreak, -1);
-                        feed(s, sWord);
-                    }
-                    feed(e, eWord);
+            for (; j < count; ++j) simplePoint(b.events[j], k0 + b.events[j]);
+            previousValid = previousInside = true;
+        } else {
+            for (int i = 0; i < m; ++i) {
+                if (previousValid && previousInside && b.simple[i] != 0.0) {
+                    widen(PixelRecord{b.x[i], b.y[i], b.depth[i]});
+                    simplePoint(i, k0 + i);
+                } else {
+                    otherPoint(i, k0 + i);
                 }
             }
-            previousValid = true;
-            previousInside = currentInside;
         }
         /* The last point of the block is the next block's previous. */
         previous = PixelRecord{b.x[m - 1], b.y[m - 1], b.depth[m - 1]};
+        lastSimple = b.simple[m - 1] != 0.0;
+        lastColumn = b.column[m - 1];
+        lastRow = b.row[m - 1];
     }
     dec.processed = n;
     gs_decimate_flush(&dec);
