@@ -2,8 +2,52 @@
  * model of lighting.h prepared for the one call. */
 #include "render/lighting.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+/* ==================================================== the prepared model */
+
+namespace {
+
+/* A direction normalised lately, by the exact bits it had. */
+struct Normalised {
+    double in[3];
+    double out[3];
+    bool valid;
+};
+Normalised g_normalised[1 + LightingModel::kHoisted]; /* the view, then the lights */
+
+void normaliseRemembered(double out[3], const double in[3], Normalised &r) {
+    if (!r.valid || std::memcmp(r.in, in, sizeof r.in) != 0) {
+        std::memcpy(r.in, in, sizeof r.in);
+        std::memcpy(r.out, in, sizeof r.out);
+        vec3Normalize(r.out);
+        r.valid = true;
+    }
+    std::memcpy(out, r.out, sizeof r.out);
+}
+
+}  // namespace
+
+void lightModelPrepare(LightingModel &lm, const LightingMaterial *material, const LightingViewer *viewer,
+                       const LightList *lights) {
+    lm.material = material;
+    lm.viewer = viewer;
+    lm.lights = lights;
+    lm.ambient = lighting_detail::colourOf(viewer->ambientColor);
+    lm.count = lights && lights->lights ? lights->count : 0;
+    lm.sharedChecked = false;
+    lm.readsPosition = viewer->perspective != 0;
+    if (viewer->perspective == 0) normaliseRemembered(lm.V, viewer->eye, g_normalised[0]);
+    for (int i = 0; i < lm.count; ++i) {
+        const LightRecord &light = lights->lights[i];
+        if (light.style != kLightInfinite) lm.readsPosition = true;
+        if (i >= LightingModel::kHoisted) continue;
+        lm.lightColour[i] = lighting_detail::colourOf(light.color);
+        if (light.style == kLightInfinite) normaliseRemembered(lm.L[i], light.position, g_normalised[1 + i]);
+    }
+}
 
 void lightVertexColor(double out[3], const double c[3], const double normal[3], const double position[3],
                       const LightingMaterial *material, const LightingViewer *viewer, const LightList *lights) {
@@ -20,12 +64,30 @@ void lightVertexColorSplit(double outDiffuse[3], double outSpecular[3], const do
     lightModelSplit(outDiffuse, outSpecular, normal, position, lm);
 }
 
+void lightVertexColors(double *out, const double *colours, int colourStride, const double *normals,
+                       const double *positions, int n, const LightingMaterial *material, const LightingViewer *viewer,
+                       const LightList *lights) {
+    LightingModel lm;
+    lightModelPrepare(lm, material, viewer, lights);
+    for (int i = 0; i < n; ++i)
+        lightModelColor(out + 3 * i, colours + static_cast<ptrdiff_t>(colourStride) * i, normals + 3 * i,
+                        positions + 3 * i, lm);
+}
+
+void lightVertexColorsSplit(double *outDiffuse, double *outSpecular, const double *normals, const double *positions,
+                            int n, const LightingMaterial *material, const LightingViewer *viewer,
+                            const LightList *lights) {
+    LightingModel lm;
+    lightModelPrepare(lm, material, viewer, lights);
+    for (int i = 0; i < n; ++i)
+        lightModelSplit(outDiffuse + 3 * i, outSpecular + 3 * i, normals + 3 * i, positions + 3 * i, lm);
+}
+
 /* ============================================ terms of shared vertices */
 
 namespace {
 
-/* Everything the split terms read of the records, by value; compared as
- * bytes (the record is cleared first, so padding compares too). */
+/* Everything the split terms read of the records, by value. */
 struct ModelKey {
     double strengths[3];
     double exponent;
@@ -77,12 +139,31 @@ void keyOf(const LightingModel &lm, ModelKey &k) {
     }
 }
 
+bool sameBits(const double *a, const double *b, size_t n) { return std::memcmp(a, b, n * sizeof(double)) == 0; }
+
+/* The remembered key against the records, field by field: the faces of a
+ * draw all pass, and building a key costs more than comparing one. */
+bool keyMatches(const LightingModel &lm) {
+    const ModelKey &k = g_key;
+    const LightingMaterial &m = *lm.material;
+    const double strengths[3] = {m.ambientStrength, m.diffuseStrength, m.specularStrength};
+    if (!sameBits(k.strengths, strengths, 3) || !sameBits(&k.exponent, &m.specularExponent, 1) ||
+        k.backFaceMode != m.backFaceMode || k.perspective != lm.viewer->perspective || k.count != lm.count ||
+        !sameBits(k.ambient, lm.ambient, 3) || !sameBits(k.eye, lm.viewer->eye, 3))
+        return false;
+    for (int i = 0; i < lm.count; ++i) {
+        const LightRecord &light = lm.lights->lights[i];
+        if (k.lights[i].style != light.style || !sameBits(k.lights[i].position, light.position, 3) ||
+            !sameBits(k.lights[i].colour, lm.lightColour[i], 3))
+            return false;
+    }
+    return true;
+}
+
 /* A new generation when the records differ from the remembered ones. */
 void checkRecords(const LightingModel &lm) {
-    ModelKey k;
-    keyOf(lm, k);
-    if (g_generation != 0 && std::memcmp(&k, &g_key, sizeof k) == 0) return;
-    g_key = k;
+    if (g_generation != 0 && keyMatches(lm)) return;
+    keyOf(lm, g_key);
     if (++g_generation == 0) {
         for (SharedPoint &p : g_points) p.generation = 0;
         g_generation = 1;
@@ -111,7 +192,13 @@ void lightModelSplitShared(double outDiffuse[3], double outSpecular[3], const do
         checkRecords(lm);
         lm.sharedChecked = true;
     }
-    const double point[6] = {normal[0], normal[1], normal[2], position[0], position[1], position[2]};
+    /* Terms that do not depend on the point are remembered by the normal alone. */
+    double point[6] = {normal[0], normal[1], normal[2], 0, 0, 0};
+    if (lm.readsPosition) {
+        point[3] = position[0];
+        point[4] = position[1];
+        point[5] = position[2];
+    }
     SharedPoint &e = g_points[slotOf(point)];
     if (e.generation != g_generation || std::memcmp(e.point, point, sizeof point) != 0) {
         lightModelSplit(e.terms, e.terms + 3, normal, position, lm);

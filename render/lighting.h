@@ -80,6 +80,7 @@ struct LightingModel {
     double L[kHoisted][3]; /* infinite lights only */
     const double *lightColour[kHoisted];
     int count;
+    bool readsPosition;         /* a perspective viewer or a local light: the terms depend on the point */
     mutable bool sharedChecked; /* lightModelSplitShared has compared the records */
 };
 
@@ -94,36 +95,18 @@ inline bool usableNormal(const double n[3]) {
 }
 }  // namespace lighting_detail
 
-inline void lightModelPrepare(LightingModel &lm, const LightingMaterial *material, const LightingViewer *viewer,
-                              const LightList *lights) {
-    lm.material = material;
-    lm.viewer = viewer;
-    lm.lights = lights;
-    lm.ambient = lighting_detail::colourOf(viewer->ambientColor);
-    lm.count = lights && lights->lights ? lights->count : 0;
-    lm.sharedChecked = false;
-    if (viewer->perspective == 0) {
-        lm.V[0] = viewer->eye[0];
-        lm.V[1] = viewer->eye[1];
-        lm.V[2] = viewer->eye[2];
-        vec3Normalize(lm.V);
-    }
-    for (int i = 0; i < lm.count && i < LightingModel::kHoisted; ++i) {
-        const LightRecord &light = lights->lights[i];
-        lm.lightColour[i] = lighting_detail::colourOf(light.color);
-        if (light.style == kLightInfinite) {
-            lm.L[i][0] = light.position[0];
-            lm.L[i][1] = light.position[1];
-            lm.L[i][2] = light.position[2];
-            vec3Normalize(lm.L[i]);
-        }
-    }
-}
+/* Fills lm from the records.  The normalised directions of the last
+ * records are remembered by the exact bits of the directions, so the faces
+ * of one draw normalise them once. */
+void lightModelPrepare(LightingModel &lm, const LightingMaterial *material, const LightingViewer *viewer,
+                       const LightList *lights);
 
 /* Calls add(light colour, NL, spec) for each light that contributes.  V
- * and NV are formed once; the power is taken only where it counts. */
+ * and NV are formed once; R and the power only for lights that count (R
+ * and RV feed nothing else), the power only where RV is not negative. */
 template <typename Add>
-inline void lightEachContribution(const LightingModel &lm, const double normal[3], const double P[3], Add &&add) {
+[[gnu::always_inline]] inline void lightEachContribution(const LightingModel &lm, const double normal[3],
+                                                         const double P[3], Add &&add) {
     if (!lighting_detail::usableNormal(normal)) return;
     const LightingMaterial &m = *lm.material;
     double N[3] = {normal[0], normal[1], normal[2]};
@@ -140,6 +123,7 @@ inline void lightEachContribution(const LightingModel &lm, const double normal[3
     const double NV = vec3Dot(N, V);
     const bool behind = NV < 0;
     if (behind && m.backFaceMode == kBackFaceUnlit) return;
+    const bool reversed = behind && m.backFaceMode == kBackFaceReverseLit;
     for (int i = 0; i < lm.count; ++i) {
         const LightRecord &light = lm.lights->lights[i];
         const bool hoisted = i < LightingModel::kHoisted;
@@ -158,14 +142,15 @@ inline void lightEachContribution(const LightingModel &lm, const double normal[3
             }
             vec3Normalize(L);
         }
-        double NL = vec3Dot(N, L);
+        const double NL = vec3Dot(N, L);
+        const double NLlit = reversed ? -NL : NL;
+        if (NLlit < 0) continue;
+        /* R from the NL before any reversal */
         double R[3] = {2 * NL * N[0] - L[0], 2 * NL * N[1] - L[1], 2 * NL * N[2] - L[2]};
         vec3Normalize(R);
         const double RV = vec3Dot(R, V);
-        if (behind && m.backFaceMode == kBackFaceReverseLit) NL = -NL;
-        if (NL < 0) continue;
         const double spec = RV < 0 ? 0.0 : std::pow(RV, m.specularExponent);
-        add(hoisted ? lm.lightColour[i] : lighting_detail::colourOf(light.color), NL, spec);
+        add(hoisted ? lm.lightColour[i] : lighting_detail::colourOf(light.color), NLlit, spec);
     }
 }
 
@@ -192,8 +177,8 @@ inline void lightCombineSplit(double out[3], const double c[3], const double dif
 
 /* The lit colour of a point of surface colour `colour` (components 0 .. 1);
  * each output component at most 1. */
-inline void lightModelColor(double out[3], const double c[3], const double normal[3], const double position[3],
-                            const LightingModel &lm) {
+[[gnu::always_inline]] inline void lightModelColor(double out[3], const double c[3], const double normal[3],
+                                                   const double position[3], const LightingModel &lm) {
     const double *A = lm.ambient;
     const LightingMaterial &m = *lm.material;
     const double Ka = m.ambientStrength, Kd = m.diffuseStrength, Ks = m.specularStrength;
@@ -210,8 +195,9 @@ inline void lightModelColor(double out[3], const double c[3], const double norma
 /* The light terms without the surface colour and without clamping: a
  * colour c is lit as c x diffuse + S x specular, S the specular colour of
  * c (lightSpecularColour). */
-inline void lightModelSplit(double outDiffuse[3], double outSpecular[3], const double normal[3],
-                            const double position[3], const LightingModel &lm) {
+[[gnu::always_inline]] inline void lightModelSplit(double outDiffuse[3], double outSpecular[3],
+                                                   const double normal[3], const double position[3],
+                                                   const LightingModel &lm) {
     const double *A = lm.ambient;
     const LightingMaterial &m = *lm.material;
     const double Ka = m.ambientStrength, Kd = m.diffuseStrength, Ks = m.specularStrength;
@@ -240,3 +226,14 @@ void lightVertexColor(double out[3], const double colour[3], const double normal
 void lightVertexColorSplit(double outDiffuse[3], double outSpecular[3], const double normal[3],
                            const double position[3], const LightingMaterial *material, const LightingViewer *viewer,
                            const LightList *lights);
+
+/* The same for n points under one set of records, each point's values
+ * those of the one-point call: normals and positions are n x 3 doubles,
+ * out n x 3; colours n x 3 doubles, or one colour for every point when
+ * colourStride is 0.  For callers that light each vertex of a mesh once. */
+void lightVertexColors(double *out, const double *colours, int colourStride, const double *normals,
+                       const double *positions, int n, const LightingMaterial *material, const LightingViewer *viewer,
+                       const LightList *lights);
+void lightVertexColorsSplit(double *outDiffuse, double *outSpecular, const double *normals, const double *positions,
+                            int n, const LightingMaterial *material, const LightingViewer *viewer,
+                            const LightList *lights);

@@ -524,9 +524,10 @@ struct IndexColourSource {
     static constexpr bool kSecondPieceABP2 = false;
     Colormap cm;
     void setup(const double *a, double *d, int *) const { d[0] = a[0]; }
-    void colour(const double *d, const uint32_t *, double out[3]) const {
-        colormapColor(cm, colormapRow(d[0], cm.m), out);
-    }
+    /* The colour is that of one key: the row. */
+    int64_t key(const double *d, const uint32_t *) const { return colormapRow(d[0], cm.m); }
+    void colourOfKey(int64_t row, double out[3]) const { colormapColor(cm, static_cast<int>(row), out); }
+    void colour(const double *d, const uint32_t *iv, double out[3]) const { colourOfKey(key(d, iv), out); }
 };
 
 /* Texture coordinates, 20.12 through the rows; the texel held to the image. */
@@ -539,13 +540,17 @@ struct TexelColourSource {
         i[0] = toInt(a[0] * 4096.0);
         i[1] = toInt(a[1] * 4096.0);
     }
-    void colour(const double *, const uint32_t *st, double out[3]) const {
+    /* The colour is that of one key: the element. */
+    int64_t key(const double *, const uint32_t *st) const {
         uint64_t e = static_cast<uint64_t>(st[1] >> 12) * static_cast<uint64_t>(image->cols) + (st[0] >> 12);
-        e = e > last ? last : e;
+        return static_cast<int64_t>(e > last ? last : e);
+    }
+    void colourOfKey(int64_t e, double out[3]) const {
         out[0] = image->red[e];
         out[1] = image->green[e];
         out[2] = image->blue[e];
     }
+    void colour(const double *d, const uint32_t *st, double out[3]) const { colourOfKey(key(d, st), out); }
 };
 
 /* How the light reaches the pixels: the face's split terms for every
@@ -595,17 +600,15 @@ struct LitMember : MemberBase {
             for (int k = 0; k < 6; ++k) d[Src::ND + k] = a[Src::NC + k];
         }
     }
+    /* The pixel of a Gouraud or Phong member (a flat one's is packed per key in span). */
     uint32_t pixelOf(const double *d, const uint32_t *iv) const {
         double c[3], out[3];
         src.colour(d, iv, c);
-        if constexpr (K == LitKind::FlatSplit) {
-            lightCombineSplit(out, c, dif, spe, material->specularColorReflectance);
-        } else if constexpr (K == LitKind::GouraudSplit) {
+        if constexpr (K == LitKind::GouraudSplit) {
             lightCombineSplit(out, c, d + Src::ND, d + Src::ND + 3, material->specularColorReflectance);
         } else {
             /* position then normal; the model normalises the normal */
             lightModelColor(out, c, d + Src::ND + 3, d + Src::ND, model());
-            return packPixel(out[0], out[1], out[2], fmt);
         }
         return packPixel(out[0], out[1], out[2], fmt);
     }
@@ -613,7 +616,7 @@ struct LitMember : MemberBase {
               const SideValues<ND, NI> &r) const {
         if constexpr (K == LitKind::FlatSplit) {
             if (!termsReady) {
-                lightModelSplit(dif, spe, faceNormal, facePosition, model());
+                lightModelSplitShared(dif, spe, faceNormal, facePosition, model());
                 termsReady = true;
             }
         }
@@ -631,11 +634,27 @@ struct LitMember : MemberBase {
             di[k] = static_cast<uint32_t>(toInt((double(r.i[k]) - double(l.i[k])) * inv));
         }
         uint32_t z = static_cast<uint32_t>(l.z);
+        /* A flat face's pixel depends on the source's key alone (a row, a
+         * texel), which neighbouring pixels mostly share: packed once per run. */
+        int64_t lastKey = -1;
+        uint32_t value = 0;
         for (int p = 0; p < n; ++p) {
             /* The light is worth its cost only where the pixel shows. */
             if (z <= depth[p]) {
                 depth[p] = z;
-                first[p] = pixelOf(d, iv);
+                if constexpr (K == LitKind::FlatSplit) {
+                    const int64_t key = src.key(d, iv);
+                    if (key != lastKey) {
+                        double c[3], out[3];
+                        src.colourOfKey(key, c);
+                        lightCombineSplit(out, c, dif, spe, material->specularColorReflectance);
+                        value = packPixel(out[0], out[1], out[2], fmt);
+                        lastKey = key;
+                    }
+                    first[p] = value;
+                } else {
+                    first[p] = pixelOf(d, iv);
+                }
             }
             for (int k = 0; k < ND; ++k) d[k] += dd[k];
             for (int k = 0; k < NI; ++k) iv[k] += di[k];
