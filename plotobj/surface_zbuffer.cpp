@@ -8,6 +8,7 @@
  */
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "axes/axes_services.h"
@@ -65,11 +66,7 @@ struct SurfaceFrame {
         const size_t k = colourIndex(r, c), plane = static_cast<size_t>(Mc) * Nc;
         out[0] = cdata[k], out[1] = cdata[k + plane], out[2] = cdata[k + 2 * plane];
     }
-    bool valid(int r, int c) const {
-        if (Mc == 0 || Nc == 0) return false;
-        if (!rgb) return positions && position(r, c) != kMissing;
-        double v[3];
-        rgbOf(r, c, v);
+    static bool validRGB(const double v[3]) {
         return v[0] >= 0 && v[0] <= 1 && v[1] >= 0 && v[1] <= 1 && v[2] >= 0 && v[2] <= 1;
     }
     void dataPoint(int i, int j, double out[3]) const {
@@ -91,7 +88,12 @@ struct SurfaceFrame {
     }
 };
 
-double round_half_away(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
+/* floor of w >= 0 (or NaN) without the library call: below 2^52 the
+ * conversion truncates exactly, above it w is already whole. */
+inline double floorNonNegative(double w) {
+    return w < 4503599627370496.0 ? static_cast<double>(static_cast<int64_t>(w)) : w;
+}
+double round_half_away(double v) { return v < 0 ? -floorNonNegative(-v + 0.5) : floorNonNegative(v + 0.5); }
 
 /* Three coordinates, copied inline: the library call costs more than the copy. */
 inline void copy3(const double *from, double *to) { to[0] = from[0], to[1] = from[1], to[2] = from[2]; }
@@ -118,7 +120,6 @@ struct Shortcuts {
 /* A grid point as the device takes it, with what its quads and lines read
  * of it; each is made once per call. */
 struct Vertex {
-    int i, j;
     double v[3];
     bool ok;            /* its colour is valid */
     double position;    /* its colormap position, indexed colours only */
@@ -138,16 +139,16 @@ struct Column {
         if (F.lit) data.resize(6 * static_cast<size_t>(M));
         const double *p = F.points + 3 * static_cast<size_t>(j) * M;
         const bool rgbColours = colours && F.rgb && F.Mc > 0 && F.Nc > 0;
+        const bool indexColours = !F.rgb && F.positions && F.Mc > 0 && F.Nc > 0;
         for (int i = 0; i < M; ++i, p += 3) {
             Vertex &x = v[static_cast<size_t>(i)];
-            x.i = i, x.j = j;
             x.v[0] = p[0] == kMissing ? kMissing : round_half_away(p[0]);
             x.v[1] = round_half_away(p[1]);
             x.v[2] = p[2];
-            x.ok = colours && F.valid(i, j);
-            x.position = !F.rgb && F.positions && F.Mc > 0 && F.Nc > 0 ? F.position(i, j) : 0;
+            x.position = indexColours ? F.position(i, j) : 0;
             if (rgbColours) F.rgbOf(i, j, x.rgb);
             else x.rgb[0] = x.rgb[1] = x.rgb[2] = 0;
+            x.ok = colours && (rgbColours ? F.validRGB(x.rgb) : indexColours && x.position != kMissing);
             x.data = nullptr;
             if (F.lit && p[0] != kMissing) {
                 double *q = data.data() + 6 * static_cast<size_t>(i);
