@@ -105,14 +105,16 @@ inline void copy3(const double *from, double *to) { to[0] = from[0], to[1] = fro
  * those slots light them, with one prepared model, and a vertex lit per
  * vertex is lit once for all its faces where its colour is its own or the
  * surface's single colour; lit edges whose EdgeLighting draws them unlit
- * go straight to the flat line.  A device with other slots gets every
- * primitive through its slots. */
+ * go straight to the flat line; and a face the device's triangles would
+ * drop unseen (see drawsNothing) is neither lit nor sent.  A device with
+ * other slots gets every primitive through its slots. */
 struct Shortcuts {
     bool indexRows;   /* TriangleIndex draws the row's colour through Triangle */
     bool colourFirst; /* lit faces: light here, draw with the unlit members */
     int faceMode;     /* the lighting mode the lit face slots would choose */
     bool sharedLit;   /* per-vertex lighting of one colour or vertex colours */
     bool flatEdges;   /* lit solid edges of one colour draw unlit */
+    bool dropEmpty;   /* the faces go to the device's own triangle members */
     zb::Colormap cm;
     LightingModel lm;
 };
@@ -163,6 +165,14 @@ struct Column {
 
 /* ================================================================= faces */
 
+/* The device's triangles draw nothing for two vertices on one point, nor,
+ * with all three inside the clip rectangle, for three on one row. */
+inline bool drawsNothing(const int clip[4], RBVertex a, RBVertex b, RBVertex c) {
+    if (zbPointsEqual2D(a, b) || zbPointsEqual2D(a, c) || zbPointsEqual2D(b, c)) return true;
+    return a[1] == b[1] && b[1] == c[1] && zbVertexInClip(clip, a) && zbVertexInClip(clip, b) &&
+           zbVertexInClip(clip, c);
+}
+
 /* The lit faces (P0, P1, P2) and (P0, P2, P3) of a quad as the colour-first
  * lit slots draw them.  rgb is the faces' one colour, or null for vertex
  * colours.  Flat: the colour (each vertex colour) lit with the face normal
@@ -173,9 +183,12 @@ void litFacesFirst(const SurfaceFrame &F, const Shortcuts &S, const Vertex &P0, 
                    const Vertex &P3, const double *rgb, size_t row, int i, int j) {
     RenderBuffer *rb = F.rb;
     const Vertex *tri[2][3] = {{&P0, &P1, &P2}, {&P0, &P2, &P3}};
+    const bool empty[2] = {drawsNothing(rb->clip, P0.v, P1.v, P2.v), drawsNothing(rb->clip, P0.v, P2.v, P3.v)};
     if (S.faceMode == kLightingFlat) {
         double lit[3];
+        bool have = false;
         for (int s = 0; s < 2; ++s) {
+            if (empty[s]) continue;
             const Vertex &a = *tri[s][0], &b = *tri[s][1], &c = *tri[s][2];
             double n[3];
             F.faceNormal(row + s, i, j, n);
@@ -191,24 +204,28 @@ void litFacesFirst(const SurfaceFrame &F, const Shortcuts &S, const Vertex &P0, 
                 continue;
             }
             /* Without face normals both faces light P0's normal at P0. */
-            if (s == 0 || F.faceNormals) lightModelColor(lit, rgb, n, a.data, S.lm);
+            if (!have || F.faceNormals) lightModelColor(lit, rgb, n, a.data, S.lm);
+            have = true;
             zbTriFlat(rb, a.v, b.v, c.v, lit);
         }
         return;
     }
+    if (empty[0] && empty[1]) return;
     const Vertex *quad[4] = {&P0, &P1, &P2, &P3};
+    const bool used[4] = {true, !empty[0], true, !empty[1]};
     double own[4][3];
     const double *lit[4];
     for (int k = 0; k < 4; ++k) {
         if (S.sharedLit) {
             lit[k] = quad[k]->lit;
         } else {
-            lightModelColor(own[k], rgb, quad[k]->data + 3, quad[k]->data, S.lm);
+            if (used[k]) lightModelColor(own[k], rgb, quad[k]->data + 3, quad[k]->data, S.lm);
             lit[k] = own[k];
         }
     }
     const int order[2][3] = {{0, 1, 2}, {0, 2, 3}};
     for (int s = 0; s < 2; ++s) {
+        if (empty[s]) continue;
         double r[3], g[3], bl[3];
         for (int k = 0; k < 3; ++k) {
             const double *one = lit[order[s][k]];
@@ -442,6 +459,13 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
 
     Shortcuts S{};
     S.indexRows = rb->TriangleIndex == zbTriIndex;
+    /* The unlit slot each face colour uses, when it is the device's own member. */
+    if (!F.lit) {
+        const bool flatFaces = fc == kEnumExplicit || (fc == kColorFlat && (F.rgb || S.indexRows));
+        S.dropEmpty = (flatFaces && rb->Triangle == zbTriFlat) ||
+                      (fc == kColorInterp && F.rgb && rb->TriangleVertexColor == zbTriVertexColor) ||
+                      (fc == kColorInterp && !F.rgb && rb->TriangleIndexInterp == zbTriIndexInterp);
+    }
     S.cm = zb::colormapOf(rb);
     if (F.lit && F.geometry && F.material && F.viewer) {
         const bool ownLitFaces = rb->LitTriangle == zbLitTri && rb->LitTriangleIndex == zbLitTriIndex &&
@@ -492,6 +516,7 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
                 }
                 for (int s = 0; s < 2; ++s) {
                     const Vertex &a = *tri[s][0], &b = *tri[s][1], &c = *tri[s][2];
+                    if (S.dropEmpty && drawsNothing(rb->clip, a.v, b.v, c.v)) continue;
                     LitGeometry *g = F.geometry;
                     if (F.lit) {
                         const Vertex *vs[3] = {&a, &b, &c};

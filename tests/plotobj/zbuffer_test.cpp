@@ -342,7 +342,14 @@ TEST_F(ZbufferDrawing, PainterDrawingOutsideAWindowIsSafe) {
  * every face colour, lighting mode and back-face mode. */
 namespace slot_forwarders {
 RenderBuffer *own = nullptr; /* the wrapped slots of the device being drawn */
+void triangle(RB rb, RBVertex a, RBVertex b, RBVertex c, const double *rgb) { own->Triangle(rb, a, b, c, rgb); }
 void triangleIndex(RB rb, RBVertex a, RBVertex b, RBVertex c, double i) { own->TriangleIndex(rb, a, b, c, i); }
+void triangleVertexColor(RB rb, RBVertex a, RBVertex b, RBVertex c, const ColorPlanes *p) {
+    own->TriangleVertexColor(rb, a, b, c, p);
+}
+void triangleIndexInterp(RB rb, RBVertex a, RBVertex b, RBVertex c, double i0, double i1, double i2) {
+    own->TriangleIndexInterp(rb, a, b, c, i0, i1, i2);
+}
 void litTriangle(RB rb, RBVertex a, RBVertex b, RBVertex c, const double *rgb, LitGeometry *g, LightingMaterial *m,
                  LightingViewer *v, LightList *l) {
     own->LitTriangle(rb, a, b, c, rgb, g, m, v, l);
@@ -367,8 +374,8 @@ void litLineIndex(RB rb, RBVertex a, RBVertex b, double i, int w, LitGeometry *g
 
 TEST_F(ZbufferDrawing, SurfaceShortcutsGiveTheSlotsPixelsAndDepths) {
     /* A 7 x 6 grid: the outer points lie outside the plot box, column 3 folds
-     * back over column 2, Z(3, 2) is missing; colours hold a NaN and an
-     * out-of-range value. */
+     * back over column 2, rows 2 and 3 lie on one pixel row, Z(3, 2) is
+     * missing; colours hold a NaN and an out-of-range value. */
     const int M = 7, N = 6;
     std::vector<double> z(M * N), cIndexed(M * N), cRGB(3 * M * N);
     for (int j = 0; j < N; ++j)
@@ -403,7 +410,7 @@ TEST_F(ZbufferDrawing, SurfaceShortcutsGiveTheSlotsPixelsAndDepths) {
                 cases.push_back({face, rgb, fl, "none", 0, 0});
             }
     GObject *s = make(SURFACE_object, {str("XData"), matrix(1, N, {-3, 8, 20, 14, 30, 46}), str("YData"),
-                                       matrix(M, 1, {-2, 6, 11, 17, 24, 30, 43}), str("ZData"), matrix(M, N, z)});
+                                       matrix(M, 1, {-2, 6, 11, 11.2, 24, 30, 43}), str("ZData"), matrix(M, N, z)});
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.face) + (c.rgb ? " rgb " : " indexed ") + std::to_string(c.faceLighting) + " " +
                      c.edge + " " + std::to_string(c.edgeLighting) + " " + std::to_string(c.backFace));
@@ -434,7 +441,10 @@ TEST_F(ZbufferDrawing, SurfaceShortcutsGiveTheSlotsPixelsAndDepths) {
             RenderBuffer wrapped = *rb;
             if (pass == 1) {
                 slot_forwarders::own = &wrapped;
+                rb->Triangle = slot_forwarders::triangle;
                 rb->TriangleIndex = slot_forwarders::triangleIndex;
+                rb->TriangleVertexColor = slot_forwarders::triangleVertexColor;
+                rb->TriangleIndexInterp = slot_forwarders::triangleIndexInterp;
                 rb->LitTriangle = slot_forwarders::litTriangle;
                 rb->LitTriangleIndex = slot_forwarders::litTriangleIndex;
                 rb->LitTriangleVertexColor = slot_forwarders::litTriangleVertexColor;
@@ -451,7 +461,8 @@ TEST_F(ZbufferDrawing, SurfaceShortcutsGiveTheSlotsPixelsAndDepths) {
         set_axis_numlights(axes, 0);
         EXPECT_EQ(colour[0], colour[1]);
         EXPECT_EQ(depth[0], depth[1]);
-        if (std::string(c.face) != "none" || std::string(c.edge) != "none")
+        if (std::string(c.face) != "none" || std::string(c.edge) != "none") {
             EXPECT_GT(std::count_if(colour[0].begin(), colour[0].end(), [](uint32_t p) { return p != kWhite; }), 100);
+        }
     }
 }
