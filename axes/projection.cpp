@@ -9,6 +9,7 @@
 #include "axes/projection.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -257,7 +258,10 @@ struct PolylineBlock {
     double x[kStride], y[kStride], depth[kStride];
     double simple[kStride];  /* 1 where shown, inside the clip and no break */
     int32_t column[kStride], row[kStride]; /* the pixel of each simple point */
-    int32_t events[kStride]; /* the points of a simple block the decimator must see */
+    /* Per point, a bit set where its pixel is not that of the point
+     * before; the last pixel of the block before goes in first. */
+    uint64_t moved[kBlock / 64];
+    int32_t lastColumn, lastRow;
     double tail[3][kStride]; /* the last, short block's data */
 };
 
@@ -338,8 +342,9 @@ struct BlockClassifier {
     Masks one; /* the bits of 1.0 */
     Doubles xlo, xhi, ylo, yhi;
     Masks allSimple;
+    Pixels lastColumns, lastRows; /* the pixels of the four points before */
 
-    [[gnu::always_inline]] explicit BlockClassifier(const double bounds[4]) {
+    [[gnu::always_inline]] BlockClassifier(const double bounds[4], PolylineBlock &b) {
         constexpr double kInf = std::numeric_limits<double>::infinity();
         splat(left, bounds[0]), splat(top, bounds[1]), splat(right, bounds[2]), splat(bottom, bounds[3]);
         splat(invalid, kInvalidPixel);
@@ -347,13 +352,16 @@ struct BlockClassifier {
         splat(low, -2147483648.0), splat(high, 2147483647.0);
         splat(xlo, kInf), splat(ylo, kInf), splat(xhi, -kInf), splat(yhi, -kInf);
         allSimple = ~Masks{};
+        lastColumns = Pixels{} + b.lastColumn;
+        lastRows = Pixels{} + b.lastRow;
+        std::fill(b.moved, b.moved + kBlock / 64, 0);
     }
     /* trunc_pixel of finite values: held by max and min first (a NaN,
      * never a simple point's, takes the low end). */
-    [[gnu::always_inline]] void pixels(const Doubles &v, int32_t *out) const {
+    [[gnu::always_inline]] void pixels(const Doubles &v, Pixels &out) const {
         Doubles held = v > low ? v : low;
         held = held < high ? held : high;
-        store(out, __builtin_convertvector(held, Pixels));
+        out = __builtin_convertvector(held, Pixels);
     }
     [[gnu::always_inline]] void step(PolylineBlock &b, int i, const Doubles &X, const Doubles &Y,
                                      const Doubles &check) {
@@ -361,8 +369,19 @@ struct BlockClassifier {
             (check == Doubles{}) & (left <= X) & (X <= right) & (top <= Y) & (Y <= bottom) & (X != invalid);
         store(b.simple + i, simple & one);
         allSimple &= simple;
-        pixels(X, b.column + i);
-        pixels(Y, b.row + i);
+        Pixels columns, rows;
+        pixels(X, columns);
+        pixels(Y, rows);
+        store(b.column + i, columns);
+        store(b.row + i, rows);
+        /* Each point's pixel against the one before: lanes shifted by one. */
+        const Pixels before = __builtin_shufflevector(lastColumns, columns, 3, 4, 5, 6);
+        const Pixels above = __builtin_shufflevector(lastRows, rows, 3, 4, 5, 6);
+        const Pixels moved = ((columns != before) | (rows != above)) & Pixels{1, 2, 4, 8};
+        const uint64_t bits = static_cast<uint32_t>(moved[0] | moved[1] | moved[2] | moved[3]);
+        b.moved[i / 64] |= bits << (i % 64);
+        lastColumns = columns;
+        lastRows = rows;
         xlo = X < xlo ? X : xlo;
         xhi = xhi < X ? X : xhi;
         ylo = Y < ylo ? Y : ylo;
@@ -384,30 +403,13 @@ struct BlockClassifier {
 
 /* The classification of records already projected. */
 bool mark_simple(const double bounds[4], PolylineBlock &b, PixelExtent &e) {
-    BlockClassifier c(bounds);
+    BlockClassifier c(bounds, b);
     for (int i = 0; i < kBlock; i += kLanes) {
         Doubles X, Y, check;
         load(X, b.x + i), load(Y, b.y + i), load(check, b.check + i);
         c.step(b, i, X, Y, check);
     }
     return c.finish(e);
-}
-
-/* The points of a block of simple points that the decimator must see:
- * those in another pixel than the point before.  A point in the pixel of
- * the point before changes nothing (the decimator's last pixel is that
- * point's); the block's first is compared with the last of the block
- * before when that was simple too (sameBefore).  Returns the count. */
-int mark_events(const int32_t *__restrict column, const int32_t *__restrict row, bool sameBefore, int32_t lastColumn,
-                int32_t lastRow, int32_t *__restrict events) {
-    int count = 0;
-    events[count] = 0;
-    count += !(sameBefore && column[0] == lastColumn && row[0] == lastRow);
-    for (int i = 1; i < kBlock; ++i) {
-        events[count] = i;
-        count += (column[i] != column[i - 1]) | (row[i] != row[i - 1]);
-    }
-    return count;
 }
 
 /* Normalisation, an affine projection and the classification in one
@@ -430,7 +432,7 @@ template <bool DivideX, bool DivideY, bool PlaneZ>
     /* On a plane the depth terms are the same products for every point. */
     Doubles z8{}, z9{}, z10{};
     if constexpr (PlaneZ) splat(z8, M[8] * *n2), splat(z9, M[9] * *n2), splat(z10, M[10] * *n2);
-    BlockClassifier c(bounds);
+    BlockClassifier c(bounds, b);
     for (int i = 0; i < kBlock; i += kLanes) {
         Doubles vx, vy, X, Y, D, check;
         load(vx, x + i), load(vy, y + i);
@@ -546,9 +548,10 @@ int gs_project_clip_points(const double *x, const double *y, const double *z, GO
 
     bool previousValid = false, previousInside = false;
     PixelRecord previous{};
-    /* The last point of the block before, simple, and its pixel. */
+    /* Whether the last point of the block before is simple (its pixel is
+     * in the block). */
     bool lastSimple = false;
-    int32_t lastColumn = 0, lastRow = 0;
+    b.lastColumn = b.lastRow = 0;
 
     /* A simple point after a simple point: nothing to clip.  A point in
      * the pixel of the last, or in the column of an open run, changes only
@@ -662,14 +665,13 @@ int gs_project_clip_points(const double *x, const double *y, const double *z, GO
              * any order of the fold gives the same bits. */
             xmin = std::min(xmin, e.xmin), ymin = std::min(ymin, e.ymin);
             xmax = std::max(xmax, e.xmax), ymax = std::max(ymax, e.ymax);
-            const int count = mark_events(b.column, b.row, lastSimple, lastColumn, lastRow, b.events);
-            int j = 0;
-            if (count > 0 && b.events[0] == 0) {
-                if (previousValid && previousInside) simplePoint(0, k0);
-                else otherPoint(0, k0);
-                j = 1;
-            }
-            for (; j < count; ++j) simplePoint(b.events[j], k0 + b.events[j]);
+            b.moved[0] |= !lastSimple;
+            for (int w = 0; w < kBlock / 64; ++w)
+                for (uint64_t bits = b.moved[w]; bits != 0; bits &= bits - 1) {
+                    const int i = 64 * w + std::countr_zero(bits);
+                    if (i > 0 || (previousValid && previousInside)) simplePoint(i, k0 + i);
+                    else otherPoint(0, k0);
+                }
             previousValid = previousInside = true;
         } else {
             for (int i = 0; i < m; ++i) {
@@ -684,8 +686,8 @@ int gs_project_clip_points(const double *x, const double *y, const double *z, GO
         /* The last point of the block is the next block's previous. */
         previous = PixelRecord{b.x[m - 1], b.y[m - 1], b.depth[m - 1]};
         lastSimple = b.simple[m - 1] != 0.0;
-        lastColumn = b.column[m - 1];
-        lastRow = b.row[m - 1];
+        b.lastColumn = b.column[m - 1];
+        b.lastRow = b.row[m - 1];
     }
     dec.processed = n;
     gs_decimate_flush(&dec);

@@ -405,16 +405,31 @@ void zbStyledLine(RB rb, RBVertex a, RBVertex b, const LineStylePattern *pattern
     if (!pattern || !fg || !finiteEnds(a, b)) return;
     const uint32_t value = zb::packPixelColor(fg, rb->pixelFormat);
     if (pattern->bits == 0) return;
-    const double w = zb::lineWidth(width);
-    if (w > 1) {
-        wideLine(a, b, w, &zbPatternPhase32,
-                 [&](const double *p, const double *q) { rb->StyledLine(rb, p, q, pattern, fg, bg, 1); });
-        return;
-    }
     uint32_t *pixels = rbPixels32(rb);
     uint32_t *depth = rb->depthBuffer;
-    styledOnePixel(rb, a, b, pattern, &zbPatternPhase32,
-                             [&](int e, uint32_t z) { zb::depthStore(pixels + e, depth + e, z, value); });
+    auto write = [&](int e, uint32_t z) { zb::depthStore(pixels + e, depth + e, z, value); };
+    const double w = zb::lineWidth(width);
+    if (w > 1) {
+        if (rb->StyledLine != zbStyledLine) {
+            wideLine(a, b, w, &zbPatternPhase32,
+                     [&](const double *p, const double *q) { rb->StyledLine(rb, p, q, pattern, fg, bg, 1); });
+            return;
+        }
+        /* The copies drawn here as the slot draws them at width 1.  Where
+         * no copy leaves the clip rectangle, one within one pixel is a
+         * single-pixel plan, which a styled line does not draw: known
+         * without the plan. */
+        const bool inside = clipLeavesSegment(rb, a, b, w / 2 + 2);
+        wideLine(a, b, w, &zbPatternPhase32, [&](const double *p, const double *q) {
+            if (!finiteEnds(p, q)) return;
+            if (inside && static_cast<int>(p[0]) == static_cast<int>(q[0]) &&
+                static_cast<int>(p[1]) == static_cast<int>(q[1]))
+                return;
+            styledOnePixel(rb, p, q, pattern, &zbPatternPhase32, write);
+        });
+        return;
+    }
+    styledOnePixel(rb, a, b, pattern, &zbPatternPhase32, write);
 }
 
 void zbStyledLineIndex(RB rb, RBVertex a, RBVertex b, const LineStylePattern *pattern, double fg, double bg,
