@@ -101,12 +101,23 @@ inline bool usableNormal(const double n[3]) {
 void lightModelPrepare(LightingModel &lm, const LightingMaterial *material, const LightingViewer *viewer,
                        const LightList *lights);
 
-/* Calls add(light colour, NL, spec) for each light that contributes.  V
- * and NV are formed once; R and the power only for lights that count (R
- * and RV feed nothing else), the power only where RV is not negative. */
-template <typename Add>
-[[gnu::always_inline]] inline void lightEachContribution(const LightingModel &lm, const double normal[3],
-                                                         const double P[3], Add &&add) {
+/* The colour of light i. */
+inline const double *lightColourOf(const LightingModel &lm, int i) {
+    return i < LightingModel::kHoisted ? lm.lightColour[i] : lighting_detail::colourOf(lm.lights->lights[i].color);
+}
+
+/* The specular term of a contributing light: the power only where RV is
+ * not negative. */
+inline double lightSpecularPower(const LightingModel &lm, double RV) {
+    return RV < 0 ? 0.0 : std::pow(RV, lm.material->specularExponent);
+}
+
+/* Calls keep(i, NL, RV) for each light i that contributes, in list order.
+ * V and NV are formed once; R only for lights that count (R and RV feed
+ * nothing else). */
+template <typename Keep>
+[[gnu::always_inline]] inline void lightEachGeometry(const LightingModel &lm, const double normal[3],
+                                                     const double P[3], Keep &&keep) {
     if (!lighting_detail::usableNormal(normal)) return;
     const LightingMaterial &m = *lm.material;
     double N[3] = {normal[0], normal[1], normal[2]};
@@ -126,9 +137,8 @@ template <typename Add>
     const bool reversed = behind && m.backFaceMode == kBackFaceReverseLit;
     for (int i = 0; i < lm.count; ++i) {
         const LightRecord &light = lm.lights->lights[i];
-        const bool hoisted = i < LightingModel::kHoisted;
         double L[3];
-        if (light.style == kLightInfinite && hoisted) {
+        if (light.style == kLightInfinite && i < LightingModel::kHoisted) {
             L[0] = lm.L[i][0];
             L[1] = lm.L[i][1];
             L[2] = lm.L[i][2];
@@ -148,10 +158,37 @@ template <typename Add>
         /* R from the NL before any reversal */
         double R[3] = {2 * NL * N[0] - L[0], 2 * NL * N[1] - L[1], 2 * NL * N[2] - L[2]};
         vec3Normalize(R);
-        const double RV = vec3Dot(R, V);
-        const double spec = RV < 0 ? 0.0 : std::pow(RV, m.specularExponent);
-        add(hoisted ? lm.lightColour[i] : lighting_detail::colourOf(light.color), NLlit, spec);
+        keep(i, NLlit, vec3Dot(R, V));
     }
+}
+
+/* Calls add(light colour, NL, spec) for each light that contributes. */
+template <typename Add>
+[[gnu::always_inline]] inline void lightEachContribution(const LightingModel &lm, const double normal[3],
+                                                         const double P[3], Add &&add) {
+    lightEachGeometry(lm, normal, P, [&](int i, double NL, double RV) {
+        add(lightColourOf(lm, i), NL, lightSpecularPower(lm, RV));
+    });
+}
+
+/* The geometric half of the model at one point, kept so that many points
+ * can be worked out before any of them takes its powers (the points'
+ * square roots and divisions then overlap).  For models of at most
+ * kHoisted lights. */
+struct LightPointTerms {
+    int n;
+    int light[LightingModel::kHoisted];
+    double NL[LightingModel::kHoisted], RV[LightingModel::kHoisted];
+};
+[[gnu::always_inline]] inline void lightPointTerms(LightPointTerms &t, const LightingModel &lm,
+                                                   const double normal[3], const double P[3]) {
+    t.n = 0;
+    lightEachGeometry(lm, normal, P, [&](int i, double NL, double RV) {
+        t.light[t.n] = i;
+        t.NL[t.n] = NL;
+        t.RV[t.n] = RV;
+        ++t.n;
+    });
 }
 
 /* The specular colour of c: white for reflectance exactly 1, c for exactly
@@ -175,21 +212,47 @@ inline void lightCombineSplit(double out[3], const double c[3], const double dif
     }
 }
 
+/* The lit colour of surface colour c, summed light by light: the ambient
+ * term first, each contribution in list order, then the clamp at 1. */
+class LightColourSum {
+public:
+    LightColourSum(double out[3], const double c[3], const LightingModel &lm) : out_(out), c_(c) {
+        const double *A = lm.ambient;
+        const LightingMaterial &m = *lm.material;
+        Kd_ = m.diffuseStrength;
+        Ks_ = m.specularStrength;
+        for (int k = 0; k < 3; ++k) out[k] = c[k] * A[k] * m.ambientStrength;
+        lightSpecularColour(S_, c, m.specularColorReflectance);
+    }
+    void add(const double *lc, double NL, double spec) {
+        for (int k = 0; k < 3; ++k) out_[k] += (S_[k] * Ks_ * spec + c_[k] * Kd_ * NL) * lc[k];
+    }
+    void finish() {
+        for (int k = 0; k < 3; ++k)
+            if (out_[k] > 1.0) out_[k] = 1.0;
+    }
+
+private:
+    double *out_;
+    const double *c_;
+    double S_[3], Kd_, Ks_;
+};
+
 /* The lit colour of a point of surface colour `colour` (components 0 .. 1);
  * each output component at most 1. */
 [[gnu::always_inline]] inline void lightModelColor(double out[3], const double c[3], const double normal[3],
                                                    const double position[3], const LightingModel &lm) {
-    const double *A = lm.ambient;
-    const LightingMaterial &m = *lm.material;
-    const double Ka = m.ambientStrength, Kd = m.diffuseStrength, Ks = m.specularStrength;
-    for (int k = 0; k < 3; ++k) out[k] = c[k] * A[k] * Ka;
-    double S[3];
-    lightSpecularColour(S, c, m.specularColorReflectance);
-    lightEachContribution(lm, normal, position, [&](const double *lc, double NL, double spec) {
-        for (int k = 0; k < 3; ++k) out[k] += (S[k] * Ks * spec + c[k] * Kd * NL) * lc[k];
-    });
-    for (int k = 0; k < 3; ++k)
-        if (out[k] > 1.0) out[k] = 1.0;
+    LightColourSum sum(out, c, lm);
+    lightEachContribution(lm, normal, position, [&](const double *lc, double NL, double spec) { sum.add(lc, NL, spec); });
+    sum.finish();
+}
+
+/* The same from a point's kept terms (lightPointTerms). */
+[[gnu::always_inline]] inline void lightModelColorFromTerms(double out[3], const double c[3], const LightingModel &lm,
+                                                            const LightPointTerms &t) {
+    LightColourSum sum(out, c, lm);
+    for (int j = 0; j < t.n; ++j) sum.add(lightColourOf(lm, t.light[j]), t.NL[j], lightSpecularPower(lm, t.RV[j]));
+    sum.finish();
 }
 
 /* The light terms without the surface colour and without clamping: a

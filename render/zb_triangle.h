@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 
 #include "render/lighting.h"
 #include "render/zb_common.h"
@@ -493,6 +494,7 @@ struct TextureMember : MemberBase {
 struct FaceColourSource {
     static constexpr int NC = 0, ND = 0, NI = 0;
     static constexpr bool kSecondPieceABP2 = false;
+    void begin() const {}
     double rgb[3];
     void setup(const double *, double *, int *) const {}
     void colour(const double *, const uint32_t *, double out[3]) const {
@@ -506,6 +508,7 @@ struct FaceColourSource {
 struct VertexColourSource {
     static constexpr int NC = 3, ND = 3, NI = 0;
     static constexpr bool kSecondPieceABP2 = true;
+    void begin() const {}
     void setup(const double *a, double *d, int *) const {
         d[0] = a[0];
         d[1] = a[1];
@@ -518,11 +521,19 @@ struct VertexColourSource {
     }
 };
 
-/* A colormap index per vertex; the row is held to the colormap. */
+/* A colormap index per vertex; the row is held to the colormap, which is
+ * read from the device at the first face with rows. */
 struct IndexColourSource {
     static constexpr int NC = 1, ND = 1, NI = 0;
     static constexpr bool kSecondPieceABP2 = false;
-    Colormap cm;
+    mutable Colormap cm;
+    mutable RB colormapOwner = nullptr;
+    void begin() const {
+        if (colormapOwner) {
+            cm = colormapOf(colormapOwner);
+            colormapOwner = nullptr;
+        }
+    }
     void setup(const double *a, double *d, int *) const { d[0] = a[0]; }
     /* The colour is that of one key: the row. */
     int64_t key(const double *d, const uint32_t *) const { return colormapRow(d[0], cm.m); }
@@ -534,6 +545,7 @@ struct IndexColourSource {
 struct TexelColourSource {
     static constexpr int NC = 2, ND = 0, NI = 2;
     static constexpr bool kSecondPieceABP2 = false;
+    void begin() const {}
     const ColorPlanes *image;
     uint64_t last; /* rows x cols - 1 */
     void setup(const double *a, double *, int *i) const {
@@ -592,6 +604,7 @@ struct LitMember : MemberBase {
         return lm;
     }
 
+    void begin() const { src.begin(); }
     void setupValues(const double *a, double *d, int *i) const {
         src.setup(a, d, i);
         if constexpr (K == LitKind::GouraudSplit) {
@@ -611,6 +624,30 @@ struct LitMember : MemberBase {
             lightModelColor(out, c, d + Src::ND + 3, d + Src::ND, model());
         }
         return packPixel(out[0], out[1], out[2], fmt);
+    }
+    /* Visible pixels of a Phong span waiting for their light, with the
+     * values the span had reached at each. */
+    struct Waiting {
+        static constexpr int kSize = 16;
+        int n = 0;
+        int at[kSize];
+        double d[kSize][ND];
+        uint32_t iv[kSize][NI > 0 ? NI : 1];
+    };
+    /* Every waiting point's geometry first, then their powers and colours:
+     * the points' square roots and divisions overlap, the order of each
+     * point's own operations is that of lightModelColor. */
+    void lightWaiting(uint32_t *first, Waiting &w) const {
+        const LightingModel &lm = model();
+        LightPointTerms t[Waiting::kSize];
+        for (int j = 0; j < w.n; ++j) lightPointTerms(t[j], lm, w.d[j] + Src::ND + 3, w.d[j] + Src::ND);
+        for (int j = 0; j < w.n; ++j) {
+            double c[3], out[3];
+            src.colour(w.d[j], w.iv[j], c);
+            lightModelColorFromTerms(out, c, lm, t[j]);
+            first[w.at[j]] = packPixel(out[0], out[1], out[2], fmt);
+        }
+        w.n = 0;
     }
     void span(uint32_t *first, uint32_t *end, uint32_t *depth, const SideValues<ND, NI> &l,
               const SideValues<ND, NI> &r) const {
@@ -638,11 +675,26 @@ struct LitMember : MemberBase {
          * texel), which neighbouring pixels mostly share: packed once per run. */
         int64_t lastKey = -1;
         uint32_t value = 0;
+        /* A Phong member whose lights fit LightPointTerms lights its visible
+         * pixels a batch at a time. */
+        const bool batched = K == LitKind::Phong && (!lights || !lights->lights ||
+                                                     lights->count <= LightingModel::kHoisted);
+        std::conditional_t<K == LitKind::Phong, Waiting, char> waiting;
         for (int p = 0; p < n; ++p) {
             /* The light is worth its cost only where the pixel shows. */
             if (z <= depth[p]) {
                 depth[p] = z;
-                if constexpr (K == LitKind::FlatSplit) {
+                if constexpr (K == LitKind::Phong) {
+                    if (batched) {
+                        Waiting &w = waiting;
+                        w.at[w.n] = p;
+                        for (int k = 0; k < ND; ++k) w.d[w.n][k] = d[k];
+                        for (int k = 0; k < NI; ++k) w.iv[w.n][k] = iv[k];
+                        if (++w.n == Waiting::kSize) lightWaiting(first, w);
+                    } else {
+                        first[p] = pixelOf(d, iv);
+                    }
+                } else if constexpr (K == LitKind::FlatSplit) {
                     const int64_t key = src.key(d, iv);
                     if (key != lastKey) {
                         double c[3], out[3];
@@ -660,6 +712,8 @@ struct LitMember : MemberBase {
             for (int k = 0; k < NI; ++k) iv[k] += di[k];
             z += dz;
         }
+        if constexpr (K == LitKind::Phong)
+            if (waiting.n > 0) lightWaiting(first, waiting);
     }
 };
 
