@@ -18,6 +18,7 @@
 #include "plotobj/patch_data.h"
 #include "plotobj/plot_records.h"
 #include "plotobj/plotobj_messages.h"
+#include "plotobj/zbuffer_faces.h"
 #include "axes/data_limits.h"
 #include "axes/projection.h"
 #include "render/lighting.h"
@@ -52,6 +53,8 @@ struct PatchFrame {
     LightingMaterial *material;
     LightingViewer *viewer;
     LightList *lights;
+    FaceShortcuts fast;          /* what the device's own slots would do, done here */
+    std::vector<double> *vertexLit; /* per-vertex lighting: each vertex's lit colour, NaN until lit */
     std::vector<int32_t> *hits; /* null: no store */
     mutable bool hitsDiscarded; /* a face drawn as a mask: later hit tests use the faces */
 
@@ -104,13 +107,21 @@ void draw_triangle(const PatchFrame &F, int t0, int t1, int t2, int r, int f) {
     double flat[3] = {0, 0, 0};
     if (mode == kColorFlat && F.rgb) F.rowRGB(r, flat);
     const double *explicitRGB = ColorRGB(F.pd->faceColor.color);
+    const FaceShortcuts &S = F.fast;
+    if (S.dropEmpty && zbDrawsNothing(rb->clip, a, b, c)) return;
 
     if (!F.lit) {
         switch (mode) {
         case kEnumExplicit: rb->Triangle(rb, a, b, c, explicitRGB); break;
         case kColorFlat:
-            if (F.rgb) rb->Triangle(rb, a, b, c, flat);
-            else rb->TriangleIndex(rb, a, b, c, F.indices[r]);
+            if (F.rgb) {
+                rb->Triangle(rb, a, b, c, flat);
+            } else if (S.indexRows) {
+                zbFaceRowColour(S, F.indices[r], flat); /* what TriangleIndex does */
+                rb->Triangle(rb, a, b, c, flat);
+            } else {
+                rb->TriangleIndex(rb, a, b, c, F.indices[r]);
+            }
             break;
         case kColorInterp:
             if (F.rgb) rb->TriangleVertexColor(rb, a, b, c, &planes);
@@ -118,6 +129,40 @@ void draw_triangle(const PatchFrame &F, int t0, int t1, int t2, int r, int f) {
             break;
         default: break;
         }
+        return;
+    }
+    if (S.colourFirst) {
+        F.material->lightingMode = ggo_FaceLighting(F.o);
+        if (mode == kColorFlat && !F.rgb) zbFaceRowColour(S, F.indices[r], flat);
+        const double *rgb = mode == kEnumExplicit ? explicitRGB : (mode == kColorFlat ? flat : nullptr);
+        if (mode == kEnumExplicit && !rgb) return;
+        double colours[3][3], positions[3][3], normals[3][3];
+        for (int k = 0; k < 3; ++k) {
+            if (!rgb) F.rowRGB(t[k], colours[k]);
+        }
+        if (S.mode == kLightingFlat) {
+            double n[3];
+            if (F.faceNormals) F.normal(F.faceNormals, F.nf, f, n);
+            else F.normal(F.vertexNormals, F.nv, t0, n);
+            F.position(t0, positions[0]);
+            const double *vertexColours[3] = {colours[0], colours[1], colours[2]};
+            zbLitFlatFace(rb, S, a, b, c, rgb, vertexColours, n, positions[0]);
+            return;
+        }
+        /* Per vertex: a vertex's lit colour is the same in every face that
+         * shares it when its colour is the patch's one colour or its own. */
+        const double *lit[3];
+        double own[3][3];
+        for (int k = 0; k < 3; ++k) {
+            double *out = S.perVertex ? F.vertexLit->data() + 3 * static_cast<size_t>(t[k]) : own[k];
+            if (!S.perVertex || std::isnan(out[0])) {
+                F.position(t[k], positions[k]);
+                F.normal(F.vertexNormals, F.nv, t[k], normals[k]);
+                lightModelColor(out, rgb ? rgb : colours[k], normals[k], positions[k], S.lm);
+            }
+            lit[k] = out;
+        }
+        zbLitVertexFace(rb, a, b, c, lit[0], lit[1], lit[2]);
         return;
     }
     LitGeometry *g = F.geometry;
@@ -407,6 +452,10 @@ void patch_ZbufferRender(GObject *o, void *transformResult, void *device) {
         F.lights = get_axis_lights(axes);
     }
     const int fc = pd->faceColor.mode;
+    if (rb) F.fast = zbFaceShortcuts(rb, fc, F.rgb, F.lit, ggo_FaceLighting(o), F.geometry, F.material, F.viewer, F.lights);
+    std::vector<double> vertexLit;
+    if (F.fast.perVertex) vertexLit.assign(3 * static_cast<size_t>(F.nv), NAN);
+    F.vertexLit = &vertexLit;
     const bool flatAllowed = (!F.lit || ggo_FaceLighting(o) == 0) && (fc == kEnumExplicit || fc == kColorFlat);
 
     pd->hitTriangleCount = 0;

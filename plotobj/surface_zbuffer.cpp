@@ -19,6 +19,7 @@
 #include "plotobj/markers.h"
 #include "plotobj/plot_records.h"
 #include "plotobj/surface_data.h"
+#include "plotobj/zbuffer_faces.h"
 #include "axes/data_limits.h"
 #include "axes/projection.h"
 #include "render/lighting.h"
@@ -98,27 +99,6 @@ double round_half_away(double v) { return v < 0 ? -floorNonNegative(-v + 0.5) : 
 /* Three coordinates, copied inline: the library call costs more than the copy. */
 inline void copy3(const double *from, double *to) { to[0] = from[0], to[1] = from[1], to[2] = from[2]; }
 
-/* What the true-colour device's own slots would do, done here where one
- * result serves many primitives: a flat face's colormap row is looked up
- * once per quad; the colour-first lit faces (one colour, or vertex
- * colours, lit flat or per vertex) are lit before rasterising exactly as
- * those slots light them, with one prepared model, and a vertex lit per
- * vertex is lit once for all its faces where its colour is its own or the
- * surface's single colour; lit edges whose EdgeLighting draws them unlit
- * go straight to the flat line; and a face the device's triangles would
- * drop unseen (see drawsNothing) is neither lit nor sent.  A device with
- * other slots gets every primitive through its slots. */
-struct Shortcuts {
-    bool indexRows;   /* TriangleIndex draws the row's colour through Triangle */
-    bool colourFirst; /* lit faces: light here, draw with the unlit members */
-    int faceMode;     /* the lighting mode the lit face slots would choose */
-    bool sharedLit;   /* per-vertex lighting of one colour or vertex colours */
-    bool flatEdges;   /* lit solid edges of one colour draw unlit */
-    bool dropEmpty;   /* the faces go to the device's own triangle members */
-    zb::Colormap cm;
-    LightingModel lm;
-};
-
 /* A grid point as the device takes it, with what its quads and lines read
  * of it; each is made once per call. */
 struct Vertex {
@@ -127,7 +107,7 @@ struct Vertex {
     double position;    /* its colormap position, indexed colours only */
     const double *data; /* lit: the data point and vertex normal, six values */
     double rgb[3];      /* its CData colour, RGB colours only */
-    double lit[3];      /* its colour lit per vertex, shared lighting only */
+    double lit[3];      /* its face colour lit per vertex, per-vertex lighting only */
 };
 
 /* One grid column of vertices: a quad reads two, so each point is made once. */
@@ -135,7 +115,7 @@ struct Column {
     std::vector<Vertex> v;
     std::vector<double> data;
 
-    void make(const SurfaceFrame &F, const Shortcuts &S, const double *faceRGB, int j, bool colours) {
+    void make(const SurfaceFrame &F, const FaceShortcuts &S, const double *faceRGB, int j, bool colours) {
         const int M = F.M;
         v.resize(static_cast<size_t>(M));
         if (F.lit) data.resize(6 * static_cast<size_t>(M));
@@ -157,7 +137,7 @@ struct Column {
                 F.dataPoint(i, j, q);
                 F.vertexNormal(i, j, q + 3);
                 x.data = q;
-                if (S.sharedLit) lightModelColor(x.lit, faceRGB ? faceRGB : x.rgb, q + 3, q, S.lm);
+                if (S.perVertex) lightModelColor(x.lit, faceRGB ? faceRGB : x.rgb, q + 3, q, S.lm);
             }
         }
     }
@@ -165,48 +145,24 @@ struct Column {
 
 /* ================================================================= faces */
 
-/* The device's triangles draw nothing for two vertices on one point, nor,
- * with all three inside the clip rectangle, for three on one row. */
-inline bool drawsNothing(const int clip[4], RBVertex a, RBVertex b, RBVertex c) {
-    if (zbPointsEqual2D(a, b) || zbPointsEqual2D(a, c) || zbPointsEqual2D(b, c)) return true;
-    return a[1] == b[1] && b[1] == c[1] && zbVertexInClip(clip, a) && zbVertexInClip(clip, b) &&
-           zbVertexInClip(clip, c);
-}
-
 /* The lit faces (P0, P1, P2) and (P0, P2, P3) of a quad as the colour-first
  * lit slots draw them.  rgb is the faces' one colour, or null for vertex
- * colours.  Flat: the colour (each vertex colour) lit with the face normal
- * at the first vertex, as the face normal row or P0's vertex normal gives
- * it.  Per vertex: each vertex's colour lit with its own normal and
- * position, which is the same for every face that shares the vertex. */
-void litFacesFirst(const SurfaceFrame &F, const Shortcuts &S, const Vertex &P0, const Vertex &P1, const Vertex &P2,
-                   const Vertex &P3, const double *rgb, size_t row, int i, int j) {
+ * colours.  Flat: lit with the face normal (its row, or P0's vertex
+ * normal) at P0.  Per vertex: each vertex's colour lit with its own normal
+ * and position, the same for every face that shares the vertex. */
+void litFacesFirst(const SurfaceFrame &F, const FaceShortcuts &S, const Vertex &P0, const Vertex &P1,
+                   const Vertex &P2, const Vertex &P3, const double *rgb, size_t row, int i, int j) {
     RenderBuffer *rb = F.rb;
     const Vertex *tri[2][3] = {{&P0, &P1, &P2}, {&P0, &P2, &P3}};
-    const bool empty[2] = {drawsNothing(rb->clip, P0.v, P1.v, P2.v), drawsNothing(rb->clip, P0.v, P2.v, P3.v)};
-    if (S.faceMode == kLightingFlat) {
-        double lit[3];
-        bool have = false;
+    const bool empty[2] = {zbDrawsNothing(rb->clip, P0.v, P1.v, P2.v), zbDrawsNothing(rb->clip, P0.v, P2.v, P3.v)};
+    if (S.mode == kLightingFlat) {
         for (int s = 0; s < 2; ++s) {
             if (empty[s]) continue;
             const Vertex &a = *tri[s][0], &b = *tri[s][1], &c = *tri[s][2];
             double n[3];
             F.faceNormal(row + s, i, j, n);
-            if (!rgb) {
-                double r[3], g[3], bl[3];
-                for (int k = 0; k < 3; ++k) {
-                    double one[3];
-                    lightModelColor(one, tri[s][k]->rgb, n, a.data, S.lm);
-                    r[k] = one[0], g[k] = one[1], bl[k] = one[2];
-                }
-                const ColorPlanes planes{r, g, bl, 1, 3};
-                zbTriVertexColor(rb, a.v, b.v, c.v, &planes);
-                continue;
-            }
-            /* Without face normals both faces light P0's normal at P0. */
-            if (!have || F.faceNormals) lightModelColor(lit, rgb, n, a.data, S.lm);
-            have = true;
-            zbTriFlat(rb, a.v, b.v, c.v, lit);
+            const double *colours[3] = {a.rgb, b.rgb, c.rgb};
+            zbLitFlatFace(rb, S, a.v, b.v, c.v, rgb, colours, n, a.data);
         }
         return;
     }
@@ -216,24 +172,16 @@ void litFacesFirst(const SurfaceFrame &F, const Shortcuts &S, const Vertex &P0, 
     double own[4][3];
     const double *lit[4];
     for (int k = 0; k < 4; ++k) {
-        if (S.sharedLit) {
+        if (S.perVertex) {
             lit[k] = quad[k]->lit;
         } else {
+            /* One flat colour for both faces: each corner lit once. */
             if (used[k]) lightModelColor(own[k], rgb, quad[k]->data + 3, quad[k]->data, S.lm);
             lit[k] = own[k];
         }
     }
-    const int order[2][3] = {{0, 1, 2}, {0, 2, 3}};
-    for (int s = 0; s < 2; ++s) {
-        if (empty[s]) continue;
-        double r[3], g[3], bl[3];
-        for (int k = 0; k < 3; ++k) {
-            const double *one = lit[order[s][k]];
-            r[k] = one[0], g[k] = one[1], bl[k] = one[2];
-        }
-        const ColorPlanes planes{r, g, bl, 1, 3};
-        zbTriVertexColor(rb, tri[s][0]->v, tri[s][1]->v, tri[s][2]->v, &planes);
-    }
+    if (!empty[0]) zbLitVertexFace(rb, P0.v, P1.v, P2.v, lit[0], lit[1], lit[2]);
+    if (!empty[1]) zbLitVertexFace(rb, P0.v, P2.v, P3.v, lit[0], lit[2], lit[3]);
 }
 
 /* ================================================================= edges */
@@ -245,10 +193,10 @@ struct EdgePlan {
     const LineStylePattern *pattern;
     const double *rgb; /* the explicit colour */
     int lighting;      /* EdgeLighting */
+    bool flatLit;      /* lit solid edges of one colour: the device's lit line draws them as its flat line */
 };
 
-void draw_segment(const SurfaceFrame &F, const Shortcuts &S, const EdgePlan &E, const Vertex &a, const Vertex &b,
-                  const Vertex &first) {
+void draw_segment(const SurfaceFrame &F, const EdgePlan &E, const Vertex &a, const Vertex &b, const Vertex &first) {
     const int mode = E.mode;
     if (mode == kColorFlat && !first.ok) return;
     if (mode == kColorInterp && (!a.ok || !b.ok)) return;
@@ -264,7 +212,7 @@ void draw_segment(const SurfaceFrame &F, const Shortcuts &S, const EdgePlan &E, 
     const double *rgb = mode == kEnumExplicit ? E.rgb : (F.rgb && mode == kColorFlat ? first.rgb : kBlack);
     if (F.lit) {
         F.material->lightingMode = E.lighting;
-        if (S.flatEdges && !styled && mode != kColorInterp) {
+        if (E.flatLit && !styled && mode != kColorInterp) {
             /* The lit line slot draws these as the flat line of its colour. */
             if (!rgb) return;
             double row[3];
@@ -453,33 +401,14 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
 
     const double *faceRGB = fc == kEnumExplicit ? ColorRGB(d->faceColor.color) : nullptr;
     const int faceLighting = ggo_FaceLighting(o);
+    const int el = ggo_EdgeLighting(o);
     const EdgePlan edges{ec, std::clamp(d->lineStyle, 0, kLineStyleCount - 1) != 0,
                          &LineStylePatternTable[std::clamp(d->lineStyle, 0, kLineStyleCount - 1)],
-                         ec == kEnumExplicit ? ColorRGB(d->edgeColor.color) : nullptr, ggo_EdgeLighting(o)};
-
-    Shortcuts S{};
-    S.indexRows = rb->TriangleIndex == zbTriIndex;
-    /* The unlit slot each face colour uses, when it is the device's own member. */
-    if (!F.lit) {
-        const bool flatFaces = fc == kEnumExplicit || (fc == kColorFlat && (F.rgb || S.indexRows));
-        S.dropEmpty = (flatFaces && rb->Triangle == zbTriFlat) ||
-                      (fc == kColorInterp && F.rgb && rb->TriangleVertexColor == zbTriVertexColor) ||
-                      (fc == kColorInterp && !F.rgb && rb->TriangleIndexInterp == zbTriIndexInterp);
-    }
-    S.cm = zb::colormapOf(rb);
-    if (F.lit && F.geometry && F.material && F.viewer) {
-        const bool ownLitFaces = rb->LitTriangle == zbLitTri && rb->LitTriangleIndex == zbLitTriIndex &&
-                                 rb->LitTriangleVertexColor == zbLitTriVertexColor;
-        const bool colourKnown = fc == kEnumExplicit || fc == kColorFlat || (fc == kColorInterp && F.rgb);
-        S.faceMode = faceLighting;
-        S.colourFirst = ownLitFaces && colourKnown && (faceLighting == kLightingFlat || faceLighting == kLightingGouraud);
-        S.sharedLit = S.colourFirst && faceLighting == kLightingGouraud && (fc == kEnumExplicit || fc == kColorInterp);
-        const int el = edges.lighting;
-        S.flatEdges = rb->LitLine == zbLitLine && rb->LitLineIndex == zbLitLineIndex &&
-                      el != kLightingFlat && el != kLightingGouraud && el != kLightingPhong;
-        if (S.colourFirst) lightModelPrepare(S.lm, F.material, F.viewer, F.lights);
-    }
-    if (S.colourFirst && fc == kEnumExplicit && !faceRGB) S.colourFirst = S.sharedLit = false;
+                         ec == kEnumExplicit ? ColorRGB(d->edgeColor.color) : nullptr, el,
+                         F.lit && rb->LitLine == zbLitLine && rb->LitLineIndex == zbLitLineIndex &&
+                             el != kLightingFlat && el != kLightingGouraud && el != kLightingPhong};
+    FaceShortcuts S = zbFaceShortcuts(rb, fc, F.rgb, F.lit, faceLighting, F.geometry, F.material, F.viewer, F.lights);
+    if (S.colourFirst && fc == kEnumExplicit && !faceRGB) S.colourFirst = S.perVertex = S.dropEmpty = false;
 
     Column here, next;
     if (N > 0) here.make(F, S, faceRGB, 0, U);
@@ -498,7 +427,7 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
             double flatRGB[3] = {0, 0, 0};
             if (faces && fc == kColorFlat) {
                 if (F.rgb) copy3(P0.rgb, flatRGB);
-                else if (S.indexRows || S.colourFirst) zb::colormapColor(S.cm, zb::colormapRow(P0.position, S.cm.m), flatRGB);
+                else if (S.indexRows || S.colourFirst) zbFaceRowColour(S, P0.position, flatRGB);
             }
             if (faces && S.colourFirst) {
                 F.material->lightingMode = faceLighting;
@@ -516,7 +445,7 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
                 }
                 for (int s = 0; s < 2; ++s) {
                     const Vertex &a = *tri[s][0], &b = *tri[s][1], &c = *tri[s][2];
-                    if (S.dropEmpty && drawsNothing(rb->clip, a.v, b.v, c.v)) continue;
+                    if (S.dropEmpty && zbDrawsNothing(rb->clip, a.v, b.v, c.v)) continue;
                     LitGeometry *g = F.geometry;
                     if (F.lit) {
                         const Vertex *vs[3] = {&a, &b, &c};
@@ -574,17 +503,17 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
                 }
             }
             if (E) {
-                if (cols) draw_segment(F, S, edges, P0, P1, P0);
-                if (rows) draw_segment(F, S, edges, P0, P3, P0);
+                if (cols) draw_segment(F, edges, P0, P1, P0);
+                if (rows) draw_segment(F, edges, P0, P3, P0);
                 if (!D) {
-                    if (rows) draw_segment(F, S, edges, P2, P1, P1);
-                    if (cols) draw_segment(F, S, edges, P2, P3, P3);
+                    if (rows) draw_segment(F, edges, P2, P1, P1);
+                    if (cols) draw_segment(F, edges, P2, P3, P3);
                 }
             }
         }
         if (E && D && rows && M > 0) {
             const Vertex &a = next.v[static_cast<size_t>(M) - 1], &b = here.v[static_cast<size_t>(M) - 1];
-            draw_segment(F, S, edges, a, b, b);
+            draw_segment(F, edges, a, b, b);
         }
         std::swap(here, next);
     }
@@ -592,7 +521,7 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
     if (E && D && cols && M > 1 && N > 0)
         for (int i = 0; i < M - 1; ++i) {
             const Vertex &a = here.v[static_cast<size_t>(i)], &b = here.v[static_cast<size_t>(i) + 1];
-            draw_segment(F, S, edges, a, b, a);
+            draw_segment(F, edges, a, b, a);
         }
     draw_markers(o, t, rb, M, N, nullptr);
 }

@@ -372,26 +372,10 @@ void litLineIndex(RB rb, RBVertex a, RBVertex b, double i, int w, LitGeometry *g
 }
 }  // namespace slot_forwarders
 
-TEST_F(ZbufferDrawing, SurfaceShortcutsGiveTheSlotsPixelsAndDepths) {
-    /* A 7 x 6 grid: the outer points lie outside the plot box, column 3 folds
-     * back over column 2, rows 2 and 3 lie on one pixel row, Z(3, 2) is
-     * missing; colours hold a NaN and an out-of-range value. */
-    const int M = 7, N = 6;
-    std::vector<double> z(M * N), cIndexed(M * N), cRGB(3 * M * N);
-    for (int j = 0; j < N; ++j)
-        for (int i = 0; i < M; ++i) {
-            const int k = j * M + i;
-            z[k] = std::sin(1.3 * i) * std::cos(0.9 * j) * 8;
-            cIndexed[k] = (i * 7 + j * 3) % 11;
-            cRGB[k] = i / 6.0, cRGB[M * N + k] = j / 5.0, cRGB[2 * M * N + k] = (i + j) % 3 / 2.0;
-        }
-    z[2 * M + 3] = NAN;
-    cIndexed[4 * M + 1] = NAN;
-    cRGB[1 * M + 5] = NAN;
-    cRGB[M * N + 3 * M + 2] = 1.5;
-    WMColor white{{1, 1, 1}}, ambient{{0.3, 0.4, 0.5}};
-    const LightRecord lights[2] = {{{0.3, -0.5, 1.0}, &white, kLightInfinite}, {{30, 10, 20}, &white, kLightLocal}};
-
+/* Draws an object once through the device's own slots and once through
+ * forwarders of them, under the case's lights, and compares. */
+class SlotShortcuts : public ZbufferDrawing {
+protected:
     struct Case {
         const char *face;
         bool rgb;
@@ -400,31 +384,29 @@ TEST_F(ZbufferDrawing, SurfaceShortcutsGiveTheSlotsPixelsAndDepths) {
         int edgeLighting;
         int backFace;
     };
-    std::vector<Case> cases;
-    for (const char *face : {"flat", "interp", "red", "texturemap", "none"})
-        for (bool rgb : {false, true})
-            for (int fl : {-1, 0, 1, 2, 3}) {
-                cases.push_back({face, rgb, fl, "black", 0, 1});
-                cases.push_back({face, rgb, fl, "flat", fl < 0 ? 0 : (fl + 1) % 4, 0});
-                cases.push_back({face, rgb, fl, "interp", 2, 2});
-                cases.push_back({face, rgb, fl, "none", 0, 0});
-            }
-    GObject *s = make(SURFACE_object, {str("XData"), matrix(1, N, {-3, 8, 20, 14, 30, 46}), str("YData"),
-                                       matrix(M, 1, {-2, 6, 11, 11.2, 24, 30, 43}), str("ZData"), matrix(M, N, z)});
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(c.face) + (c.rgb ? " rgb " : " indexed ") + std::to_string(c.faceLighting) + " " +
-                     c.edge + " " + std::to_string(c.edgeLighting) + " " + std::to_string(c.backFace));
-        if (c.rgb) {
-            const size_t dims[3] = {M, N, 3};
-            vxArray *cdata = vxCreateNumericArray(3, dims, vxDOUBLE_CLASS, vxREAL);
-            std::copy(cRGB.begin(), cRGB.end(), vxGetPr(cdata));
-            setValue(s, "CData", cdata);
-        } else {
-            setValue(s, "CData", matrix(M, N, cIndexed));
-        }
-        setValue(s, "FaceColor", str(c.face));
-        setValue(s, "EdgeColor", str(c.edge));
-        goCallComputeNormals(s);
+    static std::vector<Case> cases() {
+        std::vector<Case> all;
+        for (const char *face : {"flat", "interp", "red", "texturemap", "none"})
+            for (bool rgb : {false, true})
+                for (int fl : {-1, 0, 1, 2, 3}) {
+                    all.push_back({face, rgb, fl, "black", 0, 1});
+                    all.push_back({face, rgb, fl, "flat", fl < 0 ? 0 : (fl + 1) % 4, 0});
+                    all.push_back({face, rgb, fl, "interp", 2, 2});
+                    all.push_back({face, rgb, fl, "none", 0, 0});
+                }
+        return all;
+    }
+    static std::string name(const Case &c) {
+        return std::string(c.face) + (c.rgb ? " rgb " : " indexed ") + std::to_string(c.faceLighting) + " " + c.edge +
+               " " + std::to_string(c.edgeLighting) + " " + std::to_string(c.backFace);
+    }
+    void expectSameThroughSlots(GObject *o, const Case &c) {
+        WMColor white{{1, 1, 1}}, ambient{{0.3, 0.4, 0.5}};
+        const LightRecord lights[2] = {{{0.3, -0.5, 1.0}, &white, kLightInfinite},
+                                       {{30, 10, 20}, &white, kLightLocal}};
+        setValue(o, "FaceColor", str(c.face));
+        setValue(o, "EdgeColor", str(c.edge));
+        goCallComputeNormals(o);
         set_axis_numlights(axes, c.faceLighting < 0 ? 0 : 2);
         *get_axis_lights(axes) = LightList{lights, 2};
         LightingViewer *viewer = get_axis_lightviewer(axes);
@@ -432,8 +414,8 @@ TEST_F(ZbufferDrawing, SurfaceShortcutsGiveTheSlotsPixelsAndDepths) {
         viewer->eye[0] = 0.2, viewer->eye[1] = -0.3, viewer->eye[2] = 1;
         viewer->perspective = 0;
         *get_axis_material(axes) = LightingMaterial{0, c.backFace, 0.3, 0.6, 0.9, 0.4, 10};
-        sgo_FaceLighting(s, std::max(c.faceLighting, 0));
-        sgo_EdgeLighting(s, c.edgeLighting);
+        sgo_FaceLighting(o, std::max(c.faceLighting, 0));
+        sgo_EdgeLighting(o, c.edgeLighting);
 
         std::vector<uint32_t> colour[2], depth[2];
         for (int pass = 0; pass < 2; ++pass) {
@@ -451,7 +433,7 @@ TEST_F(ZbufferDrawing, SurfaceShortcutsGiveTheSlotsPixelsAndDepths) {
                 rb->LitLine = slot_forwarders::litLine;
                 rb->LitLineIndex = slot_forwarders::litLineIndex;
             }
-            draw(s, false);
+            draw(o, false);
             colour[pass].assign(rbPixels32(rb), rbPixels32(rb) + 40 * 40);
             depth[pass].assign(rb->depthBuffer, rb->depthBuffer + 40 * 40);
             rb->Destroy(rb);
@@ -464,5 +446,64 @@ TEST_F(ZbufferDrawing, SurfaceShortcutsGiveTheSlotsPixelsAndDepths) {
         if (std::string(c.face) != "none" || std::string(c.edge) != "none") {
             EXPECT_GT(std::count_if(colour[0].begin(), colour[0].end(), [](uint32_t p) { return p != kWhite; }), 100);
         }
+    }
+};
+
+TEST_F(SlotShortcuts, SurfaceGivesTheSlotsPixelsAndDepths) {
+    /* A 7 x 6 grid: the outer points lie outside the plot box, column 3 folds
+     * back over column 2, rows 2 and 3 lie on one pixel row, Z(3, 2) is
+     * missing; colours hold a NaN and an out-of-range value. */
+    const int M = 7, N = 6;
+    std::vector<double> z(M * N), cIndexed(M * N), cRGB(3 * M * N);
+    for (int j = 0; j < N; ++j)
+        for (int i = 0; i < M; ++i) {
+            const int k = j * M + i;
+            z[k] = std::sin(1.3 * i) * std::cos(0.9 * j) * 8;
+            cIndexed[k] = (i * 7 + j * 3) % 11;
+            cRGB[k] = i / 6.0, cRGB[M * N + k] = j / 5.0, cRGB[2 * M * N + k] = (i + j) % 3 / 2.0;
+        }
+    z[2 * M + 3] = NAN;
+    cIndexed[4 * M + 1] = NAN;
+    cRGB[1 * M + 5] = NAN;
+    cRGB[M * N + 3 * M + 2] = 1.5;
+    GObject *s = make(SURFACE_object, {str("XData"), matrix(1, N, {-3, 8, 20, 14, 30, 46}), str("YData"),
+                                       matrix(M, 1, {-2, 6, 11, 11.2, 24, 30, 43}), str("ZData"), matrix(M, N, z)});
+    for (const Case &c : cases()) {
+        SCOPED_TRACE(name(c));
+        if (c.rgb) {
+            const size_t dims[3] = {M, N, 3};
+            vxArray *cdata = vxCreateNumericArray(3, dims, vxDOUBLE_CLASS, vxREAL);
+            std::copy(cRGB.begin(), cRGB.end(), vxGetPr(cdata));
+            setValue(s, "CData", cdata);
+        } else {
+            setValue(s, "CData", matrix(M, N, cIndexed));
+        }
+        expectSameThroughSlots(s, c);
+    }
+}
+
+TEST_F(SlotShortcuts, PatchGivesTheSlotsPixelsAndDepths) {
+    /* Faces sharing vertices: two triangles, a quad, a pentagon for the ear
+     * clipping, one face through a missing vertex and one reaching outside
+     * the plot box; vertex 6 has an invalid colour. */
+    const std::vector<double> vertices = {5,  20, 35, 5,  20, 35, 12, -6, 28, NAN, /* x */
+                                          5,  5,  5,  20, 20, 22, 35, 30, 12, 30,  /* y */
+                                          0,  4,  1,  6,  -3, 2,  5,  3,  8, 0};   /* z */
+    const std::vector<double> faces = {1, 2, 2, 4, 5, 10, /* first vertices of the six faces, then the rest */
+                                       2, 3, 3, 5, 6, 7,  4, 5, 9, 7, 7, 8,
+                                       NAN, NAN, 6, 8, 4, NAN, NAN, NAN, NAN, 1, NAN, NAN};
+    std::vector<double> cIndexed(10), cRGB(30);
+    for (int k = 0; k < 10; ++k) {
+        cIndexed[k] = (k * 7) % 11;
+        cRGB[k] = k / 9.0, cRGB[10 + k] = (9 - k) / 9.0, cRGB[20 + k] = k % 3 / 2.0;
+    }
+    cIndexed[6] = NAN;
+    cRGB[6] = 1.5;
+    GObject *p = make(PATCH_object, {str("Vertices"), matrix(10, 3, vertices), str("Faces"), matrix(6, 5, faces)});
+    for (const Case &c : cases()) {
+        if (std::string(c.face) == "texturemap") continue; /* patches have no texture */
+        SCOPED_TRACE(name(c));
+        setValue(p, "FaceVertexCData", c.rgb ? matrix(10, 3, cRGB) : matrix(10, 1, cIndexed));
+        expectSameThroughSlots(p, c);
     }
 }
