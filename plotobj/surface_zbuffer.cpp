@@ -194,6 +194,7 @@ struct EdgePlan {
     const double *rgb; /* the explicit colour */
     int lighting;      /* EdgeLighting */
     bool flatLit;      /* lit solid edges of one colour: the device's lit line draws them as its flat line */
+    bool plain;        /* explicit colour, solid, unlit or flatLit: a flat line of rgb */
 };
 
 void draw_segment(const SurfaceFrame &F, const EdgePlan &E, const Vertex &a, const Vertex &b, const Vertex &first) {
@@ -258,6 +259,18 @@ void draw_segment(const SurfaceFrame &F, const EdgePlan &E, const Vertex &a, con
     } else {
         if (styled) rb->StyledLine(rb, a.v, b.v, pattern, rgb, nullptr, F.w);
         else rb->Line(rb, a.v, b.v, rgb, F.w);
+    }
+}
+
+/* The common edge without the choice of draw_segment. */
+inline void segment(const SurfaceFrame &F, const EdgePlan &E, const Vertex &a, const Vertex &b, const Vertex &first) {
+    if (!E.plain) {
+        draw_segment(F, E, a, b, first);
+    } else if (!F.lit) {
+        F.rb->Line(F.rb, a.v, b.v, E.rgb, F.w);
+    } else {
+        F.material->lightingMode = E.lighting;
+        if (E.rgb) zbLineFlat(F.rb, a.v, b.v, E.rgb, F.w);
     }
 }
 
@@ -402,11 +415,13 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
     const double *faceRGB = fc == kEnumExplicit ? ColorRGB(d->faceColor.color) : nullptr;
     const int faceLighting = ggo_FaceLighting(o);
     const int el = ggo_EdgeLighting(o);
-    const EdgePlan edges{ec, std::clamp(d->lineStyle, 0, kLineStyleCount - 1) != 0,
-                         &LineStylePatternTable[std::clamp(d->lineStyle, 0, kLineStyleCount - 1)],
-                         ec == kEnumExplicit ? ColorRGB(d->edgeColor.color) : nullptr, el,
-                         F.lit && rb->LitLine == zbLitLine && rb->LitLineIndex == zbLitLineIndex &&
-                             el != kLightingFlat && el != kLightingGouraud && el != kLightingPhong};
+    EdgePlan edges{ec, std::clamp(d->lineStyle, 0, kLineStyleCount - 1) != 0,
+                   &LineStylePatternTable[std::clamp(d->lineStyle, 0, kLineStyleCount - 1)],
+                   ec == kEnumExplicit ? ColorRGB(d->edgeColor.color) : nullptr, el,
+                   F.lit && rb->LitLine == zbLitLine && rb->LitLineIndex == zbLitLineIndex && el != kLightingFlat &&
+                       el != kLightingGouraud && el != kLightingPhong,
+                   false};
+    edges.plain = ec == kEnumExplicit && !edges.styled && (!F.lit || edges.flatLit);
     FaceShortcuts S = zbFaceShortcuts(rb, fc, F.rgb, F.lit, faceLighting, F.geometry, F.material, F.viewer, F.lights);
     if (S.colourFirst && fc == kEnumExplicit && !faceRGB) S.colourFirst = S.perVertex = S.dropEmpty = false;
 
@@ -503,17 +518,17 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
                 }
             }
             if (E) {
-                if (cols) draw_segment(F, edges, P0, P1, P0);
-                if (rows) draw_segment(F, edges, P0, P3, P0);
+                if (cols) segment(F, edges, P0, P1, P0);
+                if (rows) segment(F, edges, P0, P3, P0);
                 if (!D) {
-                    if (rows) draw_segment(F, edges, P2, P1, P1);
-                    if (cols) draw_segment(F, edges, P2, P3, P3);
+                    if (rows) segment(F, edges, P2, P1, P1);
+                    if (cols) segment(F, edges, P2, P3, P3);
                 }
             }
         }
         if (E && D && rows && M > 0) {
             const Vertex &a = next.v[static_cast<size_t>(M) - 1], &b = here.v[static_cast<size_t>(M) - 1];
-            draw_segment(F, edges, a, b, b);
+            segment(F, edges, a, b, b);
         }
         std::swap(here, next);
     }
@@ -521,7 +536,7 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
     if (E && D && cols && M > 1 && N > 0)
         for (int i = 0; i < M - 1; ++i) {
             const Vertex &a = here.v[static_cast<size_t>(i)], &b = here.v[static_cast<size_t>(i) + 1];
-            draw_segment(F, edges, a, b, a);
+            segment(F, edges, a, b, a);
         }
     draw_markers(o, t, rb, M, N, nullptr);
 }

@@ -56,7 +56,7 @@ inline FaceShortcuts zbFaceShortcuts(RenderBuffer *rb, int fc, bool rgb, bool li
 
 /* The device's triangles draw nothing for two vertices on one point, nor,
  * with all three inside the clip rectangle, for three on one row. */
-inline bool zbDrawsNothing(const int clip[4], RBVertex a, RBVertex b, RBVertex c) {
+[[gnu::always_inline]] inline bool zbDrawsNothing(const int clip[4], RBVertex a, RBVertex b, RBVertex c) {
     if (zbPointsEqual2D(a, b) || zbPointsEqual2D(a, c) || zbPointsEqual2D(b, c)) return true;
     return a[1] == b[1] && b[1] == c[1] && zbVertexInClip(clip, a) && zbVertexInClip(clip, b) &&
            zbVertexInClip(clip, c);
