@@ -99,6 +99,21 @@ double round_half_away(double v) { return v < 0 ? -floorNonNegative(-v + 0.5) : 
 /* Three coordinates, copied inline: the library call costs more than the copy. */
 inline void copy3(const double *from, double *to) { to[0] = from[0], to[1] = from[1], to[2] = from[2]; }
 
+/* What every segment's slot depends on, fixed for the call. */
+struct EdgePlan {
+    int mode;
+    bool styled;
+    const LineStylePattern *pattern;
+    const double *rgb; /* the explicit colour */
+    int lighting;      /* EdgeLighting */
+    bool flatLit;      /* lit solid edges of one colour: the device's lit line draws them as its flat line */
+    bool plain;        /* explicit colour, solid, unlit or flatLit: a flat line of rgb */
+    /* Lit per vertex, one colour or vertex colours, as the device's own lit
+     * line slots light them: each grid point lit once for its segments. */
+    bool perVertex;
+    LightingModel lm;
+};
+
 /* A grid point as the device takes it, with what its quads and lines read
  * of it; each is made once per call. */
 struct Vertex {
@@ -108,6 +123,7 @@ struct Vertex {
     const double *data; /* lit: the data point and vertex normal, six values */
     double rgb[3];      /* its CData colour, RGB colours only */
     double lit[3];      /* its face colour lit per vertex, per-vertex lighting only */
+    double edgeLit[3];  /* its edge colour lit per vertex, the same */
 };
 
 /* One grid column of vertices: a quad reads two, so each point is made once. */
@@ -115,7 +131,8 @@ struct Column {
     std::vector<Vertex> v;
     std::vector<double> data;
 
-    void make(const SurfaceFrame &F, const FaceShortcuts &S, const double *faceRGB, int j, bool colours) {
+    void make(const SurfaceFrame &F, const FaceShortcuts &S, const EdgePlan &E, const double *faceRGB, int j,
+              bool colours) {
         const int M = F.M;
         v.resize(static_cast<size_t>(M));
         if (F.lit) data.resize(6 * static_cast<size_t>(M));
@@ -138,6 +155,7 @@ struct Column {
                 F.vertexNormal(i, j, q + 3);
                 x.data = q;
                 if (S.perVertex) lightModelColor(x.lit, faceRGB ? faceRGB : x.rgb, q + 3, q, S.lm);
+                if (E.perVertex) lightModelColor(x.edgeLit, E.rgb ? E.rgb : x.rgb, q + 3, q, E.lm);
             }
         }
     }
@@ -185,17 +203,6 @@ void litFacesFirst(const SurfaceFrame &F, const FaceShortcuts &S, const Vertex &
 }
 
 /* ================================================================= edges */
-
-/* What every segment's slot depends on, fixed for the call. */
-struct EdgePlan {
-    int mode;
-    bool styled;
-    const LineStylePattern *pattern;
-    const double *rgb; /* the explicit colour */
-    int lighting;      /* EdgeLighting */
-    bool flatLit;      /* lit solid edges of one colour: the device's lit line draws them as its flat line */
-    bool plain;        /* explicit colour, solid, unlit or flatLit: a flat line of rgb */
-};
 
 void draw_segment(const SurfaceFrame &F, const EdgePlan &E, const Vertex &a, const Vertex &b, const Vertex &first) {
     const int mode = E.mode;
@@ -264,7 +271,14 @@ void draw_segment(const SurfaceFrame &F, const EdgePlan &E, const Vertex &a, con
 
 /* The common edge without the choice of draw_segment. */
 inline void segment(const SurfaceFrame &F, const EdgePlan &E, const Vertex &a, const Vertex &b, const Vertex &first) {
-    if (!E.plain) {
+    if (E.perVertex) {
+        if (E.mode == kColorInterp && (!a.ok || !b.ok)) return;
+        F.material->lightingMode = E.lighting;
+        const double red[2] = {a.edgeLit[0], b.edgeLit[0]}, green[2] = {a.edgeLit[1], b.edgeLit[1]},
+                     blue[2] = {a.edgeLit[2], b.edgeLit[2]};
+        const ColorPlanes planes{red, green, blue, 1, 2};
+        zbLineVertexColor(F.rb, a.v, b.v, &planes, F.w);
+    } else if (!E.plain) {
         draw_segment(F, E, a, b, first);
     } else if (!F.lit) {
         F.rb->Line(F.rb, a.v, b.v, E.rgb, F.w);
@@ -420,17 +434,22 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
                    ec == kEnumExplicit ? ColorRGB(d->edgeColor.color) : nullptr, el,
                    F.lit && rb->LitLine == zbLitLine && rb->LitLineIndex == zbLitLineIndex && el != kLightingFlat &&
                        el != kLightingGouraud && el != kLightingPhong,
-                   false};
+                   false, false, {}};
     edges.plain = ec == kEnumExplicit && !edges.styled && (!F.lit || edges.flatLit);
+    if (F.lit && F.geometry && F.material && F.viewer && el == kLightingGouraud && rb->LitLine == zbLitLine &&
+        rb->LitLineVertexColor == zbLitLineVertexColor) {
+        edges.perVertex = (ec == kEnumExplicit && !edges.styled && edges.rgb) || (ec == kColorInterp && F.rgb);
+        if (edges.perVertex) lightModelPrepare(edges.lm, F.material, F.viewer, F.lights);
+    }
     FaceShortcuts S = zbFaceShortcuts(rb, fc, F.rgb, F.lit, faceLighting, F.geometry, F.material, F.viewer, F.lights);
     if (S.colourFirst && fc == kEnumExplicit && !faceRGB) S.colourFirst = S.perVertex = S.dropEmpty = false;
 
     Column here, next;
-    if (N > 0) here.make(F, S, faceRGB, 0, U);
+    if (N > 0) here.make(F, S, edges, faceRGB, 0, U);
     const double f = 1 - (F.lit ? 0 : eps);
 
     for (int j = 0; j < N - 1; ++j) {
-        next.make(F, S, faceRGB, j + 1, U);
+        next.make(F, S, edges, faceRGB, j + 1, U);
         for (int i = 0; i < M - 1; ++i) {
             const Vertex &P0 = here.v[static_cast<size_t>(i)], &P1 = here.v[static_cast<size_t>(i) + 1];
             const Vertex &P2 = next.v[static_cast<size_t>(i) + 1], &P3 = next.v[static_cast<size_t>(i)];

@@ -390,6 +390,7 @@ protected:
             for (bool rgb : {false, true})
                 for (int fl : {-1, 0, 1, 2, 3}) {
                     all.push_back({face, rgb, fl, "black", 0, 1});
+                    all.push_back({face, rgb, fl, "black", 2, 2});
                     all.push_back({face, rgb, fl, "flat", fl < 0 ? 0 : (fl + 1) % 4, 0});
                     all.push_back({face, rgb, fl, "interp", 2, 2});
                     all.push_back({face, rgb, fl, "none", 0, 0});
