@@ -107,6 +107,36 @@ struct SetupVertex {
     int i[NI > 0 ? NI : 1];
 };
 
+/* Division-free helpers for the short spans and edges of small faces. */
+constexpr int kSmallDivisors = 256;
+struct SmallDivisors {
+    /* 1.0 / n rounded as the division rounds it. */
+    double inverse[kSmallDivisors] = {};
+    /* ceil(2^63 / n): floor(u x c / 2^63) = floor(u / n) for every u < 2^32
+     * when n <= 2^31. */
+    uint64_t magic[kSmallDivisors] = {};
+    constexpr SmallDivisors() {
+        constexpr unsigned __int128 two63 = static_cast<unsigned __int128>(1) << 63;
+        for (int n = 1; n < kSmallDivisors; ++n) {
+            inverse[n] = 1.0 / n;
+            magic[n] = static_cast<uint64_t>((two63 + n - 1) / n);
+        }
+    }
+};
+inline constexpr SmallDivisors kSmallDivisorTable{};
+
+/* 1.0 / n for n >= 1, the same double. */
+inline double inverseOf(int n) { return n < kSmallDivisors ? kSmallDivisorTable.inverse[n] : 1.0 / n; }
+
+/* a / n truncated toward zero, as the int division, for n >= 1 and
+ * |a| < 2^32. */
+inline int64_t divTrunc(int64_t a, int n) {
+    if (n >= kSmallDivisors) return a / n;
+    const uint64_t u = a < 0 ? 0 - static_cast<uint64_t>(a) : static_cast<uint64_t>(a);
+    const auto q = static_cast<int64_t>((static_cast<unsigned __int128>(u << 1) * kSmallDivisorTable.magic[n]) >> 64);
+    return a < 0 ? -q : q;
+}
+
 /* Fixed-point values far outside any image wrap instead of overflowing;
  * the texel lookup holds the result to the image. */
 inline int wrapInt(int64_t v) { return static_cast<int>(static_cast<uint32_t>(v)); }
@@ -255,31 +285,28 @@ void rasterise(RB rb, const TriVertex<Member::NC> v[3], const Member &m) {
     else if (s[2].v.y > s[L].v.y) iT = U, iM = L, iB = 2;
     else iT = U, iM = 2, iB = L;
 
+    /* The edges depend on x and y alone. */
+    const IVertex &t = s[iT].v, &mid = s[iM].v, &bottom = s[iB].v;
+    const int dyTM = mid.y - t.y, dyTB = bottom.y - t.y;
+    const bool middleLeft = middleOnLeft(t, mid, bottom);
+    int32_t *left = rb->leftRows, *right = rb->rightRows;
+    int32_t *midTable = middleLeft ? left : right;
+    int32_t *longTable = middleLeft ? right : left;
+    edgeTable<Member::kIndexed>(rb, t, mid, midTable);
+    edgeTable<Member::kIndexed>(rb, mid, bottom, midTable + dyTM);
+    edgeTable<Member::kIndexed>(rb, t, bottom, longTable);
+    /* Most faces of a dense mesh cover no pixel.  Only the pixels drawn
+     * show the polygon offset and the member's values, so such a face
+     * leaves before them (for lit members, before lighting its vertices). */
+    if (!anySpan(left, right, dyTB)) return;
+
+    m.begin();
+    for (int k = 0; k < 3; ++k) m.setupValues(v[k].a, s[k].d, s[k].i);
     SV T = s[iT], M = s[iM], Bt = s[iB];
     const double offset = faceOffset(rb, T.v, M.v, Bt.v);
     T.v.z = offsetDepth(T.v.z, offset);
     M.v.z = offsetDepth(M.v.z, offset);
     Bt.v.z = offsetDepth(Bt.v.z, offset);
-
-    const int dyTM = M.v.y - T.v.y, dyTB = Bt.v.y - T.v.y;
-    const bool middleLeft = middleOnLeft(T.v, M.v, Bt.v);
-    int32_t *left = rb->leftRows, *right = rb->rightRows;
-    int32_t *midTable = middleLeft ? left : right;
-    int32_t *longTable = middleLeft ? right : left;
-    edgeTable<Member::kIndexed>(rb, T.v, M.v, midTable);
-    edgeTable<Member::kIndexed>(rb, M.v, Bt.v, midTable + dyTM);
-    edgeTable<Member::kIndexed>(rb, T.v, Bt.v, longTable);
-    /* Most faces of a dense mesh cover no pixel.  Only the pixels drawn
-     * show the member's values, so such a face leaves before them (for lit
-     * members, before lighting its vertices). */
-    if (!anySpan(left, right, dyTB)) return;
-
-    m.begin();
-    SV *sorted[3];
-    sorted[iT] = &T;
-    sorted[iM] = &M;
-    sorted[iB] = &Bt;
-    for (int k = 0; k < 3; ++k) m.setupValues(v[k].a, sorted[k]->d, sorted[k]->i);
 
     SideValues<ND, NI> midStep, longStep, midVal, longVal;
     const int width = rb->width;
@@ -414,7 +441,7 @@ struct RGBMember : MemberBase {
     void span(uint32_t *first, uint32_t *end, uint32_t *depth, const SideValues<3, 0> &l,
               const SideValues<3, 0> &rr) const {
         const int n = static_cast<int>(end - first);
-        const double inv = 1.0 / n;
+        const double inv = inverseOf(n);
         const int dz = toInt((rr.z - l.z) * inv);
         const double dr = (rr.d[0] - l.d[0]) * inv, dg = (rr.d[1] - l.d[1]) * inv, db = (rr.d[2] - l.d[2]) * inv;
         double r = l.d[0], g = l.d[1], b = l.d[2];
@@ -465,7 +492,7 @@ struct IndexInterpMember : MemberBase {
             depthStore(first, depth, z, pixelOf(index));
             return;
         }
-        const double inv = 1.0 / n;
+        const double inv = inverseOf(n);
         const int dz = toInt((r.z - l.z) * inv);
         const double di = (r.d[0] - l.d[0]) * inv;
         if constexpr (sizeof(P) == 1) {
@@ -517,7 +544,7 @@ struct TextureMember : MemberBase {
     }
     void span(P *first, P *end, uint32_t *depth, const SideValues<0, 2> &l, const SideValues<0, 2> &r) const {
         const int n = static_cast<int>(end - first);
-        const double inv = 1.0 / n;
+        const double inv = inverseOf(n);
         const int dz = toInt((r.z - l.z) * inv);
         const int ds = toInt((double(r.i[0]) - double(l.i[0])) * inv);
         const int dt = toInt((double(r.i[1]) - double(l.i[1])) * inv);
@@ -668,7 +695,7 @@ struct LitMember : MemberBase {
             }
         }
         const int n = static_cast<int>(end - first);
-        const double inv = 1.0 / n;
+        const double inv = inverseOf(n);
         const int dz = toInt((r.z - l.z) * inv);
         double d[ND > 0 ? ND : 1], dd[ND > 0 ? ND : 1];
         uint32_t iv[NI > 0 ? NI : 1], di[NI > 0 ? NI : 1];
