@@ -141,6 +141,13 @@ void loadVertices(zb::TriVertex<NC> v[3], RBVertex a, RBVertex b, RBVertex c) {
         for (int j = 0; j < 3; ++j) v[k].p[j] = in[k][j];
 }
 
+void loadTexture(zb::TriVertex<2> v[3], const double tex[6]) {
+    for (int k = 0; k < 3; ++k) {
+        v[k].a[0] = tex[2 * k];
+        v[k].a[1] = tex[2 * k + 1];
+    }
+}
+
 /* Whether a texture has texels, and the last element number. */
 template <typename Image>
 bool textureExtent(const Image *image, uint64_t *last) {
@@ -160,12 +167,10 @@ bool zbTriFlatClip(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *r
 
 void zbTriFlat(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb) {
     if (!rgb) return;
-    zb::TriVertex<0> v[3];
-    loadVertices(v, P0, P1, P2);
     zb::FlatMember<uint32_t> m;
     m.rgb = rgb;
     m.fmt = &rb->pixelFormat;
-    zb::drawTriangle(rb, v, m);
+    zb::drawTriangle(rb, P0, P1, P2, m, [](zb::TriVertex<0> *) {});
 }
 
 void zbTriIndex(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double index) {
@@ -176,42 +181,34 @@ void zbTriIndex(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double index) {
 
 void zbTriVertexColor(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const ColorPlanes *planes) {
     if (!planes || !planes->red || !planes->green || !planes->blue) return;
-    zb::TriVertex<3> v[3];
-    loadVertices(v, P0, P1, P2);
-    for (int k = 0; k < 3; ++k) {
-        v[k].a[0] = planes->red[k];
-        v[k].a[1] = planes->green[k];
-        v[k].a[2] = planes->blue[k];
-    }
     zb::RGBMember m;
     m.fmt = rb->pixelFormat;
-    zb::drawTriangle(rb, v, m);
+    zb::drawTriangle(rb, P0, P1, P2, m, [&](zb::TriVertex<3> *v) {
+        for (int k = 0; k < 3; ++k) {
+            v[k].a[0] = planes->red[k];
+            v[k].a[1] = planes->green[k];
+            v[k].a[2] = planes->blue[k];
+        }
+    });
 }
 
 void zbTriIndexInterp(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, double i1, double i2) {
-    zb::TriVertex<1> v[3];
-    loadVertices(v, P0, P1, P2);
-    v[0].a[0] = i0;
-    v[1].a[0] = i1;
-    v[2].a[0] = i2;
     zb::IndexInterpMember<uint32_t> m;
     m.fmt = rb->pixelFormat;
     m.colormapOwner = rb;
-    zb::drawTriangle(rb, v, m);
+    zb::drawTriangle(rb, P0, P1, P2, m, [&](zb::TriVertex<1> *v) {
+        v[0].a[0] = i0;
+        v[1].a[0] = i1;
+        v[2].a[0] = i2;
+    });
 }
 
 void zbTriTexture(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[6], const ColorPlanes *image) {
     zb::TextureMember<uint32_t, ColorPlanes> m;
     if (!tex || !textureExtent(image, &m.last) || !image->red || !image->green || !image->blue) return;
-    zb::TriVertex<2> v[3];
-    loadVertices(v, P0, P1, P2);
-    for (int k = 0; k < 3; ++k) {
-        v[k].a[0] = tex[2 * k];
-        v[k].a[1] = tex[2 * k + 1];
-    }
     m.fmt = rb->pixelFormat;
     m.image = image;
-    zb::drawTriangle(rb, v, m);
+    zb::drawTriangle(rb, P0, P1, P2, m, [&](zb::TriVertex<2> *v) { loadTexture(v, tex); });
 }
 
 void zbTriTextureIndex(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[6], const IndexTexture *image) {
@@ -246,36 +243,27 @@ ZBIndexTexturePlanes::~ZBIndexTexturePlanes() { utFree(const_cast<double *>(plan
 /* ================================================= colour-index triangles */
 
 void zbTriIndex8(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double index) {
-    zb::TriVertex<0> v[3];
-    loadVertices(v, P0, P1, P2);
     zb::FlatMember<uint8_t> m;
     m.value = zb::indexByte(index);
-    zb::drawTriangle(rb, v, m);
+    zb::drawTriangle(rb, P0, P1, P2, m, [](zb::TriVertex<0> *) {});
 }
 
 void zbTriIndexInterp8(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, double i1, double i2) {
-    zb::TriVertex<1> v[3];
-    loadVertices(v, P0, P1, P2);
-    v[0].a[0] = i0;
-    v[1].a[0] = i1;
-    v[2].a[0] = i2;
     zb::IndexInterpMember<uint8_t> m;
     m.fmt = rb->pixelFormat;
     m.cm = zb::colormapOf(rb);
-    zb::drawTriangle(rb, v, m);
+    zb::drawTriangle(rb, P0, P1, P2, m, [&](zb::TriVertex<1> *v) {
+        v[0].a[0] = i0;
+        v[1].a[0] = i1;
+        v[2].a[0] = i2;
+    });
 }
 
 void zbTriTextureIndex8(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[6],
                         const IndexTexture *image) {
     zb::TextureMember<uint8_t, IndexTexture> m;
     if (!tex || !textureExtent(image, &m.last) || !image->indices) return;
-    zb::TriVertex<2> v[3];
-    loadVertices(v, P0, P1, P2);
-    for (int k = 0; k < 3; ++k) {
-        v[k].a[0] = tex[2 * k];
-        v[k].a[1] = tex[2 * k + 1];
-    }
     m.fmt = rb->pixelFormat;
     m.image = image;
-    zb::drawTriangle(rb, v, m);
+    zb::drawTriangle(rb, P0, P1, P2, m, [&](zb::TriVertex<2> *v) { loadTexture(v, tex); });
 }

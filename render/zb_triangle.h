@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <type_traits>
 
 #include "render/lighting.h"
@@ -107,6 +108,36 @@ struct SetupVertex {
     int i[NI > 0 ? NI : 1];
 };
 
+/* Division-free helpers for the short spans and edges of small faces. */
+constexpr int kSmallDivisors = 256;
+struct SmallDivisors {
+    /* 1.0 / n rounded as the division rounds it. */
+    double inverse[kSmallDivisors] = {};
+    /* ceil(2^63 / n): floor(u x c / 2^63) = floor(u / n) for every u < 2^32
+     * when n <= 2^31. */
+    uint64_t magic[kSmallDivisors] = {};
+    constexpr SmallDivisors() {
+        constexpr unsigned __int128 two63 = static_cast<unsigned __int128>(1) << 63;
+        for (int n = 1; n < kSmallDivisors; ++n) {
+            inverse[n] = 1.0 / n;
+            magic[n] = static_cast<uint64_t>((two63 + n - 1) / n);
+        }
+    }
+};
+inline constexpr SmallDivisors kSmallDivisorTable{};
+
+/* 1.0 / n for n >= 1, the same double. */
+inline double inverseOf(int n) { return n < kSmallDivisors ? kSmallDivisorTable.inverse[n] : 1.0 / n; }
+
+/* a / n truncated toward zero, as the int division, for n >= 1 and
+ * |a| < 2^32. */
+inline int64_t divTrunc(int64_t a, int n) {
+    if (n >= kSmallDivisors) return a / n;
+    const uint64_t u = a < 0 ? 0 - static_cast<uint64_t>(a) : static_cast<uint64_t>(a);
+    const auto q = static_cast<int64_t>((static_cast<unsigned __int128>(u << 1) * kSmallDivisorTable.magic[n]) >> 64);
+    return a < 0 ? -q : q;
+}
+
 /* Fixed-point values far outside any image wrap instead of overflowing;
  * the texel lookup holds the result to the image. */
 inline int wrapInt(int64_t v) { return static_cast<int>(static_cast<uint32_t>(v)); }
@@ -160,42 +191,75 @@ inline void advance(SideValues<ND, NI> &v, const SideValues<ND, NI> &step) {
 
 /* Edge walk: the pixel stored for a row is the last pixel of the edge's
  * run on that row; dy entries are stored.  kIndexed only changes the
- * (equivalent) early exit of the steep case. */
+ * (equivalent) early exit of the steep case.  The steps are chosen without
+ * branches (the error term of a small face's edge follows no pattern): e
+ * is the current pixel's element number, and a run's pixels that are not
+ * its last go to a spare word. */
 template <bool kIndexed>
 inline void edgeTable(RB rb, const IVertex &P, const IVertex &Q, int32_t *entry) {
     const int sx = (Q.x > P.x) - (Q.x < P.x);
     const int dx = std::abs(Q.x - P.x);
     const int dy = Q.y - P.y;
     const int w = rb->width;
-    int x = P.x, y = P.y;
+    int32_t e = P.y * w + P.x;
     if (dx < dy) {
         if (kIndexed ? P.y >= Q.y : P.y == Q.y) return;
         int err = 2 * dx - dy;
         for (int i = 0; i < dy; ++i) {
-            entry[i] = y * w + x;
-            if (err > 0) {
-                x += sx;
-                err += 2 * dx - 2 * dy;
-            } else {
-                err += 2 * dx;
-            }
-            ++y;
+            entry[i] = e;
+            const bool across = err > 0;
+            e += w + (across ? sx : 0);
+            err += across ? 2 * dx - 2 * dy : 2 * dx;
         }
     } else {
         if (P.x == Q.x) return;
         int err = 2 * dy - dx;
         int k = 0;
-        while (x != Q.x) {
-            if (err > 0) {
-                entry[k++] = y * w + x;
-                ++y;
-                err += 2 * dy - 2 * dx;
-            } else {
-                err += 2 * dy;
-            }
-            x += sx;
+        int32_t spare;
+        for (int j = 0; j < dx; ++j) {
+            const bool down = err > 0;
+            *(down ? entry + k : &spare) = e;
+            k += down;
+            e += sx + (down ? w : 0);
+            err += down ? 2 * dy - 2 * dx : 2 * dy;
         }
     }
+}
+
+/* Whether the middle vertex lies left of the long edge: xLong > M.x, with
+ * xLong = T.x + (dxTB / dyTB) x dyTM in doubles.  The exact xLong - M.x is
+ * c / dyTB for the integer cross product c, and the doubles round xLong by
+ * less than 2^-19 for 32-bit coordinates: a nonzero c over fewer than 2^18
+ * rows decides as the doubles do.  A middle vertex on or next to the long
+ * edge takes the doubles. */
+inline bool middleOnLeft(const IVertex &T, const IVertex &M, const IVertex &B) {
+    const int dyTM = M.y - T.y, dyTB = B.y - T.y, dxTB = B.x - T.x;
+    const int64_t c = int64_t(dxTB) * dyTM - int64_t(M.x - T.x) * dyTB;
+    if (c != 0 && dyTB < (1 << 18)) return c > 0;
+    const double xLong = T.x + (static_cast<double>(dxTB) / dyTB) * dyTM;
+    return xLong > M.x;
+}
+
+/* Whether any of the face's rows has a pixel. */
+inline bool anySpan(const int32_t *left, const int32_t *right, int rows) {
+    for (int i = 0; i < rows; ++i)
+        if (right[i] > left[i]) return true;
+    return false;
+}
+
+/* Polygon offset from the larger depth slope of the face (T, M, Bt sorted
+ * by row). */
+inline double faceOffset(RB rb, const IVertex &T, const IVertex &M, const IVertex &Bt) {
+    const double dxTM = M.x - T.x, dyTM = M.y - T.y, dxMB = Bt.x - M.x, dyMB = Bt.y - M.y;
+    const double dzTM = double(M.z) - double(T.z), dzMB = double(Bt.z) - double(M.z);
+    const double det = dxTM * dyMB - dxMB * dyTM;
+    double slope = 0;
+    if (det != 0) {
+        /* max(|a / det|, |b / det|) in one division: rounding keeps order. */
+        const double a = std::fabs(dzTM * dyMB - dzMB * dyTM), b = std::fabs(dxTM * dzMB - dxMB * dzTM);
+        slope = (a > b ? a : b) / std::fabs(det); /* both finite: the larger, as fmax */
+    }
+    return zbFaceOffsetFactor(rb) * slope + zbFaceOffsetBias(rb) * 16777215.0;
 }
 
 /* Set-up and rows of a triangle the clip step passed unchanged. */
@@ -212,11 +276,8 @@ void rasterise(RB rb, const TriVertex<Member::NC> v[3], const Member &m) {
         s[k].v = {static_cast<int>(v[k].p[0]), static_cast<int>(v[k].p[1]),
                   z < 4294967296.0 ? static_cast<uint32_t>(z) : toDepth(z)};
     }
-    /* A triangle within one row has no rows to fill: skip its set-up, which
-     * for lit members costs a light evaluation per vertex. */
+    /* A triangle within one row has no rows to fill. */
     if (s[0].v.y == s[1].v.y && s[1].v.y == s[2].v.y) return;
-    m.begin();
-    for (int k = 0; k < 3; ++k) m.setupValues(v[k].a, s[k].d, s[k].i);
     /* Sort by row; equal rows keep argument order. */
     int U = 0, L = 1;
     if (s[1].v.y < s[0].v.y) U = 1, L = 0;
@@ -224,36 +285,29 @@ void rasterise(RB rb, const TriVertex<Member::NC> v[3], const Member &m) {
     if (s[2].v.y < s[U].v.y) iT = 2, iM = U, iB = L;
     else if (s[2].v.y > s[L].v.y) iT = U, iM = L, iB = 2;
     else iT = U, iM = 2, iB = L;
-    SV T = s[iT], M = s[iM], Bt = s[iB];
 
-    /* Polygon offset from the larger depth slope of the face. */
-    {
-        double dxTM = M.v.x - T.v.x, dyTM = M.v.y - T.v.y, dxMB = Bt.v.x - M.v.x, dyMB = Bt.v.y - M.v.y;
-        double dzTM = double(M.v.z) - double(T.v.z), dzMB = double(Bt.v.z) - double(M.v.z);
-        double det = dxTM * dyMB - dxMB * dyTM;
-        double slope = 0;
-        if (det != 0) {
-            /* max(|a / det|, |b / det|) in one division: rounding keeps order. */
-            const double a = std::fabs(dzTM * dyMB - dzMB * dyTM), b = std::fabs(dxTM * dzMB - dxMB * dzTM);
-            slope = (a > b ? a : b) / std::fabs(det); /* both finite: the larger, as fmax */
-        }
-        double offset = zbFaceOffsetFactor(rb) * slope + zbFaceOffsetBias(rb) * 16777215.0;
-        T.v.z = offsetDepth(T.v.z, offset);
-        M.v.z = offsetDepth(M.v.z, offset);
-        Bt.v.z = offsetDepth(Bt.v.z, offset);
-    }
-
-    const int dyTM = M.v.y - T.v.y, dyTB = Bt.v.y - T.v.y;
-    if (dyTB == 0) return;
-    const int dxTB = Bt.v.x - T.v.x;
-    const double xLong = T.v.x + (static_cast<double>(dxTB) / dyTB) * dyTM;
-    const bool middleLeft = xLong > M.v.x;
+    /* The edges depend on x and y alone. */
+    const IVertex &t = s[iT].v, &mid = s[iM].v, &bottom = s[iB].v;
+    const int dyTM = mid.y - t.y, dyTB = bottom.y - t.y;
+    const bool middleLeft = middleOnLeft(t, mid, bottom);
     int32_t *left = rb->leftRows, *right = rb->rightRows;
     int32_t *midTable = middleLeft ? left : right;
     int32_t *longTable = middleLeft ? right : left;
-    edgeTable<Member::kIndexed>(rb, T.v, M.v, midTable);
-    edgeTable<Member::kIndexed>(rb, M.v, Bt.v, midTable + dyTM);
-    edgeTable<Member::kIndexed>(rb, T.v, Bt.v, longTable);
+    edgeTable<Member::kIndexed>(rb, t, mid, midTable);
+    edgeTable<Member::kIndexed>(rb, mid, bottom, midTable + dyTM);
+    edgeTable<Member::kIndexed>(rb, t, bottom, longTable);
+    /* Most faces of a dense mesh cover no pixel.  Only the pixels drawn
+     * show the polygon offset and the member's values, so such a face
+     * leaves before them (for lit members, before lighting its vertices). */
+    if (!anySpan(left, right, dyTB)) return;
+
+    m.begin();
+    for (int k = 0; k < 3; ++k) m.setupValues(v[k].a, s[k].d, s[k].i);
+    SV T = s[iT], M = s[iM], Bt = s[iB];
+    const double offset = faceOffset(rb, T.v, M.v, Bt.v);
+    T.v.z = offsetDepth(T.v.z, offset);
+    M.v.z = offsetDepth(M.v.z, offset);
+    Bt.v.z = offsetDepth(Bt.v.z, offset);
 
     SideValues<ND, NI> midStep, longStep, midVal, longVal;
     const int width = rb->width;
@@ -292,21 +346,44 @@ template <typename Member>
     if (clipStep<Member::NC, Member::kSecondPieceABP2>(rb, v, depth, again)) rasterise(rb, v, m);
 }
 
-/* A member's whole operation: clip step, then set-up and rows.  The clip
- * step's common case is in line: three vertices inside, and then a face
- * within one row, which fills nothing, goes no further. */
+/* The clip step's common case on the caller's vertices: kInside for three
+ * vertices that pass the clipper's first test and are distinct in x and y,
+ * kNothing for such a face within one row (which fills no row) or with two
+ * equal vertices, kCut for the rest, which the clipper takes whole.  In
+ * line in every slot, so a face of a dense mesh that fills nothing costs
+ * no call. */
+enum QuickClip { kNothing, kInside, kCut };
+[[gnu::always_inline]] inline QuickClip quickClip(RB rb, RBVertex P0, RBVertex P1, RBVertex P2) {
+    const int *clip = rb->clip;
+    if (!(zbVertexInClip(clip, P0) && zbVertexInClip(clip, P1) && zbVertexInClip(clip, P2))) return kCut;
+    const int y0 = static_cast<int>(P0[1]);
+    if (y0 == static_cast<int>(P1[1]) && y0 == static_cast<int>(P2[1])) return kNothing;
+    return zbPointsEqual2D(P0, P1) || zbPointsEqual2D(P0, P2) || zbPointsEqual2D(P1, P2) ? kNothing : kInside;
+}
+
+/* A member's whole operation: clip step, then set-up and rows. */
 template <typename Member>
 inline void drawTriangle(RB rb, const TriVertex<Member::NC> v[3], const Member &m) {
-    const int *clip = rb->clip;
-    if (zbVertexInClip(clip, v[0].p) && zbVertexInClip(clip, v[1].p) && zbVertexInClip(clip, v[2].p)) {
-        const int y0 = static_cast<int>(v[0].p[1]);
-        if (y0 == static_cast<int>(v[1].p[1]) && y0 == static_cast<int>(v[2].p[1])) return;
-        if (!zbPointsEqual2D(v[0].p, v[1].p) && !zbPointsEqual2D(v[0].p, v[2].p) &&
-            !zbPointsEqual2D(v[1].p, v[2].p))
-            rasterise(rb, v, m);
-        return;
+    switch (quickClip(rb, v[0].p, v[1].p, v[2].p)) {
+    case kInside: rasterise(rb, v, m); break;
+    case kCut: drawTriangleCut(rb, v, m, 0); break;
+    case kNothing: break;
     }
-    drawTriangleCut(rb, v, m, 0);
+}
+
+/* The same for a slot's own vertices: load(v) fills the pipeline's
+ * vertices only for a face that goes on. */
+template <typename Member, typename Load>
+inline void drawTriangle(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const Member &m, Load &&load) {
+    const QuickClip q = quickClip(rb, P0, P1, P2);
+    if (q == kNothing) return;
+    TriVertex<Member::NC> v[3];
+    RBVertex in[3] = {P0, P1, P2};
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) v[k].p[j] = in[k][j];
+    load(v);
+    if (q == kInside) rasterise(rb, v, m);
+    else drawTriangleCut(rb, v, m, 0);
 }
 
 /* ------------------------------------------------------------- members */
@@ -365,7 +442,7 @@ struct RGBMember : MemberBase {
     void span(uint32_t *first, uint32_t *end, uint32_t *depth, const SideValues<3, 0> &l,
               const SideValues<3, 0> &rr) const {
         const int n = static_cast<int>(end - first);
-        const double inv = 1.0 / n;
+        const double inv = inverseOf(n);
         const int dz = toInt((rr.z - l.z) * inv);
         const double dr = (rr.d[0] - l.d[0]) * inv, dg = (rr.d[1] - l.d[1]) * inv, db = (rr.d[2] - l.d[2]) * inv;
         double r = l.d[0], g = l.d[1], b = l.d[2];
@@ -416,7 +493,7 @@ struct IndexInterpMember : MemberBase {
             depthStore(first, depth, z, pixelOf(index));
             return;
         }
-        const double inv = 1.0 / n;
+        const double inv = inverseOf(n);
         const int dz = toInt((r.z - l.z) * inv);
         const double di = (r.d[0] - l.d[0]) * inv;
         if constexpr (sizeof(P) == 1) {
@@ -468,7 +545,7 @@ struct TextureMember : MemberBase {
     }
     void span(P *first, P *end, uint32_t *depth, const SideValues<0, 2> &l, const SideValues<0, 2> &r) const {
         const int n = static_cast<int>(end - first);
-        const double inv = 1.0 / n;
+        const double inv = inverseOf(n);
         const int dz = toInt((r.z - l.z) * inv);
         const int ds = toInt((double(r.i[0]) - double(l.i[0])) * inv);
         const int dt = toInt((double(r.i[1]) - double(l.i[1])) * inv);
@@ -658,7 +735,7 @@ struct LitMember : MemberBase {
             }
         }
         const int n = static_cast<int>(end - first);
-        const double inv = 1.0 / n;
+        const double inv = inverseOf(n);
         const int dz = toInt((r.z - l.z) * inv);
         double d[ND > 0 ? ND : 1], dd[ND > 0 ? ND : 1];
         uint32_t iv[NI > 0 ? NI : 1], di[NI > 0 ? NI : 1];
