@@ -175,8 +175,10 @@ void wideLine(RBVertex a, RBVertex b, double width, int *phase, Copy &&copy) {
         }
         const double Dx = G[0] - c1[0], Dy = G[1] - c1[1];
         double sx = Dx >= 0 ? 0.5 : -0.5, sy = Dy >= 0 ? 0.5 : -0.5;
+        /* What is left to the target, carried from the step before where
+         * the end did not move since. */
+        double ex = Dx, ey = Dy;
         for (int n = 0; n < maxSteps; ++n) {
-            const double ex = G[0] - c1[0], ey = G[1] - c1[1];
             bool stepY;
             if (sy == 0) stepY = false;
             else if (sx == 0) stepY = true;
@@ -190,17 +192,25 @@ void wideLine(RBVertex a, RBVertex b, double width, int *phase, Copy &&copy) {
                 c2[0] += sx;
             }
             const double fx = G[0] - c1[0], fy = G[1] - c1[1];
-            if (sx * fx < 0) {
+            /* A step past the target on an axis puts the ends on it and
+             * ends that axis; the products decide both (a stopped axis
+             * gives 0). */
+            const double px = sx * fx, py = sy * fy;
+            ex = fx;
+            ey = fy;
+            if (px < 0) {
                 c1[0] += fx;
                 c2[0] += fx;
                 sx = 0;
+                ex = G[0] - c1[0];
             }
-            if (sy * fy < 0) {
+            if (py < 0) {
                 c1[1] += fy;
                 c2[1] += fy;
                 sy = 0;
+                ey = G[1] - c1[1];
             }
-            if (sx * fx <= 0 && sy * fy <= 0) break;
+            if (px <= 0 && py <= 0) break;
             *phase = phase0;
             copy(c1, c2);
         }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <random>
+#include <vector>
 
 #include "render/zb_line_skeleton.h"
 #include "render_fixture.h"
@@ -262,4 +263,119 @@ TEST(LineFast, PlansOfSegmentsLeftAloneAreThoseOfTheCopiedEnds) {
     }
     EXPECT_GT(inside, 3000);
     EXPECT_GT(drawn, 10000);
+}
+
+/* ------------------------------------------------ copies of a wide line */
+
+/* The copies as the rule states them, everything left to the target
+ * worked out again at each step: the plain form of the skeleton's
+ * wideLine. */
+template <typename Copy>
+void plainWideLine(RBVertex a, RBVertex b, double width, int *phase, Copy &&copy) {
+    const int phase0 = *phase;
+    double c1[3] = {a[0], a[1], a[2]}, c2[3] = {b[0], b[1], b[2]};
+    *phase = phase0;
+    copy(c1, c2);
+    if (a[1] == b[1] || a[0] == b[0]) {
+        const int k = a[1] == b[1] ? 1 : 0; /* shift y of a horizontal line, x of a vertical one */
+        double s = -1;
+        for (int i = 1; i < width; ++i, s = -s) {
+            c1[k] += i * s;
+            c2[k] += i * s;
+            *phase = phase0;
+            copy(c1, c2);
+        }
+        return;
+    }
+    const double A = b[1] - a[1], Bd = b[0] - a[0];
+    const double len = std::sqrt(A * A + Bd * Bd);
+    const double f1 = width / (2 * len), f2 = (width - 1) / (2 * len);
+    const double targets[2][2] = {{a[0] + f1 * A, a[1] - f1 * Bd}, {a[0] - f2 * A, a[1] + f2 * Bd}};
+    /* Half-pixel steps reach a target within about 2 x width of them; the
+     * bound only matters where rounding eats the steps. */
+    const int maxSteps = 4 * static_cast<int>(width) + 16;
+    for (const auto &G : targets) {
+        for (int k = 0; k < 3; ++k) {
+            c1[k] = a[k];
+            c2[k] = b[k];
+        }
+        const double Dx = G[0] - c1[0], Dy = G[1] - c1[1];
+        double sx = Dx >= 0 ? 0.5 : -0.5, sy = Dy >= 0 ? 0.5 : -0.5;
+        for (int n = 0; n < maxSteps; ++n) {
+            const double ex = G[0] - c1[0], ey = G[1] - c1[1];
+            bool stepY;
+            if (sy == 0) stepY = false;
+            else if (sx == 0) stepY = true;
+            else
+                stepY = ex == 0 || (ey != 0 && std::fabs(ex * Dy - (ey - sy) * Dx) <= std::fabs((ex - sx) * Dy - ey * Dx));
+            if (stepY) {
+                c1[1] += sy;
+                c2[1] += sy;
+            } else {
+                c1[0] += sx;
+                c2[0] += sx;
+            }
+            const double fx = G[0] - c1[0], fy = G[1] - c1[1];
+            if (sx * fx < 0) {
+                c1[0] += fx;
+                c2[0] += fx;
+                sx = 0;
+            }
+            if (sy * fy < 0) {
+                c1[1] += fy;
+                c2[1] += fy;
+                sy = 0;
+            }
+            if (sx * fx <= 0 && sy * fy <= 0) break;
+            *phase = phase0;
+            copy(c1, c2);
+        }
+    }
+}
+
+/* Every copy, its ends bit for bit, in order, and the phase each sees:
+ * sub-pixel and long segments in every direction, horizontal and
+ * vertical ones, widths up to many steps, huge and tiny coordinates. */
+TEST(LineFast, WideCopiesAreThoseOfThePlainRule) {
+    struct Copy {
+        double p[3], q[3];
+        int phase;
+    };
+    auto copies = [](bool plain, const double *a, const double *b, double width) {
+        std::vector<Copy> out;
+        int phase = 5;
+        auto record = [&](const double *p, const double *q) {
+            out.push_back(Copy{{p[0], p[1], p[2]}, {q[0], q[1], q[2]}, phase});
+            phase += 3; /* a walk moving the phase: restored before the next copy */
+        };
+        if (plain) plainWideLine(a, b, width, &phase, record);
+        else zl::wideLine(a, b, width, &phase, record);
+        out.push_back(Copy{{}, {}, phase});
+        return out;
+    };
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> unit(-1, 1);
+    const double scales[] = {0.3, 2, 40, 1e6, 1e-9};
+    const double origins[] = {0, 7.25, 511.9, -3000.5, 1e15};
+    const double widths[] = {2, 3, 4, 5, 8, 12, 40, 3.5};
+    int compared = 0;
+    for (double scale : scales)
+        for (double origin : origins)
+            for (double width : widths)
+                for (int i = 0; i < 40; ++i) {
+                    const double a[3] = {origin + 10 * unit(rng), origin + 10 * unit(rng), 1e5 * unit(rng)};
+                    double b[3] = {a[0] + scale * unit(rng), a[1] + scale * unit(rng), 1e5 * unit(rng)};
+                    if (i % 10 == 0) b[0] = a[0]; /* vertical */
+                    if (i % 10 == 1) b[1] = a[1]; /* horizontal */
+                    if (i % 10 == 2) b[0] = a[0] + (b[1] - a[1]); /* diagonal: ties between the steps */
+                    const std::vector<Copy> want = copies(true, a, b, width), got = copies(false, a, b, width);
+                    ASSERT_EQ(got.size(), want.size()) << scale << " " << origin << " " << width << " " << i;
+                    for (size_t k = 0; k < want.size(); ++k) {
+                        ASSERT_EQ(std::memcmp(got[k].p, want[k].p, sizeof want[k].p), 0) << k;
+                        ASSERT_EQ(std::memcmp(got[k].q, want[k].q, sizeof want[k].q), 0) << k;
+                        ASSERT_EQ(got[k].phase, want[k].phase) << k;
+                    }
+                    compared += static_cast<int>(want.size());
+                }
+    EXPECT_GT(compared, 40000);
 }
