@@ -243,9 +243,10 @@ namespace {
 
 /* Polylines are projected a block at a time: each step of a block's
  * normalisation and projection is a loop of fixed length over plain
- * arrays, which the compiler vectorises; the clipping and the decimator
- * then walk the block's records in order.  A point's check is 0 when it
- * can be shown and NaN when not: v - v is 0 exactly for finite v. */
+ * arrays, vectorised; the clipping and the decimator then walk the
+ * block's records in order (in a block of simple points, only those that
+ * change pixel).  A point's check is 0 when it can be shown and NaN when
+ * not: v - v is 0 exactly for finite v. */
 constexpr int kBlock = 256;
 
 /* Each array padded by 128 bytes: arrays 4 KiB apart would make loads

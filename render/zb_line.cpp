@@ -209,13 +209,17 @@ namespace {
  * within one pixel is the Point slot's pixel. */
 inline void onePixelFlat(RB rb, RBVertex a, RBVertex b, const double *rgb, uint32_t value) {
     if (!finiteEnds(a, b)) return;
-    if (const double *start = subPixelStart(rb, a, b)) {
-        if (rb->Point == zbPoint) zb::pointStore(rb, start, value);
-        else rb->Point(rb, start, rgb);
+    LinePlan p;
+    if (clipLeavesSegment(rb, a, b)) {
+        if (const double *start = subPixelStart(a, b)) {
+            if (rb->Point == zbPoint) zb::pointStore(rb, start, value);
+            else rb->Point(rb, start, rgb);
+            return;
+        }
+        planUnclipped(a, b, p);
+    } else if (!planLine(rb, a, b, p)) {
         return;
     }
-    LinePlan p;
-    if (!planLine(rb, a, b, p)) return;
     if (singlePixel(p)) {
         if (rb->Point == zbPoint) zb::pointStore(rb, p.start, value);
         else rb->Point(rb, p.start, rgb);

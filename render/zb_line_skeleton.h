@@ -19,10 +19,10 @@ namespace zb::line {
 /* A one-pixel line after clipping and ordering: what every line operation
  * needs before it steps its pixels. */
 struct LinePlan {
-    double first[3], second[3]; /* the clipped ends */
+    double first[3], second[3]; /* the clipped ends (unset where nothing was clipped) */
     double t[2];                /* clip parameters, ordered */
     bool reversed;              /* drawing runs against the segment as passed */
-    const double *start;        /* the clipped end drawn first */
+    const double *start;        /* the end drawn first: a clipped one, or the vertex passed */
     int sx, sy, ex, ey;
     uint32_t sz, ez;
     int major, minor;
@@ -42,26 +42,21 @@ inline bool clipLeavesSegment(RB rb, RBVertex a, RBVertex b, double margin = 0) 
            b[1] >= T && b[1] <= B;
 }
 
-/* False when nothing is visible. */
-inline bool planLine(RB rb, RBVertex a, RBVertex b, LinePlan &p) {
-    for (int k = 0; k < 3; ++k) {
-        p.first[k] = a[k];
-        p.second[k] = b[k];
-    }
-    p.t[0] = p.t[1] = -1;
-    if (!clipLeavesSegment(rb, a, b) && zbClipSegment(rb, p.first, p.second, p.t) == 1) return false;
-    if (p.t[0] >= 0 && p.t[1] >= 0 && p.t[0] > p.t[1]) std::swap(p.t[0], p.t[1]);
-    p.reversed = (p.second[0] - p.first[0]) * (b[0] - a[0]) < 0 || (p.second[1] - p.first[1]) * (b[1] - a[1]) < 0;
-    const bool fromSecond = p.first[1] > p.second[1] ||
-                            (zb::toInt(p.first[1]) == zb::toInt(p.second[1]) && p.first[0] > p.second[0]);
-    if (fromSecond) p.reversed = !p.reversed;
-    p.start = fromSecond ? p.second : p.first;
-    const double *end = fromSecond ? p.first : p.second;
-    p.sx = zb::toInt(p.start[0]);
-    p.sy = zb::toInt(p.start[1]);
+/* The plan from the ends left after clipping (reversed: whether they run
+ * against the segment as passed).  Inside, the ends lie in the clip
+ * rectangle and truncate as they are. */
+template <bool Inside = false>
+inline void planEnds(const double *first, const double *second, bool reversed, LinePlan &p) {
+    auto pixel = [](double v) { return Inside ? static_cast<int>(v) : zb::toInt(v); };
+    const bool fromSecond = first[1] > second[1] || (pixel(first[1]) == pixel(second[1]) && first[0] > second[0]);
+    p.reversed = reversed != fromSecond;
+    p.start = fromSecond ? second : first;
+    const double *end = fromSecond ? first : second;
+    p.sx = pixel(p.start[0]);
+    p.sy = pixel(p.start[1]);
     p.sz = zb::toDepth(p.start[2]);
-    p.ex = zb::toInt(end[0]);
-    p.ey = zb::toInt(end[1]);
+    p.ex = pixel(end[0]);
+    p.ey = pixel(end[1]);
     p.ez = zb::toDepth(end[2]);
     const int dx = std::abs(p.ex - p.sx), dy = std::abs(p.ey - p.sy);
     p.stepX = (p.ex > p.sx) - (p.ex < p.sx);
@@ -74,17 +69,42 @@ inline bool planLine(RB rb, RBVertex a, RBVertex b, LinePlan &p) {
     if (p.major == 0) p.dz = 0;
     else if (dz >= INT32_MIN && dz <= INT32_MAX) p.dz = static_cast<int>(dz) / p.major;
     else p.dz = static_cast<int>(dz / p.major);
+}
+
+/* The plan of a segment the clipper leaves as it is (clipLeavesSegment):
+ * its ends are a and b, and the plan's start is one of them. */
+inline void planUnclipped(RBVertex a, RBVertex b, LinePlan &p) {
+    p.t[0] = p.t[1] = -1;
+    planEnds<true>(a, b, false, p);
+}
+
+/* False when nothing is visible. */
+inline bool planLine(RB rb, RBVertex a, RBVertex b, LinePlan &p) {
+    if (clipLeavesSegment(rb, a, b)) {
+        planUnclipped(a, b, p);
+        return true;
+    }
+    for (int k = 0; k < 3; ++k) {
+        p.first[k] = a[k];
+        p.second[k] = b[k];
+    }
+    p.t[0] = p.t[1] = -1;
+    if (zbClipSegment(rb, p.first, p.second, p.t) == 1) return false;
+    if (p.t[0] >= 0 && p.t[1] >= 0 && p.t[0] > p.t[1]) std::swap(p.t[0], p.t[1]);
+    const bool reversed =
+        (p.second[0] - p.first[0]) * (b[0] - a[0]) < 0 || (p.second[1] - p.first[1]) * (b[1] - a[1]) < 0;
+    planEnds(p.first, p.second, reversed, p);
     return true;
 }
 
 inline bool singlePixel(const LinePlan &p) { return p.major == 0; }
 
-/* The start a plan would give a segment the clipper leaves alone and whose
- * ends fall in one pixel (most segments of a dense polyline), without the
- * plan; null for any other segment.  The ends are inside the clip
- * rectangle, so they truncate as they are. */
-inline const double *subPixelStart(RB rb, RBVertex a, RBVertex b) {
-    if (!clipLeavesSegment(rb, a, b)) return nullptr;
+/* The start a plan would give a segment the clipper leaves alone
+ * (clipLeavesSegment) and whose ends fall in one pixel (most segments of
+ * a dense polyline), without the plan; null when the ends are in two
+ * pixels.  The ends are inside the clip rectangle, so they truncate as
+ * they are. */
+inline const double *subPixelStart(RBVertex a, RBVertex b) {
     const int ay = static_cast<int>(a[1]), by = static_cast<int>(b[1]);
     if (ay != by || static_cast<int>(a[0]) != static_cast<int>(b[0])) return nullptr;
     return a[1] > b[1] || a[0] > b[0] ? b : a;
@@ -155,8 +175,10 @@ void wideLine(RBVertex a, RBVertex b, double width, int *phase, Copy &&copy) {
         }
         const double Dx = G[0] - c1[0], Dy = G[1] - c1[1];
         double sx = Dx >= 0 ? 0.5 : -0.5, sy = Dy >= 0 ? 0.5 : -0.5;
+        /* What is left to the target, carried from the step before where
+         * the end did not move since. */
+        double ex = Dx, ey = Dy;
         for (int n = 0; n < maxSteps; ++n) {
-            const double ex = G[0] - c1[0], ey = G[1] - c1[1];
             bool stepY;
             if (sy == 0) stepY = false;
             else if (sx == 0) stepY = true;
@@ -170,17 +192,25 @@ void wideLine(RBVertex a, RBVertex b, double width, int *phase, Copy &&copy) {
                 c2[0] += sx;
             }
             const double fx = G[0] - c1[0], fy = G[1] - c1[1];
-            if (sx * fx < 0) {
+            /* A step past the target on an axis puts the ends on it and
+             * ends that axis; the products decide both (a stopped axis
+             * gives 0). */
+            const double px = sx * fx, py = sy * fy;
+            ex = fx;
+            ey = fy;
+            if (px < 0) {
                 c1[0] += fx;
                 c2[0] += fx;
                 sx = 0;
+                ex = G[0] - c1[0];
             }
-            if (sy * fy < 0) {
+            if (py < 0) {
                 c1[1] += fy;
                 c2[1] += fy;
                 sy = 0;
+                ey = G[1] - c1[1];
             }
-            if (sx * fx <= 0 && sy * fy <= 0) break;
+            if (px <= 0 && py <= 0) break;
             *phase = phase0;
             copy(c1, c2);
         }

@@ -2,7 +2,9 @@
  * alone, segments within one pixel, one-pixel copies of a wide line drawn
  * in place) against the long road: every segment and every copy through
  * the clipper and the planner, a single pixel through the Point slot. */
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -34,6 +36,42 @@ void plannedLine(RB rb, const double *a, const double *b, const double rgb[3], i
         zl::wideLine(a, b, w, &zbPatternPhase32, [&](const double *p, const double *q) { plannedOnePixel(rb, p, q, rgb); });
     else
         plannedOnePixel(rb, a, b, rgb);
+}
+
+/* The plan as every segment once got it: copied, through the clipper
+ * unless it is left alone, then ordered. */
+bool referencePlan(RB rb, RBVertex a, RBVertex b, zl::LinePlan &p) {
+    for (int k = 0; k < 3; ++k) {
+        p.first[k] = a[k];
+        p.second[k] = b[k];
+    }
+    p.t[0] = p.t[1] = -1;
+    if (!zl::clipLeavesSegment(rb, a, b) && zbClipSegment(rb, p.first, p.second, p.t) == 1) return false;
+    if (p.t[0] >= 0 && p.t[1] >= 0 && p.t[0] > p.t[1]) std::swap(p.t[0], p.t[1]);
+    p.reversed = (p.second[0] - p.first[0]) * (b[0] - a[0]) < 0 || (p.second[1] - p.first[1]) * (b[1] - a[1]) < 0;
+    const bool fromSecond = p.first[1] > p.second[1] ||
+                            (zb::toInt(p.first[1]) == zb::toInt(p.second[1]) && p.first[0] > p.second[0]);
+    if (fromSecond) p.reversed = !p.reversed;
+    p.start = fromSecond ? p.second : p.first;
+    const double *end = fromSecond ? p.first : p.second;
+    p.sx = zb::toInt(p.start[0]);
+    p.sy = zb::toInt(p.start[1]);
+    p.sz = zb::toDepth(p.start[2]);
+    p.ex = zb::toInt(end[0]);
+    p.ey = zb::toInt(end[1]);
+    p.ez = zb::toDepth(end[2]);
+    const int dx = std::abs(p.ex - p.sx), dy = std::abs(p.ey - p.sy);
+    p.stepX = (p.ex > p.sx) - (p.ex < p.sx);
+    p.stepY = (p.ey > p.sy) - (p.ey < p.sy);
+    p.yMajor = dy > dx;
+    p.major = p.yMajor ? dy : dx;
+    p.minor = p.yMajor ? dx : dy;
+    const int64_t dz = static_cast<int64_t>(p.ez) - static_cast<int64_t>(p.sz);
+    /* The same quotient in 32 bits where the difference fits. */
+    if (p.major == 0) p.dz = 0;
+    else if (dz >= INT32_MIN && dz <= INT32_MAX) p.dz = static_cast<int>(dz) / p.major;
+    else p.dz = static_cast<int>(dz / p.major);
+    return true;
 }
 
 }  // namespace
@@ -187,12 +225,53 @@ TEST(LineFast, DenseStyledPolylinesMatchTheLongRoad) {
     zbPatternPhase32 = 0;
 }
 
+/* Segments the clipper leaves alone are planned from their vertices
+ * without copies: every field of the plan, and the start's values, are
+ * those of the copied plan; crossing, outside and behind-the-eye
+ * segments keep the clipped plan. */
+TEST(LineFast, PlansOfSegmentsLeftAloneAreThoseOfTheCopiedEnds) {
+    Device d(kRenderBufferTrueColor, 64, 48);
+    const int clip[4] = {4, 6, 44, 58};
+    RenderBufferSetClip(d.rb, clip);
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> x(-10, 74), y(-10, 58), z(-1e3, 1e9), nearby(-3, 3);
+    const double far[] = {1e12, -1e12, 3e9, 0.0};
+    int inside = 0, drawn = 0;
+    for (int i = 0; i < 20000; ++i) {
+        double a[3] = {x(rng), y(rng), z(rng)}, b[3];
+        if (i % 3 == 0) {
+            b[0] = a[0] + nearby(rng), b[1] = a[1] + nearby(rng), b[2] = z(rng);
+        } else {
+            b[0] = x(rng), b[1] = y(rng), b[2] = z(rng);
+        }
+        if (i % 50 == 0) b[i / 50 % 2] = far[i / 100 % 4];
+        if (i % 7 == 0) b[1] = a[1]; /* one row */
+        if (i % 11 == 0) b[0] = std::floor(a[0]) + 0.25, a[0] = std::floor(a[0]) + 0.75; /* leftward in one column */
+        inside += zl::clipLeavesSegment(d.rb, a, b);
+        zl::LinePlan got, want;
+        const bool g = zl::planLine(d.rb, a, b, got), w = referencePlan(d.rb, a, b, want);
+        ASSERT_EQ(g, w) << i;
+        if (!g) continue;
+        ++drawn;
+        EXPECT_EQ(std::memcmp(got.t, want.t, sizeof want.t), 0) << i;
+        EXPECT_EQ(std::memcmp(got.start, want.start, 3 * sizeof(double)), 0) << i;
+        const int gotInts[] = {got.reversed, got.sx, got.sy, got.ex, got.ey, got.major, got.minor, got.yMajor,
+                               got.stepX, got.stepY, got.dz, static_cast<int>(got.sz), static_cast<int>(got.ez)};
+        const int wantInts[] = {want.reversed, want.sx, want.sy, want.ex, want.ey, want.major, want.minor, want.yMajor,
+                                want.stepX, want.stepY, want.dz, static_cast<int>(want.sz), static_cast<int>(want.ez)};
+        for (size_t k = 0; k < std::size(gotInts); ++k) ASSERT_EQ(gotInts[k], wantInts[k]) << i << " field " << k;
+    }
+    EXPECT_GT(inside, 3000);
+    EXPECT_GT(drawn, 10000);
+}
+
 /* ------------------------------------------------ copies of a wide line */
 
-/* The copies one side after the other, each side's steps in one loop:
- * the plain form of the rule the skeleton's wideLine steps side by side. */
+/* The copies as the rule states them, everything left to the target
+ * worked out again at each step: the plain form of the skeleton's
+ * wideLine. */
 template <typename Copy>
-void sequentialWideLine(RBVertex a, RBVertex b, double width, int *phase, Copy &&copy) {
+void plainWideLine(RBVertex a, RBVertex b, double width, int *phase, Copy &&copy) {
     const int phase0 = *phase;
     double c1[3] = {a[0], a[1], a[2]}, c2[3] = {b[0], b[1], b[2]};
     *phase = phase0;
@@ -255,22 +334,21 @@ void sequentialWideLine(RBVertex a, RBVertex b, double width, int *phase, Copy &
 }
 
 /* Every copy, its ends bit for bit, in order, and the phase each sees:
- * sub-pixel and long segments in every direction, widths past the copies
- * the skeleton holds, huge and tiny coordinates. */
-TEST(LineFast, WideCopiesAreThoseOfTheSidesOneAfterTheOther) {
+ * sub-pixel and long segments in every direction, horizontal and
+ * vertical ones, widths up to many steps, huge and tiny coordinates. */
+TEST(LineFast, WideCopiesAreThoseOfThePlainRule) {
     struct Copy {
         double p[3], q[3];
         int phase;
     };
-    auto copies = [](bool sequential, const double *a, const double *b, double width) {
+    auto copies = [](bool plain, const double *a, const double *b, double width) {
         std::vector<Copy> out;
         int phase = 5;
         auto record = [&](const double *p, const double *q) {
-            Copy c{{p[0], p[1], p[2]}, {q[0], q[1], q[2]}, phase};
-            out.push_back(c);
+            out.push_back(Copy{{p[0], p[1], p[2]}, {q[0], q[1], q[2]}, phase});
             phase += 3; /* a walk moving the phase: restored before the next copy */
         };
-        if (sequential) sequentialWideLine(a, b, width, &phase, record);
+        if (plain) plainWideLine(a, b, width, &phase, record);
         else zl::wideLine(a, b, width, &phase, record);
         out.push_back(Copy{{}, {}, phase});
         return out;
@@ -289,6 +367,7 @@ TEST(LineFast, WideCopiesAreThoseOfTheSidesOneAfterTheOther) {
                     double b[3] = {a[0] + scale * unit(rng), a[1] + scale * unit(rng), 1e5 * unit(rng)};
                     if (i % 10 == 0) b[0] = a[0]; /* vertical */
                     if (i % 10 == 1) b[1] = a[1]; /* horizontal */
+                    if (i % 10 == 2) b[0] = a[0] + (b[1] - a[1]); /* diagonal: ties between the steps */
                     const std::vector<Copy> want = copies(true, a, b, width), got = copies(false, a, b, width);
                     ASSERT_EQ(got.size(), want.size()) << scale << " " << origin << " " << width << " " << i;
                     for (size_t k = 0; k < want.size(); ++k) {
