@@ -283,6 +283,11 @@ private:
 void lightModelSplitShared(double outDiffuse[3], double outSpecular[3], const double normal[3],
                            const double position[3], const LightingModel &lm);
 
+/* lightModelColor remembered the same way, by the colour, the normal, the
+ * position and the specular colour reflectance. */
+void lightModelColorShared(double out[3], const double c[3], const double normal[3], const double position[3],
+                           const LightingModel &lm);
+
 /* The same from the records, for one point. */
 void lightVertexColor(double out[3], const double colour[3], const double normal[3], const double position[3],
                       const LightingMaterial *material, const LightingViewer *viewer, const LightList *lights);
