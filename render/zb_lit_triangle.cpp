@@ -182,8 +182,12 @@ void zbLitTri(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, L
     if (!rgb) return;
     switch (modeOf(g, mat, view)) {
     case kLightingFlat: {
+        /* The two faces of a surface's quad mostly share normal, first
+         * vertex and colour: the colour is remembered. */
         double lit[3];
-        lightVertexColor(lit, rgb, g->faceNormal, g->positions[0], mat, view, lights);
+        LightingModel lm;
+        lightModelPrepare(lm, mat, view, lights);
+        lightModelColorShared(lit, rgb, g->faceNormal, g->positions[0], lm);
         zbTriFlat(rb, P0, P1, P2, lit);
         break;
     }
