@@ -115,8 +115,14 @@ void phongOnePixel(RB rb, RBVertex a, RBVertex b, const double *v0, const double
     LineValues<N> lv;
     auto light = [&] {
         LightPointTerms t[kBatch];
-        for (int j = 0; j < n; ++j) lightPointTerms(t[j], lm, values[j] + O + 3, values[j] + O);
-        for (int j = 0; j < n; ++j) {
+        int j = 0;
+#if defined(__SSE2__)
+        for (; j + 1 < n; j += 2)
+            lightPointTermsPair(t[j], t[j + 1], lm, values[j] + O + 3, values[j] + O, values[j + 1] + O + 3,
+                                values[j + 1] + O);
+#endif
+        for (; j < n; ++j) lightPointTerms(t[j], lm, values[j] + O + 3, values[j] + O);
+        for (j = 0; j < n; ++j) {
             double c[3], out[3];
             surface(values[j], lv, c);
             lightModelColorFromTerms(out, c, lm, t[j]);
