@@ -103,14 +103,17 @@ struct ModelKey {
     } lights[LightingModel::kHoisted];
 };
 
-struct SharedPoint {
-    double point[6]; /* normal, position */
-    double terms[6]; /* diffuse, specular */
+/* Remembered values by the exact bits of their point (K doubles). */
+template <int K, int V>
+struct SharedEntry {
+    double point[K];
+    double value[V];
     uint32_t generation;
 };
 
 constexpr int kSharedBits = 13;
-SharedPoint g_points[1 << kSharedBits];
+SharedEntry<6, 6> g_points[1 << kSharedBits];  /* normal, position -> diffuse, specular */
+SharedEntry<10, 3> g_colours[1 << kSharedBits]; /* colour, normal, position, reflectance -> lit colour */
 ModelKey g_key;
 /* Entries of other generations are empty; 0 is never current. */
 uint32_t g_generation = 0;
@@ -165,19 +168,42 @@ void checkRecords(const LightingModel &lm) {
     if (g_generation != 0 && keyMatches(lm)) return;
     keyOf(lm, g_key);
     if (++g_generation == 0) {
-        for (SharedPoint &p : g_points) p.generation = 0;
+        for (auto &p : g_points) p.generation = 0;
+        for (auto &p : g_colours) p.generation = 0;
         g_generation = 1;
     }
 }
 
-size_t slotOf(const double point[6]) {
+template <int K>
+size_t slotOf(const double point[K]) {
     uint64_t h = 0;
-    for (int j = 0; j < 6; ++j) {
+    for (int j = 0; j < K; ++j) {
         uint64_t bits;
         std::memcpy(&bits, &point[j], sizeof bits);
         h = (h ^ bits) * 0x9E3779B97F4A7C15ull;
     }
     return static_cast<size_t>(h >> (64 - kSharedBits));
+}
+
+/* The entry of point, worked out by compute(value) unless remembered. */
+template <int K, int V, typename Compute>
+const double *remembered(SharedEntry<K, V> *table, const double point[K], const LightingModel &lm, Compute &&compute) {
+    if (!lm.sharedChecked) {
+        checkRecords(lm);
+        lm.sharedChecked = true;
+    }
+    SharedEntry<K, V> &e = table[slotOf<K>(point)];
+    if (e.generation != g_generation || std::memcmp(e.point, point, sizeof e.point) != 0) {
+        compute(e.value);
+        std::memcpy(e.point, point, sizeof e.point);
+        e.generation = g_generation;
+    }
+    return e.value;
+}
+
+/* The point's position, or zeros where the terms do not depend on it. */
+void positionKey(double out[3], const double position[3], const LightingModel &lm) {
+    for (int j = 0; j < 3; ++j) out[j] = lm.readsPosition ? position[j] : 0;
 }
 
 }  // namespace
@@ -188,25 +214,28 @@ void lightModelSplitShared(double outDiffuse[3], double outSpecular[3], const do
         lightModelSplit(outDiffuse, outSpecular, normal, position, lm);
         return;
     }
-    if (!lm.sharedChecked) {
-        checkRecords(lm);
-        lm.sharedChecked = true;
-    }
-    /* Terms that do not depend on the point are remembered by the normal alone. */
-    double point[6] = {normal[0], normal[1], normal[2], 0, 0, 0};
-    if (lm.readsPosition) {
-        point[3] = position[0];
-        point[4] = position[1];
-        point[5] = position[2];
-    }
-    SharedPoint &e = g_points[slotOf(point)];
-    if (e.generation != g_generation || std::memcmp(e.point, point, sizeof point) != 0) {
-        lightModelSplit(e.terms, e.terms + 3, normal, position, lm);
-        std::memcpy(e.point, point, sizeof point);
-        e.generation = g_generation;
-    }
+    double point[6] = {normal[0], normal[1], normal[2]};
+    positionKey(point + 3, position, lm);
+    const double *terms = remembered(g_points, point, lm, [&](double *value) {
+        lightModelSplit(value, value + 3, normal, position, lm);
+    });
     for (int j = 0; j < 3; ++j) {
-        outDiffuse[j] = e.terms[j];
-        outSpecular[j] = e.terms[3 + j];
+        outDiffuse[j] = terms[j];
+        outSpecular[j] = terms[3 + j];
     }
+}
+
+void lightModelColorShared(double out[3], const double c[3], const double normal[3], const double position[3],
+                           const LightingModel &lm) {
+    if (lm.count > LightingModel::kHoisted) {
+        lightModelColor(out, c, normal, position, lm);
+        return;
+    }
+    double point[10] = {c[0], c[1], c[2], normal[0], normal[1], normal[2], 0, 0, 0,
+                        lm.material->specularColorReflectance};
+    positionKey(point + 6, position, lm);
+    const double *lit = remembered(g_colours, point, lm, [&](double *value) {
+        lightModelColor(value, c, normal, position, lm);
+    });
+    for (int j = 0; j < 3; ++j) out[j] = lit[j];
 }

@@ -10,6 +10,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "wm.h"
 
 /* One primitive, up to three vertices. */
@@ -112,54 +116,129 @@ inline double lightSpecularPower(const LightingModel &lm, double RV) {
     return RV < 0 ? 0.0 : std::pow(RV, lm.material->specularExponent);
 }
 
-/* Calls keep(i, NL, RV) for each light i that contributes, in list order.
- * V and NV are formed once; R only for lights that count (R and RV feed
- * nothing else). */
+/* The geometry of the model on lanes: one point (double, bool), or two
+ * points side by side (LanePair, LaneMask).  Each lane takes the
+ * operations of the one-point model in the same order, so a lane's values
+ * are the one-point values to the bit. */
+namespace lighting_lanes {
+
+inline bool any(bool m) { return m; }
+inline bool both(bool a, bool b) { return a && b; }
+inline bool no(bool m) { return !m; }
+inline double pick(bool m, double a, double b) { return m ? a : b; }
+inline double root(double x) { return std::sqrt(x); }
+template <typename V>
+inline V splat(double x) {
+    return x;
+}
+inline bool usable(const double n[3]) { return lighting_detail::usableNormal(n); }
+
+#if defined(__SSE2__)
+struct LanePair {
+    __m128d v;
+};
+struct LaneMask {
+    __m128d m;
+};
+inline LanePair operator+(LanePair a, LanePair b) { return {_mm_add_pd(a.v, b.v)}; }
+inline LanePair operator-(LanePair a, LanePair b) { return {_mm_sub_pd(a.v, b.v)}; }
+inline LanePair operator*(LanePair a, LanePair b) { return {_mm_mul_pd(a.v, b.v)}; }
+inline LanePair operator/(LanePair a, LanePair b) { return {_mm_div_pd(a.v, b.v)}; }
+inline LanePair operator-(LanePair a) { return {_mm_xor_pd(a.v, _mm_set1_pd(-0.0))}; } /* as -x: the sign flipped */
+inline LaneMask operator<(LanePair a, LanePair b) { return {_mm_cmplt_pd(a.v, b.v)}; }
+inline bool any(LaneMask m) { return _mm_movemask_pd(m.m) != 0; }
+inline LaneMask both(LaneMask a, LaneMask b) { return {_mm_and_pd(a.m, b.m)}; }
+inline LaneMask no(LaneMask m) { return {_mm_xor_pd(m.m, _mm_castsi128_pd(_mm_set1_epi32(-1)))}; }
+inline LanePair pick(LaneMask m, LanePair a, LanePair b) {
+    return {_mm_or_pd(_mm_and_pd(m.m, a.v), _mm_andnot_pd(m.m, b.v))};
+}
+inline LanePair root(LanePair x) { return {_mm_sqrt_pd(x.v)}; }
+template <>
+inline LanePair splat<LanePair>(double x) {
+    return {_mm_set1_pd(x)};
+}
+/* Finite and not all zero, per lane. */
+inline LaneMask usable(const LanePair n[3]) {
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    const __m128d inf = _mm_set1_pd(HUGE_VAL), zero = _mm_setzero_pd();
+    __m128d finite = _mm_castsi128_pd(_mm_set1_epi32(-1)), nonzero = zero;
+    for (int k = 0; k < 3; ++k) {
+        finite = _mm_and_pd(finite, _mm_cmplt_pd(_mm_and_pd(n[k].v, magnitude), inf));
+        nonzero = _mm_or_pd(nonzero, _mm_cmpneq_pd(n[k].v, zero));
+    }
+    return {_mm_and_pd(finite, nonzero)};
+}
+#endif
+
+template <typename V>
+inline V dot(const V a[3], const V b[3]) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+/* v x (1 / sqrt(v . v)), as vec3Normalize */
+template <typename V>
+inline void normalise(V v[3]) {
+    const V s = splat<V>(1.0) / root(dot(v, v));
+    v[0] = v[0] * s;
+    v[1] = v[1] * s;
+    v[2] = v[2] * s;
+}
+
+/* Calls keep(i, NL, RV, counts) for each light i that contributes on
+ * some lane (counts: the lanes it contributes on), in list order.  V and NV
+ * are formed once; R only for lights that count (R and RV feed nothing
+ * else). */
+template <typename V, typename Keep>
+[[gnu::always_inline]] inline void eachGeometry(const LightingModel &lm, const V normal[3], const V P[3],
+                                                Keep &&keep) {
+    const auto live0 = usable(normal);
+    if (!any(live0)) return;
+    const LightingMaterial &m = *lm.material;
+    V N[3] = {normal[0], normal[1], normal[2]};
+    normalise(N);
+    V E[3]; /* the view direction */
+    if (lm.viewer->perspective == 0) {
+        for (int k = 0; k < 3; ++k) E[k] = splat<V>(lm.V[k]);
+    } else {
+        for (int k = 0; k < 3; ++k) E[k] = splat<V>(lm.viewer->eye[k]) - P[k];
+        normalise(E);
+    }
+    const V NV = dot(N, E);
+    const auto behind = NV < splat<V>(0.0);
+    const auto live = m.backFaceMode == kBackFaceUnlit ? both(live0, no(behind)) : live0;
+    if (!any(live)) return;
+    const bool reverseMode = m.backFaceMode == kBackFaceReverseLit;
+    for (int i = 0; i < lm.count; ++i) {
+        const LightRecord &light = lm.lights->lights[i];
+        V L[3];
+        if (light.style == kLightInfinite && i < LightingModel::kHoisted) {
+            for (int k = 0; k < 3; ++k) L[k] = splat<V>(lm.L[i][k]);
+        } else {
+            if (light.style == kLightInfinite) {
+                for (int k = 0; k < 3; ++k) L[k] = splat<V>(light.position[k]);
+            } else {
+                for (int k = 0; k < 3; ++k) L[k] = splat<V>(light.position[k]) - P[k];
+            }
+            normalise(L);
+        }
+        const V NL = dot(N, L);
+        const V NLlit = reverseMode ? pick(behind, -NL, NL) : NL;
+        const auto counts = both(live, no(NLlit < splat<V>(0.0)));
+        if (!any(counts)) continue;
+        /* R from the NL before any reversal */
+        const V twoNL = splat<V>(2.0) * NL;
+        V R[3] = {twoNL * N[0] - L[0], twoNL * N[1] - L[1], twoNL * N[2] - L[2]};
+        normalise(R);
+        keep(i, NLlit, dot(R, E), counts);
+    }
+}
+
+}  // namespace lighting_lanes
+
+/* Calls keep(i, NL, RV) for each light i that contributes at the point. */
 template <typename Keep>
 [[gnu::always_inline]] inline void lightEachGeometry(const LightingModel &lm, const double normal[3],
                                                      const double P[3], Keep &&keep) {
-    if (!lighting_detail::usableNormal(normal)) return;
-    const LightingMaterial &m = *lm.material;
-    double N[3] = {normal[0], normal[1], normal[2]};
-    vec3Normalize(N);
-    double V[3];
-    if (lm.viewer->perspective == 0) {
-        V[0] = lm.V[0];
-        V[1] = lm.V[1];
-        V[2] = lm.V[2];
-    } else {
-        vec3Sub(V, lm.viewer->eye, P);
-        vec3Normalize(V);
-    }
-    const double NV = vec3Dot(N, V);
-    const bool behind = NV < 0;
-    if (behind && m.backFaceMode == kBackFaceUnlit) return;
-    const bool reversed = behind && m.backFaceMode == kBackFaceReverseLit;
-    for (int i = 0; i < lm.count; ++i) {
-        const LightRecord &light = lm.lights->lights[i];
-        double L[3];
-        if (light.style == kLightInfinite && i < LightingModel::kHoisted) {
-            L[0] = lm.L[i][0];
-            L[1] = lm.L[i][1];
-            L[2] = lm.L[i][2];
-        } else {
-            if (light.style == kLightInfinite) {
-                L[0] = light.position[0];
-                L[1] = light.position[1];
-                L[2] = light.position[2];
-            } else {
-                vec3Sub(L, light.position, P);
-            }
-            vec3Normalize(L);
-        }
-        const double NL = vec3Dot(N, L);
-        const double NLlit = reversed ? -NL : NL;
-        if (NLlit < 0) continue;
-        /* R from the NL before any reversal */
-        double R[3] = {2 * NL * N[0] - L[0], 2 * NL * N[1] - L[1], 2 * NL * N[2] - L[2]};
-        vec3Normalize(R);
-        keep(i, NLlit, vec3Dot(R, V));
-    }
+    lighting_lanes::eachGeometry<double>(lm, normal, P, [&](int i, double NL, double RV, bool) { keep(i, NL, RV); });
 }
 
 /* Calls add(light colour, NL, spec) for each light that contributes. */
@@ -211,6 +290,32 @@ inline void lightCombineSplit(double out[3], const double c[3], const double dif
         out[k] = v > 1 ? 1 : (v > 0 ? v : 0);
     }
 }
+
+#if defined(__SSE2__)
+/* lightPointTerms of two points at once, each as its own call gives them. */
+[[gnu::always_inline]] inline void lightPointTermsPair(LightPointTerms &ta, LightPointTerms &tb,
+                                                       const LightingModel &lm, const double na[3],
+                                                       const double pa[3], const double nb[3], const double pb[3]) {
+    using lighting_lanes::LanePair;
+    const LanePair N[3] = {{_mm_set_pd(nb[0], na[0])}, {_mm_set_pd(nb[1], na[1])}, {_mm_set_pd(nb[2], na[2])}};
+    const LanePair P[3] = {{_mm_set_pd(pb[0], pa[0])}, {_mm_set_pd(pb[1], pa[1])}, {_mm_set_pd(pb[2], pa[2])}};
+    ta.n = tb.n = 0;
+    lighting_lanes::eachGeometry<LanePair>(lm, N, P, [&](int i, LanePair NL, LanePair RV, lighting_lanes::LaneMask c) {
+        const int lanes = _mm_movemask_pd(c.m);
+        double nl[2], rv[2];
+        _mm_storeu_pd(nl, NL.v);
+        _mm_storeu_pd(rv, RV.v);
+        LightPointTerms *t[2] = {&ta, &tb};
+        for (int k = 0; k < 2; ++k)
+            if (lanes & (1 << k)) {
+                t[k]->light[t[k]->n] = i;
+                t[k]->NL[t[k]->n] = nl[k];
+                t[k]->RV[t[k]->n] = rv[k];
+                ++t[k]->n;
+            }
+    });
+}
+#endif
 
 /* The lit colour of surface colour c, summed light by light: the ambient
  * term first, each contribution in list order, then the clamp at 1. */
@@ -282,6 +387,11 @@ private:
  * several faces share is lit once. */
 void lightModelSplitShared(double outDiffuse[3], double outSpecular[3], const double normal[3],
                            const double position[3], const LightingModel &lm);
+
+/* lightModelColor remembered the same way, by the colour, the normal, the
+ * position and the specular colour reflectance. */
+void lightModelColorShared(double out[3], const double c[3], const double normal[3], const double position[3],
+                           const LightingModel &lm);
 
 /* The same from the records, for one point. */
 void lightVertexColor(double out[3], const double colour[3], const double normal[3], const double position[3],

@@ -182,18 +182,23 @@ void zbLitTri(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, L
     if (!rgb) return;
     switch (modeOf(g, mat, view)) {
     case kLightingFlat: {
+        /* The two faces of a surface's quad mostly share normal, first
+         * vertex and colour: the colour is remembered. */
         double lit[3];
-        lightVertexColor(lit, rgb, g->faceNormal, g->positions[0], mat, view, lights);
+        LightingModel lm;
+        lightModelPrepare(lm, mat, view, lights);
+        lightModelColorShared(lit, rgb, g->faceNormal, g->positions[0], lm);
         zbTriFlat(rb, P0, P1, P2, lit);
         break;
     }
     case kLightingGouraud: {
+        /* The vertices of a mesh are shared: their colours are remembered. */
         double r[3], gr[3], b[3];
         LightingModel lm;
         lightModelPrepare(lm, mat, view, lights);
         for (int k = 0; k < 3; ++k) {
             double lit[3];
-            lightModelColor(lit, rgb, g->normals[k], g->positions[k], lm);
+            lightModelColorShared(lit, rgb, g->normals[k], g->positions[k], lm);
             r[k] = lit[0];
             gr[k] = lit[1];
             b[k] = lit[2];
@@ -230,7 +235,7 @@ void zbLitTriVertexColor(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const Col
             const double *n = mode == kLightingFlat ? g->faceNormal : g->normals[k];
             const double *p = mode == kLightingFlat ? g->positions[0] : g->positions[k];
             double lit[3];
-            lightModelColor(lit, c, n, p, lm);
+            lightModelColorShared(lit, c, n, p, lm);
             r[k] = lit[0];
             gr[k] = lit[1];
             b[k] = lit[2];

@@ -717,8 +717,14 @@ struct LitMember : MemberBase {
     void lightWaiting(uint32_t *first, Waiting &w) const {
         const LightingModel &lm = model();
         LightPointTerms t[Waiting::kSize];
-        for (int j = 0; j < w.n; ++j) lightPointTerms(t[j], lm, w.d[j] + Src::ND + 3, w.d[j] + Src::ND);
-        for (int j = 0; j < w.n; ++j) {
+        int j = 0;
+#if defined(__SSE2__)
+        for (; j + 1 < w.n; j += 2)
+            lightPointTermsPair(t[j], t[j + 1], lm, w.d[j] + Src::ND + 3, w.d[j] + Src::ND, w.d[j + 1] + Src::ND + 3,
+                                w.d[j + 1] + Src::ND);
+#endif
+        for (; j < w.n; ++j) lightPointTerms(t[j], lm, w.d[j] + Src::ND + 3, w.d[j] + Src::ND);
+        for (j = 0; j < w.n; ++j) {
             double c[3], out[3];
             src.colour(w.d[j], w.iv[j], c);
             lightModelColorFromTerms(out, c, lm, t[j]);
