@@ -217,7 +217,9 @@ inline bool segments_cross(double p0x, double p0y, double d0, double d1, double 
     return true;
 }
 
-int vertexInside(const Vertex *A, int nA, const Vertex *B, int nB) {
+template <int Fixed = 0>
+int vertexInsideOf(const Vertex *A, int nA, const Vertex *B, int nB) {
+    if constexpr (Fixed > 0) nA = nB = Fixed;
     int found = -1;
     for (int i = 0; i < nA && found < 0; ++i) {
         bool matches = false;
@@ -231,17 +233,25 @@ int vertexInside(const Vertex *A, int nA, const Vertex *B, int nB) {
         const double e1[2] = {B[j - 1].x - B[0].x, B[j - 1].y - B[0].y};
         const double e2[2] = {B[j].x - B[0].x, B[j].y - B[0].y};
         const double p[2] = {P[0] - B[0].x, P[1] - B[0].y};
-        double s, t;
+        /* s is worked out only for a t that can pass. */
         if (e1[0] == 0) {
-            t = p[0] / e2[0];
-            s = (p[1] - t * e2[1]) / e1[1];
+            const double t = p[0] / e2[0];
+            if (!(t >= 0 && t <= 1)) continue;
+            const double s = (p[1] - t * e2[1]) / e1[1];
+            if (s >= 0 && s + t <= 1) return 1;
         } else {
-            t = (e1[0] * p[1] - e1[1] * p[0]) / (e2[1] * e1[0] - e2[0] * e1[1]);
-            s = (p[0] - t * e2[0]) / e1[0];
+            const double t = (e1[0] * p[1] - e1[1] * p[0]) / (e2[1] * e1[0] - e2[0] * e1[1]);
+            if (!(t >= 0 && t <= 1)) continue;
+            const double s = (p[0] - t * e2[0]) / e1[0];
+            if (s >= 0 && s + t <= 1) return 1;
         }
-        if (t >= 0 && t <= 1 && s >= 0 && s + t <= 1) return 1;
     }
     return 0;
+}
+
+/* Triangles, a surface's every primitive, with the loops unrolled. */
+int vertexInside(const Vertex *A, int nA, const Vertex *B, int nB) {
+    return nA == 3 && nB == 3 ? vertexInsideOf<3>(A, nA, B, nB) : vertexInsideOf(A, nA, B, nB);
 }
 
 /* The depth of the edge from -> to at point P of it, along y when its
@@ -413,6 +423,7 @@ struct SortPolys {
         polys.resize(order.size());
         planes.resize(order.size());
         hasPlane.assign(order.size(), 0);
+        vertices.clear();
         vertices.reserve(from.vertices.size());
         for (size_t slot = 0; slot < order.size(); ++slot) {
             const Poly &p = from.polys[static_cast<size_t>(order[slot])];
@@ -442,15 +453,15 @@ struct SortPolys {
  * side by side for the cell scan. */
 struct CellEntry {
     int index, slot, cornerX, cornerY;
+    int count, effective;
     Box box;
 };
 
 /* The decision for one pair i < j, both valid: 1 i before j, -1 j before
  * i, 0 none. */
 int decide(SortPolys &sp, const CellEntry &ei, const CellEntry &ej) {
-    const SortPolys::Poly &Pi = sp.polys[static_cast<size_t>(ei.slot)], &Pj = sp.polys[static_cast<size_t>(ej.slot)];
-    const Vertex *vi = sp.of(ei.slot), *vj = sp.of(ej.slot);
-    if (Pi.count == 1 && Pj.count == 1) {
+    if (ei.count == 1 && ej.count == 1) {
+        const Vertex *vi = sp.of(ei.slot), *vj = sp.of(ej.slot);
         if (vi->x != vj->x || vi->y != vj->y) return 0;
         return vi->z <= vj->z ? -1 : 1;
     }
@@ -460,10 +471,10 @@ int decide(SortPolys &sp, const CellEntry &ei, const CellEntry &ej) {
         ++g_stats.scanStops;
         return 0;
     }
-    if (Pi.count == 1) return 0;
+    if (ei.count == 1) return 0;
     if (ei.box.maxY <= ej.box.minY || ei.box.minY >= ej.box.maxY) return 0;
     ++g_stats.pairsTested;
-    switch (compare_polys(vi, Pi.effective, vj, Pj.effective)) {
+    switch (compare_polys(sp.of(ei.slot), ei.effective, sp.of(ej.slot), ej.effective)) {
     case -1: return -1;
     case 1: return 1;
     case 2:
@@ -492,50 +503,83 @@ struct Found {
  * order in which they are added to the lists.  The pairs are decided cell
  * by cell, for the memory they read; only the few that constrain are put
  * back into pair order. */
-std::vector<Found> decidePairs(const SortPolys &fetched, const std::vector<Box> &boxes, const std::vector<int> &valid, int n) {
-    std::vector<Found> found;
-    if (valid.size() < 2) return found;
+/* The arrays of a sort, kept from one sort to the next: a redraw sorts
+ * about as many primitives as the last, and fresh arrays of this size
+ * would cost a page fault every few thousand bytes. */
+struct PairScratch {
+    std::vector<int> cornerX, cornerY, home, slotOf, order;
+    std::vector<long long> start, fill;
+    std::vector<CellEntry> entries;
+    std::vector<size_t> first;
+    std::vector<Found> found, ordered;
+    SortPolys polys;
+};
+
+const std::vector<Found> &decidePairs(const SortPolys &fetched, const std::vector<Box> &boxes,
+                                      const std::vector<int> &valid, int n, PairScratch &s) {
+    std::vector<Found> &found = s.found, &ordered = s.ordered;
+    found.clear();
+    ordered.clear();
+    if (valid.size() < 2) return ordered;
     const Grid grid(boxes, valid);
     const long long gx = grid.columns(), cells = grid.cells();
     /* The cells of each primitive's lower corner, once; the polygons in
      * the order of those cells, so that the pairs of one cell, decided
      * together, read neighbouring memory (in depth order a primitive's
      * neighbours on screen lie anywhere). */
-    std::vector<int> cornerX(static_cast<size_t>(n)), cornerY(static_cast<size_t>(n));
-    std::vector<int> home(static_cast<size_t>(cells) + 1, 0);
+    std::vector<int> &cornerX = s.cornerX, &cornerY = s.cornerY, &home = s.home;
+    cornerX.assign(static_cast<size_t>(n), 0);
+    cornerY.assign(static_cast<size_t>(n), 0);
+    home.assign(static_cast<size_t>(cells) + 1, 0);
     for (int i : valid) {
         cornerX[i] = grid.cellX(boxes[i].minX);
         cornerY[i] = grid.cellY(boxes[i].minY);
         ++home[static_cast<size_t>(cornerY[i] * gx + cornerX[i]) + 1];
     }
     for (size_t c = 1; c < home.size(); ++c) home[c] += home[c - 1];
-    std::vector<int> slotOf(static_cast<size_t>(n), -1), order(valid.size());
+    std::vector<int> &slotOf = s.slotOf, &order = s.order;
+    slotOf.assign(static_cast<size_t>(n), -1);
+    order.assign(valid.size(), 0);
     for (int i : valid) {
         const int slot = home[static_cast<size_t>(cornerY[i] * gx + cornerX[i])]++;
         slotOf[i] = slot;
         order[static_cast<size_t>(slot)] = i;
     }
-    SortPolys sp;
+    SortPolys &sp = s.polys;
     sp.gather(fetched, order);
     /* Cells as offsets into one array of entries (two passes). */
-    std::vector<long long> start(static_cast<size_t>(cells) + 1, 0);
+    std::vector<long long> &start = s.start;
+    start.assign(static_cast<size_t>(cells) + 1, 0);
     for (int i : valid) {
         const int lastY = grid.cellY(boxes[i].maxY), lastX = grid.cellX(boxes[i].maxX);
         for (long long cy = cornerY[i]; cy <= lastY; ++cy)
             for (long long cx = cornerX[i]; cx <= lastX; ++cx) ++start[static_cast<size_t>(cy * gx + cx) + 1];
     }
     for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-    std::vector<CellEntry> entries(static_cast<size_t>(start.back()));
+    std::vector<CellEntry> &entries = s.entries;
+    entries.resize(static_cast<size_t>(start.back()));
     {
-        std::vector<long long> fill(start.begin(), start.end() - 1);
-        /* Each cell lists its primitives by their least x, for the sweep. */
-        std::vector<int> byMinX(valid);
-        std::sort(byMinX.begin(), byMinX.end(), [&](int a, int b) { return boxes[a].minX < boxes[b].minX; });
-        for (int i : byMinX) {
-            const CellEntry e{i, slotOf[i], cornerX[i], cornerY[i], boxes[i]};
+        std::vector<long long> &fill = s.fill;
+        fill.assign(start.begin(), start.end() - 1);
+        /* In cell order, so that the writes go to neighbouring cells. */
+        for (int i : order) {
+            const SortPolys::Poly &p = sp.polys[static_cast<size_t>(slotOf[i])];
+            const CellEntry e{i, slotOf[i], cornerX[i], cornerY[i], p.count, p.effective, boxes[i]};
             const int lastY = grid.cellY(boxes[i].maxY), lastX = grid.cellX(boxes[i].maxX);
             for (long long cy = cornerY[i]; cy <= lastY; ++cy)
                 for (long long cx = cornerX[i]; cx <= lastX; ++cx) entries[static_cast<size_t>(fill[static_cast<size_t>(cy * gx + cx)]++)] = e;
+        }
+    }
+    /* Each cell lists its primitives by their least x, for the sweep; the
+     * cells are short. */
+    for (long long c = 0; c < cells; ++c) {
+        CellEntry *cell = entries.data() + start[static_cast<size_t>(c)];
+        const long long size = start[static_cast<size_t>(c) + 1] - start[static_cast<size_t>(c)];
+        for (long long a = 1; a < size; ++a) {
+            const CellEntry e = cell[a];
+            long long b = a;
+            for (; b > 0 && cell[b - 1].box.minX > e.box.minX; --b) cell[b] = cell[b - 1];
+            cell[b] = e;
         }
     }
     for (long long c = 0; c < cells; ++c) {
@@ -558,10 +602,11 @@ std::vector<Found> decidePairs(const SortPolys &fetched, const std::vector<Box> 
         }
     }
     /* Into (i, j) order: by i through counts, then each i's few j. */
-    std::vector<size_t> first(static_cast<size_t>(n) + 1, 0);
+    std::vector<size_t> &first = s.first;
+    first.assign(static_cast<size_t>(n) + 1, 0);
     for (const Found &f : found) ++first[static_cast<size_t>(f.i) + 1];
     for (size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
-    std::vector<Found> ordered(found.size());
+    ordered.resize(found.size());
     for (const Found &f : found) ordered[first[static_cast<size_t>(f.i)]++] = f;
     for (size_t k = 0, from = 0; k < static_cast<size_t>(n); from = first[k++])
         std::sort(ordered.begin() + static_cast<long>(from), ordered.begin() + static_cast<long>(first[k]),
@@ -579,7 +624,13 @@ namespace {
  * drawn before it, the most recently added first. */
 struct Constraints {
     std::vector<int> head, next, target;
-    explicit Constraints(int n) : head(static_cast<size_t>(n), -1) {}
+    void reset(int n, size_t room) {
+        head.assign(static_cast<size_t>(n), -1);
+        next.clear();
+        target.clear();
+        next.reserve(room);
+        target.reserve(room);
+    }
     /* a is drawn before b. */
     void add(int a, int b) {
         if (utHandlePendingInterrupt()) vxThrowException();
@@ -587,14 +638,26 @@ struct Constraints {
             target.push_back(a);
             next.push_back(head[b]);
         } catch (const std::bad_alloc &) {
-            head.clear();
-            next.clear();
-            target.clear();
+            std::vector<int>().swap(head);
+            std::vector<int>().swap(next);
+            std::vector<int>().swap(target);
             rdError(RenderMsg::PainterOutOfMemory);
         }
         head[b] = static_cast<int>(target.size()) - 1;
         ++g_stats.constraints;
     }
+};
+
+/* The sort's arrays, kept from one sort to the next (see PairScratch). */
+struct SortScratch {
+    SortPolys fetched;
+    std::vector<Box> boxes;
+    std::vector<int> valid;
+    PairScratch pairs;
+    Constraints lists;
+    std::vector<uint8_t> visited;
+    std::vector<PaintPrimitive> out;
+    std::vector<std::pair<int, int>> stack;
 };
 
 }  // namespace
@@ -621,11 +684,15 @@ void sortPrimitives(PaintPrimitive *records, int count, const PaintSortObject *o
     const int n = count;
     /* Each polygon is fetched once, copied in record order and released
      * at once. */
-    SortPolys fetched;
-    fetched.polys.resize(static_cast<size_t>(n));
+    static SortScratch scratch;
+    SortPolys &fetched = scratch.fetched;
+    fetched.polys.assign(static_cast<size_t>(n), {});
+    fetched.vertices.clear();
     fetched.vertices.reserve(3 * static_cast<size_t>(n));
-    std::vector<Box> boxes(static_cast<size_t>(n));
-    std::vector<int> valid;
+    std::vector<Box> &boxes = scratch.boxes;
+    boxes.assign(static_cast<size_t>(n), {});
+    std::vector<int> &valid = scratch.valid;
+    valid.clear();
     for (int i = 0; i < n; ++i) {
         if (records[i].objectSlot < 0) continue;
         const PaintSortObject &o = objects[records[i].objectSlot];
@@ -639,15 +706,20 @@ void sortPrimitives(PaintPrimitive *records, int count, const PaintSortObject *o
         }
         freeSubobjPoly(p);
     }
-    Constraints lists(n);
-    for (const Found &f : decidePairs(fetched, boxes, valid, n)) lists.add(f.first, f.second);
+    const std::vector<Found> &found = decidePairs(fetched, boxes, valid, n, scratch.pairs);
+    Constraints &lists = scratch.lists;
+    lists.reset(n, found.size());
+    for (const Found &f : found) lists.add(f.first, f.second);
     /* Depth-first post-order with an explicit stack: what must be drawn
      * before a primitive comes out before it; a constraint that would close
      * a cycle is dropped where the walk meets a visited primitive. */
-    std::vector<uint8_t> visited(static_cast<size_t>(n), 0);
-    std::vector<PaintPrimitive> out;
+    std::vector<uint8_t> &visited = scratch.visited;
+    visited.assign(static_cast<size_t>(n), 0);
+    std::vector<PaintPrimitive> &out = scratch.out;
+    out.clear();
     out.reserve(static_cast<size_t>(n));
-    std::vector<std::pair<int, int>> stack; /* primitive, next list entry */
+    std::vector<std::pair<int, int>> &stack = scratch.stack; /* primitive, next list entry */
+    stack.clear();
     for (int root = 0; root < n; ++root) {
         if (visited[root]) continue;
         visited[root] = 1;
