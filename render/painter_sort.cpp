@@ -18,6 +18,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "render/painters.h"
 #include "render/render_messages.h"
 #include "ut.h"
@@ -287,9 +291,45 @@ inline bool edgesMayCross(const Vertex *A, int nA, const Vertex *B, int nB) {
     return any;
 }
 
-/* Triangles, a surface's every primitive, with the loops unrolled. */
+#if defined(__SSE2__)
+/* The same for two triangles, a surface's every primitive, two edges of B
+ * at a time (the last edge twice): the same operations on the same values
+ * lane by lane, so the same results. */
+inline bool trianglesMayCross(const Vertex *A, const Vertex *B) {
+    /* B's edges in the loop's order: 2 -> 0, 0 -> 1, 1 -> 2. */
+    const __m128d sx01 = _mm_set_pd(B[0].x, B[2].x), sx22 = _mm_set1_pd(B[1].x);
+    const __m128d sy01 = _mm_set_pd(B[0].y, B[2].y), sy22 = _mm_set1_pd(B[1].y);
+    const __m128d ex01 = _mm_sub_pd(_mm_set_pd(B[1].x, B[0].x), sx01), ex22 = _mm_set1_pd(B[2].x - B[1].x);
+    const __m128d ey01 = _mm_sub_pd(_mm_set_pd(B[1].y, B[0].y), sy01), ey22 = _mm_set1_pd(B[2].y - B[1].y);
+    const __m128d zero = _mm_setzero_pd(), limit = _mm_set1_pd(0.001), sign = _mm_set1_pd(-0.0);
+    int any = 0;
+    for (int ia = 0; ia < 3; ++ia) {
+        const Vertex &a0 = A[ia == 0 ? 2 : ia - 1], &a1 = A[ia];
+        const __m128d d0 = _mm_set1_pd(a1.x - a0.x), d1 = _mm_set1_pd(a1.y - a0.y);
+        const __m128d ax = _mm_set1_pd(a0.x), ay = _mm_set1_pd(a0.y);
+        auto lanes = [&](__m128d sx, __m128d sy, __m128d e0, __m128d e1) {
+            const __m128d w0 = _mm_sub_pd(sx, ax), w1 = _mm_sub_pd(sy, ay);
+            const __m128d D = _mm_sub_pd(_mm_mul_pd(e0, d1), _mm_mul_pd(e1, d0));
+            const __m128d nt = _mm_sub_pd(_mm_mul_pd(w1, e0), _mm_mul_pd(w0, e1));
+            const __m128d nu = _mm_sub_pd(_mm_mul_pd(d0, w1), _mm_mul_pd(w0, d1));
+            /* min and max with 0 give the interval's ends as the loop's
+             * choice does (a zero D fails the size test either way). */
+            const __m128d lo = _mm_min_pd(D, zero), hi = _mm_max_pd(D, zero);
+            __m128d m = _mm_cmpgt_pd(_mm_andnot_pd(sign, D), limit);
+            m = _mm_and_pd(m, _mm_and_pd(_mm_cmpgt_pd(nt, lo), _mm_cmplt_pd(nt, hi)));
+            m = _mm_and_pd(m, _mm_and_pd(_mm_cmpgt_pd(nu, lo), _mm_cmplt_pd(nu, hi)));
+            return _mm_movemask_pd(m);
+        };
+        any |= lanes(sx01, sy01, ex01, ey01) | lanes(sx22, sy22, ex22, ey22);
+    }
+    return any != 0;
+}
+#else
+inline bool trianglesMayCross(const Vertex *A, const Vertex *B) { return edgesMayCross<3, 3>(A, 3, B, 3); }
+#endif
+
 inline bool anyEdgesMayCross(const Vertex *A, int nA, const Vertex *B, int nB) {
-    return nA == 3 && nB == 3 ? edgesMayCross<3, 3>(A, nA, B, nB) : edgesMayCross(A, nA, B, nB);
+    return nA == 3 && nB == 3 ? trianglesMayCross(A, B) : edgesMayCross(A, nA, B, nB);
 }
 
 /* On the effective vertices of both polygons. */
@@ -423,13 +463,13 @@ struct SortPolys {
         polys.resize(order.size());
         planes.resize(order.size());
         hasPlane.assign(order.size(), 0);
-        vertices.clear();
-        vertices.reserve(from.vertices.size());
+        vertices.resize(from.vertices.size());
+        int next = 0;
         for (size_t slot = 0; slot < order.size(); ++slot) {
             const Poly &p = from.polys[static_cast<size_t>(order[slot])];
             const Vertex *v = from.of(order[slot]);
-            polys[slot] = {static_cast<int>(vertices.size()), p.count, p.effective};
-            vertices.insert(vertices.end(), v, v + p.count);
+            polys[slot] = {next, p.count, p.effective};
+            for (int k = 0; k < p.count; ++k) vertices[static_cast<size_t>(next++)] = v[k];
         }
     }
     const Plane &planeOf(int slot) {
@@ -509,7 +549,7 @@ struct Found {
 struct PairScratch {
     std::vector<int> cornerX, cornerY, home, slotOf, order;
     std::vector<long long> start, fill;
-    std::vector<CellEntry> entries;
+    std::vector<CellEntry> own, entries;
     std::vector<size_t> first;
     std::vector<Found> found, ordered;
     SortPolys polys;
@@ -547,13 +587,22 @@ const std::vector<Found> &decidePairs(const SortPolys &fetched, const std::vecto
     }
     SortPolys &sp = s.polys;
     sp.gather(fetched, order);
+    /* Each primitive's entry once, in cell order, so that the passes that
+     * enter them into the cells write to neighbouring cells. */
+    std::vector<CellEntry> &own = s.own;
+    own.resize(valid.size());
+    for (int i : valid) own[static_cast<size_t>(slotOf[i])] = {i, slotOf[i], cornerX[i], cornerY[i], 0, 0, boxes[i]};
+    for (size_t slot = 0; slot < own.size(); ++slot) {
+        own[slot].count = sp.polys[slot].count;
+        own[slot].effective = sp.polys[slot].effective;
+    }
     /* Cells as offsets into one array of entries (two passes). */
     std::vector<long long> &start = s.start;
     start.assign(static_cast<size_t>(cells) + 1, 0);
-    for (int i : valid) {
-        const int lastY = grid.cellY(boxes[i].maxY), lastX = grid.cellX(boxes[i].maxX);
-        for (long long cy = cornerY[i]; cy <= lastY; ++cy)
-            for (long long cx = cornerX[i]; cx <= lastX; ++cx) ++start[static_cast<size_t>(cy * gx + cx) + 1];
+    for (const CellEntry &e : own) {
+        const int lastY = grid.cellY(e.box.maxY), lastX = grid.cellX(e.box.maxX);
+        for (long long cy = e.cornerY; cy <= lastY; ++cy)
+            for (long long cx = e.cornerX; cx <= lastX; ++cx) ++start[static_cast<size_t>(cy * gx + cx) + 1];
     }
     for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
     std::vector<CellEntry> &entries = s.entries;
@@ -561,13 +610,10 @@ const std::vector<Found> &decidePairs(const SortPolys &fetched, const std::vecto
     {
         std::vector<long long> &fill = s.fill;
         fill.assign(start.begin(), start.end() - 1);
-        /* In cell order, so that the writes go to neighbouring cells. */
-        for (int i : order) {
-            const SortPolys::Poly &p = sp.polys[static_cast<size_t>(slotOf[i])];
-            const CellEntry e{i, slotOf[i], cornerX[i], cornerY[i], p.count, p.effective, boxes[i]};
-            const int lastY = grid.cellY(boxes[i].maxY), lastX = grid.cellX(boxes[i].maxX);
-            for (long long cy = cornerY[i]; cy <= lastY; ++cy)
-                for (long long cx = cornerX[i]; cx <= lastX; ++cx) entries[static_cast<size_t>(fill[static_cast<size_t>(cy * gx + cx)]++)] = e;
+        for (const CellEntry &e : own) {
+            const int lastY = grid.cellY(e.box.maxY), lastX = grid.cellX(e.box.maxX);
+            for (long long cy = e.cornerY; cy <= lastY; ++cy)
+                for (long long cx = e.cornerX; cx <= lastX; ++cx) entries[static_cast<size_t>(fill[static_cast<size_t>(cy * gx + cx)]++)] = e;
         }
     }
     /* Each cell lists its primitives by their least x, for the sweep; the
