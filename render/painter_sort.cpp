@@ -7,7 +7,9 @@
  * The records arrive sorted by depth, not by x, so no test on x can end a
  * scan early; the pairs worth testing are found through a grid of cells
  * over the screen instead, which keeps the work near n log n plus the
- * overlapping pairs.
+ * overlapping pairs.  The pairs are decided cell by cell, for the memory
+ * they read, and the constraints they give are then put back into the
+ * order of the pairs, on which the output depends.
  *
  * Divisions: polygons; pairwise tests; candidate pairs; the ordering.
  */
@@ -550,6 +552,7 @@ struct PairScratch {
     std::vector<int> cornerX, cornerY, home, slotOf, order;
     std::vector<long long> start, fill;
     std::vector<CellEntry> own, entries;
+    std::vector<std::pair<int, int>> last;
     std::vector<size_t> first;
     std::vector<Found> found, ordered;
     SortPolys polys;
@@ -590,8 +593,13 @@ const std::vector<Found> &decidePairs(const SortPolys &fetched, const std::vecto
     /* Each primitive's entry once, in cell order, so that the passes that
      * enter them into the cells write to neighbouring cells. */
     std::vector<CellEntry> &own = s.own;
+    std::vector<std::pair<int, int>> &last = s.last; /* the cells of the upper corner */
     own.resize(valid.size());
-    for (int i : valid) own[static_cast<size_t>(slotOf[i])] = {i, slotOf[i], cornerX[i], cornerY[i], 0, 0, boxes[i]};
+    last.resize(valid.size());
+    for (int i : valid) {
+        own[static_cast<size_t>(slotOf[i])] = {i, slotOf[i], cornerX[i], cornerY[i], 0, 0, boxes[i]};
+        last[static_cast<size_t>(slotOf[i])] = {grid.cellX(boxes[i].maxX), grid.cellY(boxes[i].maxY)};
+    }
     for (size_t slot = 0; slot < own.size(); ++slot) {
         own[slot].count = sp.polys[slot].count;
         own[slot].effective = sp.polys[slot].effective;
@@ -599,10 +607,10 @@ const std::vector<Found> &decidePairs(const SortPolys &fetched, const std::vecto
     /* Cells as offsets into one array of entries (two passes). */
     std::vector<long long> &start = s.start;
     start.assign(static_cast<size_t>(cells) + 1, 0);
-    for (const CellEntry &e : own) {
-        const int lastY = grid.cellY(e.box.maxY), lastX = grid.cellX(e.box.maxX);
-        for (long long cy = e.cornerY; cy <= lastY; ++cy)
-            for (long long cx = e.cornerX; cx <= lastX; ++cx) ++start[static_cast<size_t>(cy * gx + cx) + 1];
+    for (size_t slot = 0; slot < own.size(); ++slot) {
+        const CellEntry &e = own[slot];
+        for (long long cy = e.cornerY; cy <= last[slot].second; ++cy)
+            for (long long cx = e.cornerX; cx <= last[slot].first; ++cx) ++start[static_cast<size_t>(cy * gx + cx) + 1];
     }
     for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
     std::vector<CellEntry> &entries = s.entries;
@@ -610,10 +618,11 @@ const std::vector<Found> &decidePairs(const SortPolys &fetched, const std::vecto
     {
         std::vector<long long> &fill = s.fill;
         fill.assign(start.begin(), start.end() - 1);
-        for (const CellEntry &e : own) {
-            const int lastY = grid.cellY(e.box.maxY), lastX = grid.cellX(e.box.maxX);
-            for (long long cy = e.cornerY; cy <= lastY; ++cy)
-                for (long long cx = e.cornerX; cx <= lastX; ++cx) entries[static_cast<size_t>(fill[static_cast<size_t>(cy * gx + cx)]++)] = e;
+        for (size_t slot = 0; slot < own.size(); ++slot) {
+            const CellEntry &e = own[slot];
+            for (long long cy = e.cornerY; cy <= last[slot].second; ++cy)
+                for (long long cx = e.cornerX; cx <= last[slot].first; ++cx)
+                    entries[static_cast<size_t>(fill[static_cast<size_t>(cy * gx + cx)]++)] = e;
         }
     }
     /* Each cell lists its primitives by their least x, for the sweep; the
