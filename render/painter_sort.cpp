@@ -7,7 +7,9 @@
  * The records arrive sorted by depth, not by x, so no test on x can end a
  * scan early; the pairs worth testing are found through a grid of cells
  * over the screen instead, which keeps the work near n log n plus the
- * overlapping pairs.
+ * overlapping pairs.  The pairs are decided cell by cell, for the memory
+ * they read, and the constraints they give are then put back into the
+ * order of the pairs, on which the output depends.
  *
  * Divisions: polygons; pairwise tests; candidate pairs; the ordering.
  */
@@ -17,6 +19,10 @@
 #include <cstring>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "render/painters.h"
 #include "render/render_messages.h"
@@ -217,7 +223,9 @@ inline bool segments_cross(double p0x, double p0y, double d0, double d1, double 
     return true;
 }
 
-int vertexInside(const Vertex *A, int nA, const Vertex *B, int nB) {
+template <int Fixed = 0>
+int vertexInsideOf(const Vertex *A, int nA, const Vertex *B, int nB) {
+    if constexpr (Fixed > 0) nA = nB = Fixed;
     int found = -1;
     for (int i = 0; i < nA && found < 0; ++i) {
         bool matches = false;
@@ -231,17 +239,25 @@ int vertexInside(const Vertex *A, int nA, const Vertex *B, int nB) {
         const double e1[2] = {B[j - 1].x - B[0].x, B[j - 1].y - B[0].y};
         const double e2[2] = {B[j].x - B[0].x, B[j].y - B[0].y};
         const double p[2] = {P[0] - B[0].x, P[1] - B[0].y};
-        double s, t;
+        /* s is worked out only for a t that can pass. */
         if (e1[0] == 0) {
-            t = p[0] / e2[0];
-            s = (p[1] - t * e2[1]) / e1[1];
+            const double t = p[0] / e2[0];
+            if (!(t >= 0 && t <= 1)) continue;
+            const double s = (p[1] - t * e2[1]) / e1[1];
+            if (s >= 0 && s + t <= 1) return 1;
         } else {
-            t = (e1[0] * p[1] - e1[1] * p[0]) / (e2[1] * e1[0] - e2[0] * e1[1]);
-            s = (p[0] - t * e2[0]) / e1[0];
+            const double t = (e1[0] * p[1] - e1[1] * p[0]) / (e2[1] * e1[0] - e2[0] * e1[1]);
+            if (!(t >= 0 && t <= 1)) continue;
+            const double s = (p[0] - t * e2[0]) / e1[0];
+            if (s >= 0 && s + t <= 1) return 1;
         }
-        if (t >= 0 && t <= 1 && s >= 0 && s + t <= 1) return 1;
     }
     return 0;
+}
+
+/* Triangles, a surface's every primitive, with the loops unrolled. */
+int vertexInside(const Vertex *A, int nA, const Vertex *B, int nB) {
+    return nA == 3 && nB == 3 ? vertexInsideOf<3>(A, nA, B, nB) : vertexInsideOf(A, nA, B, nB);
 }
 
 /* The depth of the edge from -> to at point P of it, along y when its
@@ -277,9 +293,45 @@ inline bool edgesMayCross(const Vertex *A, int nA, const Vertex *B, int nB) {
     return any;
 }
 
-/* Triangles, a surface's every primitive, with the loops unrolled. */
+#if defined(__SSE2__)
+/* The same for two triangles, a surface's every primitive, two edges of B
+ * at a time (the last edge twice): the same operations on the same values
+ * lane by lane, so the same results. */
+inline bool trianglesMayCross(const Vertex *A, const Vertex *B) {
+    /* B's edges in the loop's order: 2 -> 0, 0 -> 1, 1 -> 2. */
+    const __m128d sx01 = _mm_set_pd(B[0].x, B[2].x), sx22 = _mm_set1_pd(B[1].x);
+    const __m128d sy01 = _mm_set_pd(B[0].y, B[2].y), sy22 = _mm_set1_pd(B[1].y);
+    const __m128d ex01 = _mm_sub_pd(_mm_set_pd(B[1].x, B[0].x), sx01), ex22 = _mm_set1_pd(B[2].x - B[1].x);
+    const __m128d ey01 = _mm_sub_pd(_mm_set_pd(B[1].y, B[0].y), sy01), ey22 = _mm_set1_pd(B[2].y - B[1].y);
+    const __m128d zero = _mm_setzero_pd(), limit = _mm_set1_pd(0.001), sign = _mm_set1_pd(-0.0);
+    int any = 0;
+    for (int ia = 0; ia < 3; ++ia) {
+        const Vertex &a0 = A[ia == 0 ? 2 : ia - 1], &a1 = A[ia];
+        const __m128d d0 = _mm_set1_pd(a1.x - a0.x), d1 = _mm_set1_pd(a1.y - a0.y);
+        const __m128d ax = _mm_set1_pd(a0.x), ay = _mm_set1_pd(a0.y);
+        auto lanes = [&](__m128d sx, __m128d sy, __m128d e0, __m128d e1) {
+            const __m128d w0 = _mm_sub_pd(sx, ax), w1 = _mm_sub_pd(sy, ay);
+            const __m128d D = _mm_sub_pd(_mm_mul_pd(e0, d1), _mm_mul_pd(e1, d0));
+            const __m128d nt = _mm_sub_pd(_mm_mul_pd(w1, e0), _mm_mul_pd(w0, e1));
+            const __m128d nu = _mm_sub_pd(_mm_mul_pd(d0, w1), _mm_mul_pd(w0, d1));
+            /* min and max with 0 give the interval's ends as the loop's
+             * choice does (a zero D fails the size test either way). */
+            const __m128d lo = _mm_min_pd(D, zero), hi = _mm_max_pd(D, zero);
+            __m128d m = _mm_cmpgt_pd(_mm_andnot_pd(sign, D), limit);
+            m = _mm_and_pd(m, _mm_and_pd(_mm_cmpgt_pd(nt, lo), _mm_cmplt_pd(nt, hi)));
+            m = _mm_and_pd(m, _mm_and_pd(_mm_cmpgt_pd(nu, lo), _mm_cmplt_pd(nu, hi)));
+            return _mm_movemask_pd(m);
+        };
+        any |= lanes(sx01, sy01, ex01, ey01) | lanes(sx22, sy22, ex22, ey22);
+    }
+    return any != 0;
+}
+#else
+inline bool trianglesMayCross(const Vertex *A, const Vertex *B) { return edgesMayCross<3, 3>(A, 3, B, 3); }
+#endif
+
 inline bool anyEdgesMayCross(const Vertex *A, int nA, const Vertex *B, int nB) {
-    return nA == 3 && nB == 3 ? edgesMayCross<3, 3>(A, nA, B, nB) : edgesMayCross(A, nA, B, nB);
+    return nA == 3 && nB == 3 ? trianglesMayCross(A, B) : edgesMayCross(A, nA, B, nB);
 }
 
 /* On the effective vertices of both polygons. */
@@ -413,12 +465,13 @@ struct SortPolys {
         polys.resize(order.size());
         planes.resize(order.size());
         hasPlane.assign(order.size(), 0);
-        vertices.reserve(from.vertices.size());
+        vertices.resize(from.vertices.size());
+        int next = 0;
         for (size_t slot = 0; slot < order.size(); ++slot) {
             const Poly &p = from.polys[static_cast<size_t>(order[slot])];
             const Vertex *v = from.of(order[slot]);
-            polys[slot] = {static_cast<int>(vertices.size()), p.count, p.effective};
-            vertices.insert(vertices.end(), v, v + p.count);
+            polys[slot] = {next, p.count, p.effective};
+            for (int k = 0; k < p.count; ++k) vertices[static_cast<size_t>(next++)] = v[k];
         }
     }
     const Plane &planeOf(int slot) {
@@ -442,15 +495,15 @@ struct SortPolys {
  * side by side for the cell scan. */
 struct CellEntry {
     int index, slot, cornerX, cornerY;
+    int count, effective;
     Box box;
 };
 
 /* The decision for one pair i < j, both valid: 1 i before j, -1 j before
  * i, 0 none. */
 int decide(SortPolys &sp, const CellEntry &ei, const CellEntry &ej) {
-    const SortPolys::Poly &Pi = sp.polys[static_cast<size_t>(ei.slot)], &Pj = sp.polys[static_cast<size_t>(ej.slot)];
-    const Vertex *vi = sp.of(ei.slot), *vj = sp.of(ej.slot);
-    if (Pi.count == 1 && Pj.count == 1) {
+    if (ei.count == 1 && ej.count == 1) {
+        const Vertex *vi = sp.of(ei.slot), *vj = sp.of(ej.slot);
         if (vi->x != vj->x || vi->y != vj->y) return 0;
         return vi->z <= vj->z ? -1 : 1;
     }
@@ -460,10 +513,10 @@ int decide(SortPolys &sp, const CellEntry &ei, const CellEntry &ej) {
         ++g_stats.scanStops;
         return 0;
     }
-    if (Pi.count == 1) return 0;
+    if (ei.count == 1) return 0;
     if (ei.box.maxY <= ej.box.minY || ei.box.minY >= ej.box.maxY) return 0;
     ++g_stats.pairsTested;
-    switch (compare_polys(vi, Pi.effective, vj, Pj.effective)) {
+    switch (compare_polys(sp.of(ei.slot), ei.effective, sp.of(ej.slot), ej.effective)) {
     case -1: return -1;
     case 1: return 1;
     case 2:
@@ -492,50 +545,96 @@ struct Found {
  * order in which they are added to the lists.  The pairs are decided cell
  * by cell, for the memory they read; only the few that constrain are put
  * back into pair order. */
-std::vector<Found> decidePairs(const SortPolys &fetched, const std::vector<Box> &boxes, const std::vector<int> &valid, int n) {
-    std::vector<Found> found;
-    if (valid.size() < 2) return found;
+/* The arrays of a sort, kept from one sort to the next: a redraw sorts
+ * about as many primitives as the last, and fresh arrays of this size
+ * would cost a page fault every few thousand bytes. */
+struct PairScratch {
+    std::vector<int> cornerX, cornerY, home, slotOf, order;
+    std::vector<long long> start, fill;
+    std::vector<CellEntry> own, entries;
+    std::vector<std::pair<int, int>> last;
+    std::vector<size_t> first;
+    std::vector<Found> found, ordered;
+    SortPolys polys;
+};
+
+const std::vector<Found> &decidePairs(const SortPolys &fetched, const std::vector<Box> &boxes,
+                                      const std::vector<int> &valid, int n, PairScratch &s) {
+    std::vector<Found> &found = s.found, &ordered = s.ordered;
+    found.clear();
+    ordered.clear();
+    if (valid.size() < 2) return ordered;
     const Grid grid(boxes, valid);
     const long long gx = grid.columns(), cells = grid.cells();
     /* The cells of each primitive's lower corner, once; the polygons in
      * the order of those cells, so that the pairs of one cell, decided
      * together, read neighbouring memory (in depth order a primitive's
      * neighbours on screen lie anywhere). */
-    std::vector<int> cornerX(static_cast<size_t>(n)), cornerY(static_cast<size_t>(n));
-    std::vector<int> home(static_cast<size_t>(cells) + 1, 0);
+    std::vector<int> &cornerX = s.cornerX, &cornerY = s.cornerY, &home = s.home;
+    cornerX.assign(static_cast<size_t>(n), 0);
+    cornerY.assign(static_cast<size_t>(n), 0);
+    home.assign(static_cast<size_t>(cells) + 1, 0);
     for (int i : valid) {
         cornerX[i] = grid.cellX(boxes[i].minX);
         cornerY[i] = grid.cellY(boxes[i].minY);
         ++home[static_cast<size_t>(cornerY[i] * gx + cornerX[i]) + 1];
     }
     for (size_t c = 1; c < home.size(); ++c) home[c] += home[c - 1];
-    std::vector<int> slotOf(static_cast<size_t>(n), -1), order(valid.size());
+    std::vector<int> &slotOf = s.slotOf, &order = s.order;
+    slotOf.assign(static_cast<size_t>(n), -1);
+    order.assign(valid.size(), 0);
     for (int i : valid) {
         const int slot = home[static_cast<size_t>(cornerY[i] * gx + cornerX[i])]++;
         slotOf[i] = slot;
         order[static_cast<size_t>(slot)] = i;
     }
-    SortPolys sp;
+    SortPolys &sp = s.polys;
     sp.gather(fetched, order);
-    /* Cells as offsets into one array of entries (two passes). */
-    std::vector<long long> start(static_cast<size_t>(cells) + 1, 0);
+    /* Each primitive's entry once, in cell order, so that the passes that
+     * enter them into the cells write to neighbouring cells. */
+    std::vector<CellEntry> &own = s.own;
+    std::vector<std::pair<int, int>> &last = s.last; /* the cells of the upper corner */
+    own.resize(valid.size());
+    last.resize(valid.size());
     for (int i : valid) {
-        const int lastY = grid.cellY(boxes[i].maxY), lastX = grid.cellX(boxes[i].maxX);
-        for (long long cy = cornerY[i]; cy <= lastY; ++cy)
-            for (long long cx = cornerX[i]; cx <= lastX; ++cx) ++start[static_cast<size_t>(cy * gx + cx) + 1];
+        own[static_cast<size_t>(slotOf[i])] = {i, slotOf[i], cornerX[i], cornerY[i], 0, 0, boxes[i]};
+        last[static_cast<size_t>(slotOf[i])] = {grid.cellX(boxes[i].maxX), grid.cellY(boxes[i].maxY)};
+    }
+    for (size_t slot = 0; slot < own.size(); ++slot) {
+        own[slot].count = sp.polys[slot].count;
+        own[slot].effective = sp.polys[slot].effective;
+    }
+    /* Cells as offsets into one array of entries (two passes). */
+    std::vector<long long> &start = s.start;
+    start.assign(static_cast<size_t>(cells) + 1, 0);
+    for (size_t slot = 0; slot < own.size(); ++slot) {
+        const CellEntry &e = own[slot];
+        for (long long cy = e.cornerY; cy <= last[slot].second; ++cy)
+            for (long long cx = e.cornerX; cx <= last[slot].first; ++cx) ++start[static_cast<size_t>(cy * gx + cx) + 1];
     }
     for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-    std::vector<CellEntry> entries(static_cast<size_t>(start.back()));
+    std::vector<CellEntry> &entries = s.entries;
+    entries.resize(static_cast<size_t>(start.back()));
     {
-        std::vector<long long> fill(start.begin(), start.end() - 1);
-        /* Each cell lists its primitives by their least x, for the sweep. */
-        std::vector<int> byMinX(valid);
-        std::sort(byMinX.begin(), byMinX.end(), [&](int a, int b) { return boxes[a].minX < boxes[b].minX; });
-        for (int i : byMinX) {
-            const CellEntry e{i, slotOf[i], cornerX[i], cornerY[i], boxes[i]};
-            const int lastY = grid.cellY(boxes[i].maxY), lastX = grid.cellX(boxes[i].maxX);
-            for (long long cy = cornerY[i]; cy <= lastY; ++cy)
-                for (long long cx = cornerX[i]; cx <= lastX; ++cx) entries[static_cast<size_t>(fill[static_cast<size_t>(cy * gx + cx)]++)] = e;
+        std::vector<long long> &fill = s.fill;
+        fill.assign(start.begin(), start.end() - 1);
+        for (size_t slot = 0; slot < own.size(); ++slot) {
+            const CellEntry &e = own[slot];
+            for (long long cy = e.cornerY; cy <= last[slot].second; ++cy)
+                for (long long cx = e.cornerX; cx <= last[slot].first; ++cx)
+                    entries[static_cast<size_t>(fill[static_cast<size_t>(cy * gx + cx)]++)] = e;
+        }
+    }
+    /* Each cell lists its primitives by their least x, for the sweep; the
+     * cells are short. */
+    for (long long c = 0; c < cells; ++c) {
+        CellEntry *cell = entries.data() + start[static_cast<size_t>(c)];
+        const long long size = start[static_cast<size_t>(c) + 1] - start[static_cast<size_t>(c)];
+        for (long long a = 1; a < size; ++a) {
+            const CellEntry e = cell[a];
+            long long b = a;
+            for (; b > 0 && cell[b - 1].box.minX > e.box.minX; --b) cell[b] = cell[b - 1];
+            cell[b] = e;
         }
     }
     for (long long c = 0; c < cells; ++c) {
@@ -558,10 +657,11 @@ std::vector<Found> decidePairs(const SortPolys &fetched, const std::vector<Box> 
         }
     }
     /* Into (i, j) order: by i through counts, then each i's few j. */
-    std::vector<size_t> first(static_cast<size_t>(n) + 1, 0);
+    std::vector<size_t> &first = s.first;
+    first.assign(static_cast<size_t>(n) + 1, 0);
     for (const Found &f : found) ++first[static_cast<size_t>(f.i) + 1];
     for (size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
-    std::vector<Found> ordered(found.size());
+    ordered.resize(found.size());
     for (const Found &f : found) ordered[first[static_cast<size_t>(f.i)]++] = f;
     for (size_t k = 0, from = 0; k < static_cast<size_t>(n); from = first[k++])
         std::sort(ordered.begin() + static_cast<long>(from), ordered.begin() + static_cast<long>(first[k]),
@@ -579,7 +679,13 @@ namespace {
  * drawn before it, the most recently added first. */
 struct Constraints {
     std::vector<int> head, next, target;
-    explicit Constraints(int n) : head(static_cast<size_t>(n), -1) {}
+    void reset(int n, size_t room) {
+        head.assign(static_cast<size_t>(n), -1);
+        next.clear();
+        target.clear();
+        next.reserve(room);
+        target.reserve(room);
+    }
     /* a is drawn before b. */
     void add(int a, int b) {
         if (utHandlePendingInterrupt()) vxThrowException();
@@ -587,14 +693,26 @@ struct Constraints {
             target.push_back(a);
             next.push_back(head[b]);
         } catch (const std::bad_alloc &) {
-            head.clear();
-            next.clear();
-            target.clear();
+            std::vector<int>().swap(head);
+            std::vector<int>().swap(next);
+            std::vector<int>().swap(target);
             rdError(RenderMsg::PainterOutOfMemory);
         }
         head[b] = static_cast<int>(target.size()) - 1;
         ++g_stats.constraints;
     }
+};
+
+/* The sort's arrays, kept from one sort to the next (see PairScratch). */
+struct SortScratch {
+    SortPolys fetched;
+    std::vector<Box> boxes;
+    std::vector<int> valid;
+    PairScratch pairs;
+    Constraints lists;
+    std::vector<uint8_t> visited;
+    std::vector<PaintPrimitive> out;
+    std::vector<std::pair<int, int>> stack;
 };
 
 }  // namespace
@@ -621,11 +739,15 @@ void sortPrimitives(PaintPrimitive *records, int count, const PaintSortObject *o
     const int n = count;
     /* Each polygon is fetched once, copied in record order and released
      * at once. */
-    SortPolys fetched;
-    fetched.polys.resize(static_cast<size_t>(n));
+    static SortScratch scratch;
+    SortPolys &fetched = scratch.fetched;
+    fetched.polys.assign(static_cast<size_t>(n), {});
+    fetched.vertices.clear();
     fetched.vertices.reserve(3 * static_cast<size_t>(n));
-    std::vector<Box> boxes(static_cast<size_t>(n));
-    std::vector<int> valid;
+    std::vector<Box> &boxes = scratch.boxes;
+    boxes.assign(static_cast<size_t>(n), {});
+    std::vector<int> &valid = scratch.valid;
+    valid.clear();
     for (int i = 0; i < n; ++i) {
         if (records[i].objectSlot < 0) continue;
         const PaintSortObject &o = objects[records[i].objectSlot];
@@ -639,15 +761,20 @@ void sortPrimitives(PaintPrimitive *records, int count, const PaintSortObject *o
         }
         freeSubobjPoly(p);
     }
-    Constraints lists(n);
-    for (const Found &f : decidePairs(fetched, boxes, valid, n)) lists.add(f.first, f.second);
+    const std::vector<Found> &found = decidePairs(fetched, boxes, valid, n, scratch.pairs);
+    Constraints &lists = scratch.lists;
+    lists.reset(n, found.size());
+    for (const Found &f : found) lists.add(f.first, f.second);
     /* Depth-first post-order with an explicit stack: what must be drawn
      * before a primitive comes out before it; a constraint that would close
      * a cycle is dropped where the walk meets a visited primitive. */
-    std::vector<uint8_t> visited(static_cast<size_t>(n), 0);
-    std::vector<PaintPrimitive> out;
+    std::vector<uint8_t> &visited = scratch.visited;
+    visited.assign(static_cast<size_t>(n), 0);
+    std::vector<PaintPrimitive> &out = scratch.out;
+    out.clear();
     out.reserve(static_cast<size_t>(n));
-    std::vector<std::pair<int, int>> stack; /* primitive, next list entry */
+    std::vector<std::pair<int, int>> &stack = scratch.stack; /* primitive, next list entry */
+    stack.clear();
     for (int root = 0; root < n; ++root) {
         if (visited[root]) continue;
         visited[root] = 1;

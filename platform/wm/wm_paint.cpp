@@ -528,12 +528,12 @@ void wm_SetFGColorPtr(WindowPtr w, ColorPtr colour) {
 }
 
 void wm_SetLineWidth(WindowPtr w, double width) {
-    wmLogCall("wm_SetLineWidth %g", width);
+    if (g_logOn) wmLogCall("wm_SetLineWidth %g", width);
     if (WMWindowDrawing *d = wmDrawing(w)) d->lineWidth = std::isfinite(width) ? std::clamp(width, 1.0, 1000.0) : 1.0;
 }
 
 void wm_SetLineType(WindowPtr w, int type) {
-    wmLogCall("wm_SetLineType %d", type);
+    if (g_logOn) wmLogCall("wm_SetLineType %d", type);
     if (WMWindowDrawing *d = wmDrawing(w)) d->lineType = type;
 }
 
@@ -571,7 +571,7 @@ void wm_PolyLine(WindowPtr w, const int *xs, const int *ys, int n) {
 }
 
 void wm_MoveTo(WindowPtr w, int16_t x, int16_t y) {
-    wmLogCall("wm_MoveTo %d,%d", x, y);
+    if (g_logOn) wmLogCall("wm_MoveTo %d,%d", x, y);
     if (WMWindowDrawing *d = wmDrawing(w)) {
         d->penX = x;
         d->penY = y;
@@ -580,7 +580,7 @@ void wm_MoveTo(WindowPtr w, int16_t x, int16_t y) {
 }
 
 void wm_LineTo(WindowPtr w, int16_t x, int16_t y) {
-    wmLogCall("wm_LineTo %d,%d", x, y);
+    if (g_logOn) wmLogCall("wm_LineTo %d,%d", x, y);
     Canvas cv(w);
     if (!cv) return;
     const int x0 = cv.d->penX, y0 = cv.d->penY;
