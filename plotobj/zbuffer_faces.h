@@ -55,10 +55,14 @@ inline FaceShortcuts zbFaceShortcuts(RenderBuffer *rb, int fc, bool rgb, bool li
 }
 
 /* The device's triangles draw nothing for two vertices on one point, nor,
- * with all three inside the clip rectangle, for three on one row. */
+ * with all three inside the clip rectangle, for three on one row.  The
+ * point tests are zbPointsEqual2D's, joined without a branch each: which
+ * small faces collapse follows no pattern a predictor could learn. */
 [[gnu::always_inline]] inline bool zbDrawsNothing(const int clip[4], RBVertex a, RBVertex b, RBVertex c) {
-    if (zbPointsEqual2D(a, b) || zbPointsEqual2D(a, c) || zbPointsEqual2D(b, c)) return true;
-    return a[1] == b[1] && b[1] == c[1] && zbVertexInClip(clip, a) && zbVertexInClip(clip, b) &&
+    const bool ab = (a[0] == b[0]) & (a[1] == b[1]), ac = (a[0] == c[0]) & (a[1] == c[1]),
+               bc = (b[0] == c[0]) & (b[1] == c[1]);
+    if (ab | ac | bc) return true;
+    return ((a[1] == b[1]) & (b[1] == c[1])) && zbVertexInClip(clip, a) && zbVertexInClip(clip, b) &&
            zbVertexInClip(clip, c);
 }
 
