@@ -108,35 +108,18 @@ struct SetupVertex {
     int i[NI > 0 ? NI : 1];
 };
 
-/* Division-free helpers for the short spans and edges of small faces. */
-constexpr int kSmallDivisors = 256;
-struct SmallDivisors {
-    /* 1.0 / n rounded as the division rounds it. */
-    double inverse[kSmallDivisors] = {};
-    /* ceil(2^63 / n): floor(u x c / 2^63) = floor(u / n) for every u < 2^32
-     * when n <= 2^31. */
-    uint64_t magic[kSmallDivisors] = {};
-    constexpr SmallDivisors() {
-        constexpr unsigned __int128 two63 = static_cast<unsigned __int128>(1) << 63;
-        for (int n = 1; n < kSmallDivisors; ++n) {
-            inverse[n] = 1.0 / n;
-            magic[n] = static_cast<uint64_t>((two63 + n - 1) / n);
-        }
+/* 1.0 / n for n >= 1, the same double the division gives, from a table
+ * for the short spans of small faces (the compiler rounds the table's
+ * quotients as the division does). */
+constexpr int kInverseCount = 256;
+struct Inverses {
+    double of[kInverseCount] = {};
+    constexpr Inverses() {
+        for (int n = 1; n < kInverseCount; ++n) of[n] = 1.0 / n;
     }
 };
-inline constexpr SmallDivisors kSmallDivisorTable{};
-
-/* 1.0 / n for n >= 1, the same double. */
-inline double inverseOf(int n) { return n < kSmallDivisors ? kSmallDivisorTable.inverse[n] : 1.0 / n; }
-
-/* a / n truncated toward zero, as the int division, for n >= 1 and
- * |a| < 2^32. */
-inline int64_t divTrunc(int64_t a, int n) {
-    if (n >= kSmallDivisors) return a / n;
-    const uint64_t u = a < 0 ? 0 - static_cast<uint64_t>(a) : static_cast<uint64_t>(a);
-    const auto q = static_cast<int64_t>((static_cast<unsigned __int128>(u << 1) * kSmallDivisorTable.magic[n]) >> 64);
-    return a < 0 ? -q : q;
-}
+inline constexpr Inverses kInverses{};
+inline double inverseOf(int n) { return n < kInverseCount ? kInverses.of[n] : 1.0 / n; }
 
 /* Fixed-point values far outside any image wrap instead of overflowing;
  * the texel lookup holds the result to the image. */
@@ -247,19 +230,16 @@ inline bool anySpan(const int32_t *left, const int32_t *right, int rows) {
     return false;
 }
 
-/* Polygon offset from the larger depth slope of the face (T, M, Bt sorted
- * by row). */
-inline double faceOffset(RB rb, const IVertex &T, const IVertex &M, const IVertex &Bt) {
+/* The larger depth slope of the face (T, M, Bt sorted by row), which the
+ * polygon offset's factor scales. */
+inline double depthSlope(const IVertex &T, const IVertex &M, const IVertex &Bt) {
     const double dxTM = M.x - T.x, dyTM = M.y - T.y, dxMB = Bt.x - M.x, dyMB = Bt.y - M.y;
     const double dzTM = double(M.z) - double(T.z), dzMB = double(Bt.z) - double(M.z);
     const double det = dxTM * dyMB - dxMB * dyTM;
-    double slope = 0;
-    if (det != 0) {
-        /* max(|a / det|, |b / det|) in one division: rounding keeps order. */
-        const double a = std::fabs(dzTM * dyMB - dzMB * dyTM), b = std::fabs(dxTM * dzMB - dxMB * dzTM);
-        slope = (a > b ? a : b) / std::fabs(det); /* both finite: the larger, as fmax */
-    }
-    return zbFaceOffsetFactor(rb) * slope + zbFaceOffsetBias(rb) * 16777215.0;
+    if (det == 0) return 0;
+    /* max(|a / det|, |b / det|) in one division: rounding keeps order. */
+    const double a = std::fabs(dzTM * dyMB - dzMB * dyTM), b = std::fabs(dxTM * dzMB - dxMB * dzTM);
+    return (a > b ? a : b) / std::fabs(det); /* both finite: the larger, as fmax */
 }
 
 /* Set-up and rows of a triangle the clip step passed unchanged. */
@@ -286,8 +266,10 @@ void rasterise(RB rb, const TriVertex<Member::NC> v[3], const Member &m) {
     else if (s[2].v.y > s[L].v.y) iT = U, iM = L, iB = 2;
     else iT = U, iM = 2, iB = L;
 
-    /* The edges depend on x and y alone. */
     const IVertex &t = s[iT].v, &mid = s[iM].v, &bottom = s[iB].v;
+    /* The slope's division runs beside the edge walks, which depend on x
+     * and y alone. */
+    const double slope = depthSlope(t, mid, bottom);
     const int dyTM = mid.y - t.y, dyTB = bottom.y - t.y;
     const bool middleLeft = middleOnLeft(t, mid, bottom);
     int32_t *left = rb->leftRows, *right = rb->rightRows;
@@ -304,7 +286,7 @@ void rasterise(RB rb, const TriVertex<Member::NC> v[3], const Member &m) {
     m.begin();
     for (int k = 0; k < 3; ++k) m.setupValues(v[k].a, s[k].d, s[k].i);
     SV T = s[iT], M = s[iM], Bt = s[iB];
-    const double offset = faceOffset(rb, T.v, M.v, Bt.v);
+    const double offset = zbFaceOffsetFactor(rb) * slope + zbFaceOffsetBias(rb) * 16777215.0;
     T.v.z = offsetDepth(T.v.z, offset);
     M.v.z = offsetDepth(M.v.z, offset);
     Bt.v.z = offsetDepth(Bt.v.z, offset);

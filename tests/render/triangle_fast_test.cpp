@@ -1,0 +1,181 @@
+/* triangle_fast_test.cpp — the short roads of the triangle pipeline against
+ * the long ones: the clip step's common case in line against the clipper,
+ * the middle vertex's side from the integer cross product against the
+ * doubles, the table of span reciprocals against the division, and dense
+ * meshes (most faces within one row or without a pixel) against the
+ * reference rasterisers. */
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "render/zb_reference.h"
+#include "render/zb_triangle.h"
+#include "render_fixture.h"
+
+using namespace rtest;
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+}  // namespace
+
+TEST(TriangleFast, CommonCaseAgreesWithTheClipper) {
+    Device d(kRenderBufferTrueColor, 40, 30);
+    const int sub[4] = {5, 4, 25, 30}; /* top, left, bottom, right */
+    struct Case {
+        double p[3][3];
+    };
+    const Case cases[] = {
+        {{{1, 1, 10}, {20, 2, 10}, {5, 20, 10}}},           /* inside */
+        {{{1.2, 3.1, 10}, {1.9, 3.8, 10}, {1.5, 3.4, 10}}}, /* one row, sub-pixel */
+        {{{1.2, 3.1, 10}, {1.9, 4.0, 10}, {1.5, 3.4, 10}}}, /* two rows, sub-pixel */
+        {{{1, 1, 10}, {1, 1, 20}, {5, 20, 10}}},            /* two vertices equal in x and y */
+        {{{0, 0, 0}, {39.99, 0, 0}, {0, 30, 2147483647.0}}}, /* on the bounds that pass */
+        {{{0, 0, 0}, {40, 0, 0}, {0, 29, 0}}},               /* on the right bound */
+        {{{0, 0, 0}, {10, 0, 0}, {0, 30.0001, 0}}},          /* below the bottom */
+        {{{-0.0001, 0, 0}, {10, 0, 0}, {0, 10, 0}}},         /* left of the left */
+        {{{0, 0, -1}, {10, 0, 0}, {0, 10, 0}}},              /* in front of the eye */
+        {{{0, 0, 2147483648.0}, {10, 0, 0}, {0, 10, 0}}},    /* beyond the far depth */
+        {{{kNaN, 0, 0}, {10, 0, 0}, {0, 10, 0}}},
+        {{{0, kNaN, 0}, {10, 0, 0}, {0, 10, 0}}},
+        {{{0, 0, kNaN}, {10, 0, 0}, {0, 10, 0}}},
+        {{{0, 0, 0}, {kInf, 0, 0}, {0, 10, 0}}},
+        {{{0, 0, 0}, {10, -kInf, 0}, {0, 10, 0}}},
+        {{{0, 0, 0}, {10, 0, 0}, {0, 10, -kInf}}},
+        {{{-0.0, 2, 5}, {0.0, 2, 5}, {3, 9, 5}}}, /* -0 and 0 are one x */
+        {{{6, 7, 5}, {29.5, 7.9, 5}, {4, 25, 5}}},
+    };
+    for (int rect = 0; rect < 2; ++rect) {
+        RenderBufferSetClip(d.rb, rect ? sub : nullptr);
+        for (const Case &c : cases) {
+            const double *p0 = c.p[0], *p1 = c.p[1], *p2 = c.p[2];
+            SCOPED_TRACE(testing::Message() << "rect " << rect << " (" << p0[0] << "," << p0[1] << "," << p0[2]
+                                            << ") (" << p1[0] << "," << p1[1] << "," << p1[2] << ") (" << p2[0]
+                                            << "," << p2[1] << "," << p2[2] << ")");
+            double A[3], B[3], tA, tB;
+            const uint8_t r = zbClipTriangle(d.rb, p0, p1, p2, A, B, &tA, &tB);
+            const bool inside = zbVertexInClip(d.rb->clip, p0) && zbVertexInClip(d.rb->clip, p1) &&
+                                zbVertexInClip(d.rb->clip, p2);
+            switch (zb::quickClip(d.rb, p0, p1, p2)) {
+            case zb::kCut: EXPECT_FALSE(inside); break;
+            case zb::kInside:
+                EXPECT_TRUE(inside);
+                EXPECT_EQ(r, 7);
+                break;
+            case zb::kNothing:
+                EXPECT_TRUE(inside);
+                /* Dropped by the clipper, or within one row after truncation. */
+                if (r != 0) {
+                    EXPECT_EQ(r, 7);
+                    EXPECT_EQ(int(p0[1]), int(p1[1]));
+                    EXPECT_EQ(int(p0[1]), int(p2[1]));
+                }
+                break;
+            }
+        }
+    }
+}
+
+TEST(TriangleFast, MiddleSideAsTheDoublesDecide) {
+    auto doubles = [](const zb::IVertex &T, const zb::IVertex &M, const zb::IVertex &B) {
+        const double xLong = T.x + (static_cast<double>(B.x - T.x) / (B.y - T.y)) * (M.y - T.y);
+        return xLong > M.x;
+    };
+    struct Case {
+        zb::IVertex T, M, B;
+    };
+    /* On the long edge, one off it either way, flat tops and bottoms,
+     * and long edges of more rows than the integer test takes. */
+    const Case table[] = {
+        {{0, 0, 0}, {1, 1, 0}, {49, 49, 0}},          {{0, 0, 0}, {1, 49, 0}, {1, 49, 0}},
+        {{0, 0, 0}, {3, 10, 0}, {3, 10, 0}},          {{0, 0, 0}, {10, 0, 0}, {3, 10, 0}},
+        {{0, 0, 0}, {-10, 0, 0}, {3, 10, 0}},         {{5, 0, 0}, {5, 0, 0}, {3, 10, 0}},
+        {{0, 0, 0}, {7, 3, 0}, {21, 9, 0}},           {{0, 0, 0}, {8, 3, 0}, {21, 9, 0}},
+        {{0, 0, 0}, {6, 3, 0}, {21, 9, 0}},           {{0, 0, 0}, {1, 1 << 18, 0}, {2, (1 << 18) + 1, 0}},
+        {{0, 0, 0}, {1, 1 << 20, 0}, {3, 3 << 20, 0}}, {{0, 0, 0}, {2, 1 << 20, 0}, {3, 3 << 20, 0}},
+        {{1 << 29, 0, 0}, {0, 1 << 29, 0}, {-(1 << 29), 1 << 30, 0}},
+    };
+    for (const Case &c : table)
+        EXPECT_EQ(zb::middleOnLeft(c.T, c.M, c.B), doubles(c.T, c.M, c.B))
+            << c.T.x << "," << c.T.y << " " << c.M.x << "," << c.M.y << " " << c.B.x << "," << c.B.y;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 200000; ++i) {
+        const int span = i % 3 == 0 ? 8 : i % 3 == 1 ? 600 : 1 << 24;
+        std::uniform_int_distribution<int> coord(0, span);
+        zb::IVertex T{coord(rng), coord(rng), 0}, M{coord(rng), coord(rng), 0}, B{coord(rng), coord(rng), 0};
+        if (M.y < T.y) std::swap(M, T);
+        if (B.y < M.y) std::swap(B, M);
+        if (M.y < T.y) std::swap(M, T);
+        if (B.y == T.y) continue;
+        if (i % 5 == 0) M.x = T.x + int64_t(B.x - T.x) * (M.y - T.y) / (B.y - T.y) + (i % 3) - 1;
+        ASSERT_EQ(zb::middleOnLeft(T, M, B), doubles(T, M, B))
+            << T.x << "," << T.y << " " << M.x << "," << M.y << " " << B.x << "," << B.y;
+    }
+}
+
+TEST(TriangleFast, SpanReciprocalsAreTheQuotients) {
+    for (int n = 1; n < 2 * zb::kInverseCount; ++n) {
+        volatile double divisor = n; /* divided at run time */
+        EXPECT_EQ(zb::inverseOf(n), 1.0 / divisor) << n;
+    }
+}
+
+TEST(TriangleFast, DenseMeshesMatchTheReference) {
+    /* Cells of 1.2 and 0.4 pixels, the depth waving: most faces lie within
+     * one row or cover no pixel. */
+    for (int k : {50, 150}) {
+        SCOPED_TRACE(k);
+        const int w = 64, h = 48;
+        std::vector<double> v(3 * size_t(k + 1) * (k + 1));
+        for (int j = 0; j <= k; ++j)
+            for (int i = 0; i <= k; ++i) {
+                double *p = &v[3 * (size_t(j) * (k + 1) + i)];
+                p[0] = 1 + (w - 2.5) * i / k;
+                p[1] = 1 + (h - 2.5) * j / k;
+                p[2] = 1e6 * (1.5 + std::sin(i * 0.3) * std::cos(j * 0.2));
+            }
+        auto mesh = [&](auto draw) {
+            for (int j = 0; j < k; ++j)
+                for (int i = 0; i < k; ++i) {
+                    const double *a = &v[3 * (size_t(j) * (k + 1) + i)], *b = a + 3, *c = a + 3 * (k + 1),
+                                 *e = c + 3;
+                    draw(a, b, e, i, 0);
+                    draw(a, e, c, i, 1);
+                }
+        };
+        const double rgb[3] = {0.2, 0.6, 0.9};
+        auto same = [&](Device &x, Device &y, int kind) {
+            const size_t n = size_t(w) * h, bytes = kind == kRenderBufferTrueColor ? 4 : 1;
+            EXPECT_EQ(std::memcmp(x.rb->colourBuffer, y.rb->colourBuffer, n * bytes), 0);
+            EXPECT_EQ(std::memcmp(x.rb->depthBuffer, y.rb->depthBuffer, n * 4), 0);
+            EXPECT_GT(x.countDrawn(), (w - 4) * (h - 4));
+        };
+        {
+            Device x(kRenderBufferTrueColor, w, h), y(kRenderBufferTrueColor, w, h);
+            mesh([&](const double *a, const double *b, const double *c, int, int) {
+                x.rb->Triangle(x.rb, a, b, c, rgb);
+                zbRefTriFlat(y.rb, a, b, c, rgb);
+            });
+            same(x, y, kRenderBufferTrueColor);
+        }
+        {
+            Device x(kRenderBufferTrueColor, w, h), y(kRenderBufferTrueColor, w, h);
+            mesh([&](const double *a, const double *b, const double *c, int i, int second) {
+                const double i0 = 7.0 * i / k, i1 = 7.0 * (i + 1) / k;
+                x.rb->TriangleIndexInterp(x.rb, a, b, c, i0, i1, second ? i0 : i1);
+                zbRefTriIndexInterp(y.rb, a, b, c, i0, i1, second ? i0 : i1);
+            });
+            same(x, y, kRenderBufferTrueColor);
+        }
+        {
+            Device x(kRenderBufferIndexed, w, h), y(kRenderBufferIndexed, w, h);
+            mesh([&](const double *a, const double *b, const double *c, int i, int) {
+                x.rb->TriangleIndex(x.rb, a, b, c, i % 7);
+                zbRefTriIndex8(y.rb, a, b, c, i % 7);
+            });
+            same(x, y, kRenderBufferIndexed);
+        }
+    }
+}
