@@ -495,7 +495,7 @@ bool project_block(const Projector &p, const double *x, const double *y, const d
         normalise_block(p, 2, z, b.n[2], b.check);
     }
     if (p.affine && !p.log[0] && !p.log[1] && (z || plane)) {
-        static const bool avx = __builtin_cpu_supports("avx");
+        static const bool avx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
         const LinearStep step = (avx ? kLinearSteps<true> : kLinearSteps<false>)[p.scale[0] != 1.0][p.scale[1] != 1.0][plane];
         return step(p, x, y, plane ? &zPlane : b.n[2], bounds, b, e);
     }
