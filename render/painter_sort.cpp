@@ -14,7 +14,9 @@
  * Divisions: polygons; pairwise tests; candidate pairs; the ordering.
  */
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -267,15 +269,19 @@ inline double depthAlong(const Vertex &from, const Vertex &to, const double P[2]
     return from.z + (P[0] - from.x) * (to.z - from.z) / (to.x - from.x);
 }
 
-/* Whether any pair of edges passes the interval test of segments_cross,
- * worked out from the same values but without a branch per pair: a
- * surface's neighbours rarely cross, and their tests are unpredictable.
- * When none passes, no pair of edges can decide. */
+/* The pairs of edges that pass the interval test of segments_cross, one
+ * bit each (bit ia nB + ib), worked out from the same values but without
+ * a branch per pair: a surface's neighbours rarely cross, and their tests
+ * are unpredictable.  A pair without its bit cannot decide.  Polygons with
+ * more than 64 pairs get every bit. */
+constexpr int kMaskedPairs = 64;
+
 template <int FixedA = 0, int FixedB = 0>
-inline bool edgesMayCross(const Vertex *A, int nA, const Vertex *B, int nB) {
+inline uint64_t edgesMayCross(const Vertex *A, int nA, const Vertex *B, int nB) {
     if constexpr (FixedA > 0) nA = FixedA;
     if constexpr (FixedB > 0) nB = FixedB;
-    bool any = false;
+    if (static_cast<long long>(nA) * nB > kMaskedPairs) return ~uint64_t{0};
+    uint64_t mask = 0;
     for (int ia = 0; ia < nA; ++ia) {
         const Vertex &a0 = A[ia == 0 ? nA - 1 : ia - 1], &a1 = A[ia];
         const double d0 = a1.x - a0.x, d1 = a1.y - a0.y;
@@ -287,24 +293,25 @@ inline bool edgesMayCross(const Vertex *A, int nA, const Vertex *B, int nB) {
             const double nt = w1 * e0 - w0 * e1, nu = d0 * w1 - w0 * d1;
             /* (0, D) for D > 0, (D, 0) for D < 0 */
             const double lo = D < 0 ? D : 0.0, hi = D < 0 ? 0.0 : D;
-            any |= (std::fabs(D) > 0.001) & (nt > lo) & (nt < hi) & (nu > lo) & (nu < hi);
+            const bool pass = (std::fabs(D) > 0.001) & (nt > lo) & (nt < hi) & (nu > lo) & (nu < hi);
+            mask |= uint64_t{pass} << (ia * nB + ib);
         }
     }
-    return any;
+    return mask;
 }
 
 #if defined(__SSE2__)
 /* The same for two triangles, a surface's every primitive, two edges of B
  * at a time (the last edge twice): the same operations on the same values
  * lane by lane, so the same results. */
-inline bool trianglesMayCross(const Vertex *A, const Vertex *B) {
+inline uint64_t trianglesMayCross(const Vertex *A, const Vertex *B) {
     /* B's edges in the loop's order: 2 -> 0, 0 -> 1, 1 -> 2. */
     const __m128d sx01 = _mm_set_pd(B[0].x, B[2].x), sx22 = _mm_set1_pd(B[1].x);
     const __m128d sy01 = _mm_set_pd(B[0].y, B[2].y), sy22 = _mm_set1_pd(B[1].y);
     const __m128d ex01 = _mm_sub_pd(_mm_set_pd(B[1].x, B[0].x), sx01), ex22 = _mm_set1_pd(B[2].x - B[1].x);
     const __m128d ey01 = _mm_sub_pd(_mm_set_pd(B[1].y, B[0].y), sy01), ey22 = _mm_set1_pd(B[2].y - B[1].y);
     const __m128d zero = _mm_setzero_pd(), limit = _mm_set1_pd(0.001), sign = _mm_set1_pd(-0.0);
-    int any = 0;
+    uint64_t mask = 0;
     for (int ia = 0; ia < 3; ++ia) {
         const Vertex &a0 = A[ia == 0 ? 2 : ia - 1], &a1 = A[ia];
         const __m128d d0 = _mm_set1_pd(a1.x - a0.x), d1 = _mm_set1_pd(a1.y - a0.y);
@@ -320,42 +327,50 @@ inline bool trianglesMayCross(const Vertex *A, const Vertex *B) {
             __m128d m = _mm_cmpgt_pd(_mm_andnot_pd(sign, D), limit);
             m = _mm_and_pd(m, _mm_and_pd(_mm_cmpgt_pd(nt, lo), _mm_cmplt_pd(nt, hi)));
             m = _mm_and_pd(m, _mm_and_pd(_mm_cmpgt_pd(nu, lo), _mm_cmplt_pd(nu, hi)));
-            return _mm_movemask_pd(m);
+            return static_cast<uint64_t>(_mm_movemask_pd(m));
         };
-        any |= lanes(sx01, sy01, ex01, ey01) | lanes(sx22, sy22, ex22, ey22);
+        const uint64_t bits = lanes(sx01, sy01, ex01, ey01) | (lanes(sx22, sy22, ex22, ey22) & 1) << 2;
+        mask |= bits << (3 * ia);
     }
-    return any != 0;
+    return mask;
 }
 #else
-inline bool trianglesMayCross(const Vertex *A, const Vertex *B) { return edgesMayCross<3, 3>(A, 3, B, 3); }
+inline uint64_t trianglesMayCross(const Vertex *A, const Vertex *B) { return edgesMayCross<3, 3>(A, 3, B, 3); }
 #endif
 
-inline bool anyEdgesMayCross(const Vertex *A, int nA, const Vertex *B, int nB) {
+inline uint64_t edgePairsMayCross(const Vertex *A, int nA, const Vertex *B, int nB) {
     return nA == 3 && nB == 3 ? trianglesMayCross(A, B) : edgesMayCross(A, nA, B, nB);
 }
 
 /* On the effective vertices of both polygons. */
 int compare_polys(const Vertex *A, int nA, const Vertex *B, int nB) {
-    /* With no candidate the edge loop is passed over, for the containment tests. */
-    const int edgesOfA = anyEdgesMayCross(A, nA, B, nB) ? nA : 0;
-    for (int ia = 0; ia < edgesOfA; ++ia) {
+    /* Edge ia of A against edge ib of B: -1 or 1 when they decide. */
+    auto crossing = [&](int ia, int ib) {
         const Vertex &a0 = A[ia == 0 ? nA - 1 : ia - 1], &a1 = A[ia];
-        const double d0 = a1.x - a0.x, d1 = a1.y - a0.y;
-        for (int ib = 0; ib < nB; ++ib) {
-            const Vertex &b0 = B[ib == 0 ? nB - 1 : ib - 1], &b1 = B[ib];
-            /* The same edge in both polygons (either direction) is skipped. */
-            const bool same = (a0.tx == b0.tx && a0.ty == b0.ty && a1.tx == b1.tx && a1.ty == b1.ty) ||
-                              (a0.tx == b1.tx && a0.ty == b1.ty && a1.tx == b0.tx && a1.ty == b0.ty);
-            if (same) continue;
-            double P[2];
-            if (!segments_cross(a0.x, a0.y, d0, d1, b0.x, b0.y, b1.x - b0.x, b1.y - b0.y, P)) continue;
-            /* A shared corner does not count as a crossing. */
-            const long long px = truncCoord(P[0]), py = truncCoord(P[1]);
-            const bool endOfA = (px == a0.tx && py == a0.ty) || (px == a1.tx && py == a1.ty);
-            const bool endOfB = (px == b0.tx && py == b0.ty) || (px == b1.tx && py == b1.ty);
-            if (endOfA && endOfB) continue;
-            const double zA = depthAlong(a0, a1, P), zB = depthAlong(b0, b1, P);
-            return zA <= zB ? -1 : 1;
+        const Vertex &b0 = B[ib == 0 ? nB - 1 : ib - 1], &b1 = B[ib];
+        /* The same edge in both polygons (either direction) is skipped. */
+        const bool same = (a0.tx == b0.tx && a0.ty == b0.ty && a1.tx == b1.tx && a1.ty == b1.ty) ||
+                          (a0.tx == b1.tx && a0.ty == b1.ty && a1.tx == b0.tx && a1.ty == b0.ty);
+        if (same) return 0;
+        double P[2];
+        if (!segments_cross(a0.x, a0.y, a1.x - a0.x, a1.y - a0.y, b0.x, b0.y, b1.x - b0.x, b1.y - b0.y, P)) return 0;
+        /* A shared corner does not count as a crossing. */
+        const long long px = truncCoord(P[0]), py = truncCoord(P[1]);
+        const bool endOfA = (px == a0.tx && py == a0.ty) || (px == a1.tx && py == a1.ty);
+        const bool endOfB = (px == b0.tx && py == b0.ty) || (px == b1.tx && py == b1.ty);
+        if (endOfA && endOfB) return 0;
+        const double zA = depthAlong(a0, a1, P), zB = depthAlong(b0, b1, P);
+        return zA <= zB ? -1 : 1;
+    };
+    if (static_cast<long long>(nA) * nB > kMaskedPairs) {
+        for (int ia = 0; ia < nA; ++ia)
+            for (int ib = 0; ib < nB; ++ib)
+                if (const int r = crossing(ia, ib)) return r;
+    } else {
+        /* Only the pairs that pass the screen, in the loop's order. */
+        for (uint64_t rest = edgePairsMayCross(A, nA, B, nB); rest; rest &= rest - 1) {
+            const int k = std::countr_zero(rest);
+            if (const int r = crossing(k / nB, k % nB)) return r;
         }
     }
     return vertexInside(A, nA, B, nB) || vertexInside(B, nB, A, nA) ? 2 : 0;
@@ -740,6 +755,8 @@ void sortPrimitives(PaintPrimitive *records, int count, const PaintSortObject *o
     /* Each polygon is fetched once, copied in record order and released
      * at once. */
     static SortScratch scratch;
+    /* Arrays sized for a scene much larger than this one are given back. */
+    if (scratch.fetched.polys.capacity() > 4 * static_cast<size_t>(n) + 4096) scratch = SortScratch{};
     SortPolys &fetched = scratch.fetched;
     fetched.polys.assign(static_cast<size_t>(n), {});
     fetched.vertices.clear();

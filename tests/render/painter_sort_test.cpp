@@ -389,7 +389,7 @@ TEST(PainterOrder, CellByCellDecisionsKeepThePlainOrder) {
         const double far = scene % 5 == 2 ? 1e12 : 40;
         for (int q = 0; q < 30; ++q) {
             const double x = 10 + unit() * k * size, y = 10 + unit() * k * size, z = unit() * 10 - 5;
-            switch (next() % 8) {
+            switch (next() % 9) {
             case 0: order.push_back(s.add({{x, y, z}})); break;
             case 1: order.push_back(s.add({{x, y, z}, {x + unit() * 9, y + unit() * 9, z + 1}})); break;
             case 2: order.push_back(s.add({{x, y, z}, {x + 5, y, z}, {x + 10, y, z}})); break; /* collinear */
@@ -397,6 +397,13 @@ TEST(PainterOrder, CellByCellDecisionsKeepThePlainOrder) {
             case 4: order.push_back(s.rect(x, y, x + unit() * 6, y + unit() * 6, z)); break;
             case 5: order.push_back(s.add({{x, y, z}, {x + 6, y, z}, {x + 6, y + 6, z}, {x, y, z}})); break; /* closed */
             case 6: order.push_back(s.add({{x, y, z}, {x + far, y + 3, z}, {x, y + far, z}})); break; /* huge */
+            case 7: { /* more edge pairs than the screen's mask holds */
+                Outline ring;
+                for (int v = 0; v < 12; ++v)
+                    ring.push_back({x + 7 * std::cos(v * 0.5236), y + 5 * std::sin(v * 0.5236), z + v % 3});
+                order.push_back(s.add(ring));
+                break;
+            }
             default: order.push_back(s.add({{x, y, z}, {q % 2 ? NAN : -32768.0, y, z}, {x + 3, y + 3, z}})); break;
             }
         }
