@@ -53,7 +53,7 @@ struct PatchFrame {
     LightingMaterial *material;
     LightingViewer *viewer;
     LightList *lights;
-    FaceShortcuts fast;          /* what the device's own slots would do, done here */
+    FaceShortcuts fast;             /* what the device's own slots would do, done here */
     std::vector<double> *vertexLit; /* per-vertex lighting: each vertex's lit colour, NaN until lit */
     std::vector<int32_t> *hits; /* null: no store */
     mutable bool hitsDiscarded; /* a face drawn as a mask: later hit tests use the faces */
@@ -137,9 +137,8 @@ void draw_triangle(const PatchFrame &F, int t0, int t1, int t2, int r, int f) {
         const double *rgb = mode == kEnumExplicit ? explicitRGB : (mode == kColorFlat ? flat : nullptr);
         if (mode == kEnumExplicit && !rgb) return;
         double colours[3][3], positions[3][3], normals[3][3];
-        for (int k = 0; k < 3; ++k) {
-            if (!rgb) F.rowRGB(t[k], colours[k]);
-        }
+        if (!rgb)
+            for (int k = 0; k < 3; ++k) F.rowRGB(t[k], colours[k]);
         if (S.mode == kLightingFlat) {
             double n[3];
             if (F.faceNormals) F.normal(F.faceNormals, F.nf, f, n);
