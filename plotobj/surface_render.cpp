@@ -122,6 +122,8 @@ namespace {
  * painter's drawing that follows it. */
 ColortablePtr g_colourTable = nullptr;
 
+void dropTriangleContext();
+
 bool is_vector(const vxArray *a) { return a && vxGetNumberOfDimensions(a) == 2 && (vxGetM(a) == 1 || vxGetN(a) == 1); }
 
 /* An M x N array of a vector: X(j) down column j, or Y down every column. */
@@ -209,6 +211,7 @@ TransformResult *surface_Transform(GObject *o, void *slotArg, void *recordsArg) 
     sgo_bounds(o, &bounds);
     g_colourTable = nullptr;
     (void)g_colourTable;
+    dropTriangleContext();
     return result;
 }
 
@@ -303,6 +306,42 @@ void colormap_colour(ColortablePtr ct, double position, ColorPtr c) {
 
 bool uses_colour(int mode) { return mode == kColorFlat || mode == kColorInterp || mode == kColorTexture; }
 
+/* What every triangle of one object's drawing looks up the same way: its
+ * axes, figure, window and colour table, the rectangle it is cut to and
+ * the target it draws to.  Found for the first triangle after a
+ * Transform and kept for the rest: nothing of it changes while the
+ * primitives of a pass are drawn, and every pass starts with a
+ * Transform, which drops it. */
+struct TriangleContext {
+    const GObject *object = nullptr;
+    const TransformResult *transform = nullptr;
+    GObject *axes, *figure;
+    WindowPtr window;
+    ColortablePtr colourTable;
+    bool noColours, clipped;
+    Rect clip;
+    PaintTarget target;
+};
+TriangleContext g_context;
+
+void dropTriangleContext() { g_context.object = nullptr; }
+
+const TriangleContext &triangleContext(GObject *o, const TransformResult *t) {
+    TriangleContext &c = g_context;
+    if (c.object == o && c.transform == t) return c;
+    c.object = o;
+    c.transform = t;
+    c.axes = get_parent_axes(o);
+    c.figure = get_parent_figure(o);
+    c.clipped = ggo_clipping(o) && c.axes;
+    c.clip = c.clipped ? *get_axis_smallbounds(c.axes) : figure_pixels(c.figure);
+    c.window = gf_window(c.figure);
+    c.colourTable = win_ColortablePtr(c.window);
+    c.noColours = wm_ColortableRows(c.colourTable) == 0;
+    c.target = painters_TargetIn(o, c.figure, c.window, c.axes);
+    return c;
+}
+
 void render_triangle(GObject *o, int p, const TransformResult *t) {
     SurfaceData *d = surface_data(o);
     const int M = surface_Rows(d->zData), N = surface_Cols(d->zData);
@@ -320,10 +359,9 @@ void render_triangle(GObject *o, int p, const TransformResult *t) {
         q[c][0] = clampToShortPixel(points[3 * static_cast<size_t>(corner[c])]),
         q[c][1] = clampToShortPixel(points[3 * static_cast<size_t>(corner[c]) + 1]);
 
-    GObject *axes = get_parent_axes(o);
-    GObject *figure = get_parent_figure(o);
-    const bool clipped = ggo_clipping(o) && axes;
-    const Rect clip = clipped ? *get_axis_smallbounds(axes) : figure_pixels(figure);
+    const TriangleContext &context = triangleContext(o, t);
+    const bool clipped = context.clipped;
+    const Rect clip = context.clip;
     if (clipped) {
         Rect bb{q[0][1], q[0][0], q[0][1], q[0][0]};
         int inside = 0;
@@ -365,9 +403,8 @@ void render_triangle(GObject *o, int p, const TransformResult *t) {
         values[v] = qc[tri[v]];
         u[v] = values[v] == -32768.0;
     }
-    WindowPtr window = gf_window(figure);
-    ColortablePtr ct = win_ColortablePtr(window);
-    const bool noColours = wm_ColortableRows(ct) == 0;
+    ColortablePtr ct = context.colourTable;
+    const bool noColours = context.noColours;
 
     PaintPolygon poly{};
     poly.count = 3;
@@ -470,7 +507,7 @@ void render_triangle(GObject *o, int p, const TransformResult *t) {
         poly.marker = &marker;
     }
 
-    const PaintTarget target = painters_TargetIn(o, figure, window, axes);
+    const PaintTarget &target = context.target;
     if ((fc == kColorInterp || fc == kColorTexture) && poly.face) {
         const int rect[4] = {clip.top, clip.left, clip.bottom, clip.right};
         painters_RenderPolygonTo(&poly, rect, target);

@@ -7,16 +7,24 @@
  * The records arrive sorted by depth, not by x, so no test on x can end a
  * scan early; the pairs worth testing are found through a grid of cells
  * over the screen instead, which keeps the work near n log n plus the
- * overlapping pairs.
+ * overlapping pairs.  The pairs are decided cell by cell, for the memory
+ * they read, and the constraints they give are then put back into the
+ * order of the pairs, on which the output depends.
  *
  * Divisions: polygons; pairwise tests; candidate pairs; the ordering.
  */
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "render/painters.h"
 #include "render/render_messages.h"
@@ -25,10 +33,13 @@
 
 /* =============================================================== polygons */
 
+/* The record and its coordinates come in one allocation, as a sort asks
+ * for tens of thousands of them at a time. */
 SubobjPoly *newSubobjPoly(int n) {
-    auto *p = static_cast<SubobjPoly *>(utCallocWithCheck(1, sizeof(SubobjPoly)));
+    const size_t coordinates = n > 0 ? 3 * static_cast<size_t>(n) : 0;
+    auto *p = static_cast<SubobjPoly *>(utCallocWithCheck(1, sizeof(SubobjPoly) + coordinates * sizeof(double)));
     if (n > 0) {
-        double *block = static_cast<double *>(utCallocWithCheck(3 * static_cast<size_t>(n), sizeof(double)));
+        double *block = reinterpret_cast<double *>(p + 1);
         p->count = n;
         p->x = block;
         p->y = block + n;
@@ -39,7 +50,7 @@ SubobjPoly *newSubobjPoly(int n) {
 
 void freeSubobjPoly(SubobjPoly *p) {
     if (!p) return;
-    utFree(p->x);
+    if (p->x != reinterpret_cast<double *>(p + 1)) utFree(p->x); /* a block given to the record later */
     utFree(p);
 }
 
@@ -81,14 +92,61 @@ void painter_ComputeExtents(SubobjPoly *p) {
         if (!std::isfinite(v)) p->invalid = 1;
 }
 
+namespace {
+
+struct Point3 {
+    double x, y, z;
+};
+struct Plane {
+    double a, b, c, d;
+};
+
+/* The plane through vertices 0, 1 and 2 (at(i) gives vertex i): e1 = v1 -
+ * v0, e2 = v2 - v1, the normal e1 x e2 not normalised. */
+template <typename At>
+Plane planeThrough(At &&at) {
+    const Point3 v0 = at(0), v1 = at(1), v2 = at(2);
+    const double e1[3] = {v1.x - v0.x, v1.y - v0.y, v1.z - v0.z};
+    const double e2[3] = {v2.x - v1.x, v2.y - v1.y, v2.z - v1.z};
+    Plane p;
+    p.a = e1[1] * e2[2] - e1[2] * e2[1];
+    p.b = e1[2] * e2[0] - e1[0] * e2[2];
+    p.c = e1[0] * e2[1] - e1[1] * e2[0];
+    p.d = -(p.a * v0.x + p.b * v0.y + p.c * v0.z);
+    return p;
+}
+
+/* Where the n vertices of B lie against plane A (painter_PlaneSide). */
+template <typename At>
+int sideOfPlane(const Plane &A, int n, At &&at) {
+    if (n <= 0) return 3;
+    int sign = 0;
+    for (int i = 0; i < n; ++i) {
+        const Point3 v = at(i);
+        const double dist = A.a * v.x + A.b * v.y + A.c * v.z + A.d;
+        if (std::fabs(dist) < 0.001) continue;
+        const int s = dist > 0 ? 1 : -1;
+        if (sign && s != sign) return 2;
+        sign = s;
+    }
+    if (!sign) return 3;
+    if (A.c >= 0) return sign > 0 ? 1 : 0;
+    return sign > 0 ? 0 : 1;
+}
+
+auto recordVertex(const SubobjPoly *p) {
+    return [p](int i) { return Point3{p->x[i], p->y[i], p->z[i]}; };
+}
+
+}  // namespace
+
 void painter_ComputePlane(SubobjPoly *p) {
     if (p->planeComputed) return;
-    const double e1[3] = {p->x[1] - p->x[0], p->y[1] - p->y[0], p->z[1] - p->z[0]};
-    const double e2[3] = {p->x[2] - p->x[1], p->y[2] - p->y[1], p->z[2] - p->z[1]};
-    p->a = e1[1] * e2[2] - e1[2] * e2[1];
-    p->b = e1[2] * e2[0] - e1[0] * e2[2];
-    p->c = e1[0] * e2[1] - e1[1] * e2[0];
-    p->d = -(p->a * p->x[0] + p->b * p->y[0] + p->c * p->z[0]);
+    const Plane plane = planeThrough(recordVertex(p));
+    p->a = plane.a;
+    p->b = plane.b;
+    p->c = plane.c;
+    p->d = plane.d;
     p->planeEpsilon = 0.001;
     p->planeComputed = 1;
 }
@@ -98,47 +156,7 @@ void painter_ComputePlane(SubobjPoly *p) {
 int painter_PlaneSide(SubobjPoly *A, SubobjPoly *B) {
     if (A->count < 3) return 2;
     painter_ComputePlane(A);
-    if (B->count <= 0) return 3;
-    int sign = 0;
-    for (int i = 0; i < B->count; ++i) {
-        const double dist = A->a * B->x[i] + A->b * B->y[i] + A->c * B->z[i] + A->d;
-        if (std::fabs(dist) < 0.001) continue;
-        const int s = dist > 0 ? 1 : -1;
-        if (sign && s != sign) return 2;
-        sign = s;
-    }
-    if (!sign) return 3;
-    if (A->c >= 0) return sign > 0 ? 1 : 0;
-    return sign > 0 ? 0 : 1;
-}
-
-namespace {
-
-/* In this file's hot loop without a call through the library's exports. */
-inline int segments_cross(const double p0[2], const double p1[2], const double q0[2], const double q1[2], double out[2]) {
-    const double d[2] = {p1[0] - p0[0], p1[1] - p0[1]}, e[2] = {q1[0] - q0[0], q1[1] - q0[1]};
-    const double w[2] = {q0[0] - p0[0], q0[1] - p0[1]};
-    const double D = e[0] * d[1] - e[1] * d[0];
-    if (std::fabs(D) <= 0.001) return 0;
-    const double nt = w[1] * e[0] - w[0] * e[1], nu = d[0] * w[1] - w[0] * d[1];
-    /* A numerator outside the open interval between 0 and D puts the
-     * quotient outside (0, 1) however it rounds (division keeps the sign and
-     * the order), so most pairs are told apart without dividing. */
-    const bool between = D > 0 ? nt > 0 && nt < D && nu > 0 && nu < D : nt < 0 && nt > D && nu < 0 && nu > D;
-    if (!between) return 0;
-    const double t = nt / D;
-    const double u = nu / D;
-    if (!(t > 0 && t < 1 && u > 0 && u < 1)) return 0;
-    out[0] = p0[0] + t * d[0];
-    out[1] = p0[1] + t * d[1];
-    return 1;
-}
-
-}  // namespace
-
-int subobjSegmentsCross(const double p0[2], const double p1[2], const double q0[2], const double q1[2],
-                        double out[2]) {
-    return segments_cross(p0, p1, q0, q1, out);
+    return sideOfPlane(Plane{A->a, A->b, A->c, A->d}, B->count, recordVertex(B));
 }
 
 namespace {
@@ -150,268 +168,378 @@ inline long long truncCoord(double v) {
     return static_cast<long long>(v);
 }
 
+/* A vertex as the pair tests read it: its coordinates with their
+ * truncations, taken once per polygon rather than once per pair, and kept
+ * together so that a small polygon lies in one or two cache lines. */
+struct Vertex {
+    double x, y, z;
+    long long tx, ty;
+};
+
 /* Vertices of a polygon, less a last one that repeats the first. */
-int effectiveCount(const SubobjPoly *p) {
-    const int n = p->count;
-    if (n > 1 && p->x[0] == p->x[n - 1] && p->y[0] == p->y[n - 1]) return n - 1;
+inline int effectiveCount(const Vertex *v, int n) {
+    if (n > 1 && v[0].x == v[n - 1].x && v[0].y == v[n - 1].y) return n - 1;
     return n;
 }
 
-/* The truncated screen coordinates of a polygon's vertices, x and y in
- * turn, taken once for all the tests of a pair. */
-class Truncated {
+/* The vertices of a record, for the exported tests; the sort keeps its own. */
+class Vertices {
 public:
-    Truncated(const SubobjPoly *p, int n) {
-        long long *c = n <= kInline ? inline_ : (heap_.resize(2 * static_cast<size_t>(n)), heap_.data());
-        for (int i = 0; i < n; ++i) {
-            c[2 * i] = truncCoord(p->x[i]);
-            c[2 * i + 1] = truncCoord(p->y[i]);
-        }
-        c_ = c;
+    explicit Vertices(const SubobjPoly *p) : n_(std::max(p->count, 0)) {
+        Vertex *v = n_ <= kInline ? inline_ : (heap_.resize(static_cast<size_t>(n_)), heap_.data());
+        for (int i = 0; i < n_; ++i) v[i] = {p->x[i], p->y[i], p->z[i], truncCoord(p->x[i]), truncCoord(p->y[i])};
+        v_ = v;
     }
-    Truncated(const Truncated &) = delete;
-    Truncated &operator=(const Truncated &) = delete;
-    long long x(int i) const { return c_[2 * i]; }
-    long long y(int i) const { return c_[2 * i + 1]; }
+    Vertices(const Vertices &) = delete;
+    Vertices &operator=(const Vertices &) = delete;
+    const Vertex *data() const { return v_; }
+    int count() const { return n_; }
 
 private:
     static constexpr int kInline = 16;
-    long long inline_[2 * kInline];
-    std::vector<long long> heap_;
-    const long long *c_;
+    int n_;
+    Vertex inline_[kInline];
+    std::vector<Vertex> heap_;
+    const Vertex *v_;
 };
 
-int vertexInside(const SubobjPoly *A, const Truncated &tA, int nA, const SubobjPoly *B, const Truncated &tB, int nB) {
+/* Whether the segments p0 + t d and q0 + u e cross inside both, with the
+ * point of crossing; d and e are p1 - p0 and q1 - q0, taken once per edge
+ * (the same differences, so the same values). */
+inline bool segments_cross(double p0x, double p0y, double d0, double d1, double q0x, double q0y, double e0, double e1,
+                           double out[2]) {
+    const double w0 = q0x - p0x, w1 = q0y - p0y;
+    const double D = e0 * d1 - e1 * d0;
+    if (std::fabs(D) <= 0.001) return false;
+    const double nt = w1 * e0 - w0 * e1, nu = d0 * w1 - w0 * d1;
+    /* A numerator outside the open interval between 0 and D puts the
+     * quotient outside (0, 1) however it rounds (division keeps the sign and
+     * the order), so most pairs are told apart without dividing. */
+    const bool between = D > 0 ? nt > 0 && nt < D && nu > 0 && nu < D : nt < 0 && nt > D && nu < 0 && nu > D;
+    if (!between) return false;
+    const double t = nt / D;
+    const double u = nu / D;
+    if (!(t > 0 && t < 1 && u > 0 && u < 1)) return false;
+    out[0] = p0x + t * d0;
+    out[1] = p0y + t * d1;
+    return true;
+}
+
+template <int Fixed = 0>
+int vertexInsideOf(const Vertex *A, int nA, const Vertex *B, int nB) {
+    if constexpr (Fixed > 0) nA = nB = Fixed;
     int found = -1;
     for (int i = 0; i < nA && found < 0; ++i) {
         bool matches = false;
-        const long long ax = tA.x(i), ay = tA.y(i);
-        for (int j = 0; j < nB && !matches; ++j) matches = ax == tB.x(j) && ay == tB.y(j);
+        const long long ax = A[i].tx, ay = A[i].ty;
+        for (int j = 0; j < nB && !matches; ++j) matches = ax == B[j].tx && ay == B[j].ty;
         if (!matches) found = i;
     }
     if (found < 0) return 1;
-    const double P[2] = {A->x[found], A->y[found]};
+    const double P[2] = {A[found].x, A[found].y};
     for (int j = 2; j < nB; ++j) {
-        const double e1[2] = {B->x[j - 1] - B->x[0], B->y[j - 1] - B->y[0]};
-        const double e2[2] = {B->x[j] - B->x[0], B->y[j] - B->y[0]};
-        const double p[2] = {P[0] - B->x[0], P[1] - B->y[0]};
-        double s, t;
+        const double e1[2] = {B[j - 1].x - B[0].x, B[j - 1].y - B[0].y};
+        const double e2[2] = {B[j].x - B[0].x, B[j].y - B[0].y};
+        const double p[2] = {P[0] - B[0].x, P[1] - B[0].y};
+        /* s is worked out only for a t that can pass. */
         if (e1[0] == 0) {
-            t = p[0] / e2[0];
-            s = (p[1] - t * e2[1]) / e1[1];
+            const double t = p[0] / e2[0];
+            if (!(t >= 0 && t <= 1)) continue;
+            const double s = (p[1] - t * e2[1]) / e1[1];
+            if (s >= 0 && s + t <= 1) return 1;
         } else {
-            t = (e1[0] * p[1] - e1[1] * p[0]) / (e2[1] * e1[0] - e2[0] * e1[1]);
-            s = (p[0] - t * e2[0]) / e1[0];
+            const double t = (e1[0] * p[1] - e1[1] * p[0]) / (e2[1] * e1[0] - e2[0] * e1[1]);
+            if (!(t >= 0 && t <= 1)) continue;
+            const double s = (p[0] - t * e2[0]) / e1[0];
+            if (s >= 0 && s + t <= 1) return 1;
         }
-        if (t >= 0 && t <= 1 && s >= 0 && s + t <= 1) return 1;
     }
     return 0;
 }
 
-/* The depth of an edge at point P of it, along y when its truncated ends
- * share x, else along x. */
-double depthAlong(const SubobjPoly *p, const Truncated &t, int from, int to, const double P[2]) {
-    const int k = t.x(from) == t.x(to) ? 1 : 0;
-    const double *c = k ? p->y : p->x;
-    return p->z[from] + (P[k] - c[from]) * (p->z[to] - p->z[from]) / (c[to] - c[from]);
+/* Triangles, a surface's every primitive, with the loops unrolled. */
+int vertexInside(const Vertex *A, int nA, const Vertex *B, int nB) {
+    return nA == 3 && nB == 3 ? vertexInsideOf<3>(A, nA, B, nB) : vertexInsideOf(A, nA, B, nB);
 }
 
-}  // namespace
-
-int subobjPolyHasVertexInside(const SubobjPoly *A, const SubobjPoly *B) {
-    return vertexInside(A, Truncated(A, A->count), A->count, B, Truncated(B, B->count), B->count);
+/* The depth of the edge from -> to at point P of it, along y when its
+ * truncated ends share x, else along x. */
+inline double depthAlong(const Vertex &from, const Vertex &to, const double P[2]) {
+    if (from.tx == to.tx) return from.z + (P[1] - from.y) * (to.z - from.z) / (to.y - from.y);
+    return from.z + (P[0] - from.x) * (to.z - from.z) / (to.x - from.x);
 }
 
-namespace {
+/* The pairs of edges that pass the interval test of segments_cross, one
+ * bit each (bit ia nB + ib), worked out from the same values but without
+ * a branch per pair: a surface's neighbours rarely cross, and their tests
+ * are unpredictable.  A pair without its bit cannot decide.  Polygons with
+ * more than 64 pairs get every bit. */
+constexpr int kMaskedPairs = 64;
 
-int compare_polys(const SubobjPoly *A, const SubobjPoly *B) {
-    const int nA = effectiveCount(A), nB = effectiveCount(B);
-    const Truncated tA(A, nA), tB(B, nB);
+template <int FixedA = 0, int FixedB = 0>
+inline uint64_t edgesMayCross(const Vertex *A, int nA, const Vertex *B, int nB) {
+    if constexpr (FixedA > 0) nA = FixedA;
+    if constexpr (FixedB > 0) nB = FixedB;
+    if (static_cast<long long>(nA) * nB > kMaskedPairs) return ~uint64_t{0};
+    uint64_t mask = 0;
     for (int ia = 0; ia < nA; ++ia) {
-        const int a0 = ia == 0 ? nA - 1 : ia - 1, a1 = ia;
-        const double p0[2] = {A->x[a0], A->y[a0]}, p1[2] = {A->x[a1], A->y[a1]};
-        const long long pa[4] = {tA.x(a0), tA.y(a0), tA.x(a1), tA.y(a1)};
+        const Vertex &a0 = A[ia == 0 ? nA - 1 : ia - 1], &a1 = A[ia];
+        const double d0 = a1.x - a0.x, d1 = a1.y - a0.y;
         for (int ib = 0; ib < nB; ++ib) {
-            const int b0 = ib == 0 ? nB - 1 : ib - 1, b1 = ib;
-            const double q0[2] = {B->x[b0], B->y[b0]}, q1[2] = {B->x[b1], B->y[b1]};
-            const long long qb[4] = {tB.x(b0), tB.y(b0), tB.x(b1), tB.y(b1)};
-            /* The same edge in both polygons (either direction) is skipped. */
-            const bool same = (pa[0] == qb[0] && pa[1] == qb[1] && pa[2] == qb[2] && pa[3] == qb[3]) ||
-                              (pa[0] == qb[2] && pa[1] == qb[3] && pa[2] == qb[0] && pa[3] == qb[1]);
-            if (same) continue;
-            double P[2];
-            if (!segments_cross(p0, p1, q0, q1, P)) continue;
-            /* A shared corner does not count as a crossing. */
-            const long long px = truncCoord(P[0]), py = truncCoord(P[1]);
-            const bool endOfA = (px == pa[0] && py == pa[1]) || (px == pa[2] && py == pa[3]);
-            const bool endOfB = (px == qb[0] && py == qb[1]) || (px == qb[2] && py == qb[3]);
-            if (endOfA && endOfB) continue;
-            const double zA = depthAlong(A, tA, a0, a1, P), zB = depthAlong(B, tB, b0, b1, P);
-            return zA <= zB ? -1 : 1;
+            const Vertex &b0 = B[ib == 0 ? nB - 1 : ib - 1], &b1 = B[ib];
+            const double e0 = b1.x - b0.x, e1 = b1.y - b0.y;
+            const double w0 = b0.x - a0.x, w1 = b0.y - a0.y;
+            const double D = e0 * d1 - e1 * d0;
+            const double nt = w1 * e0 - w0 * e1, nu = d0 * w1 - w0 * d1;
+            /* (0, D) for D > 0, (D, 0) for D < 0 */
+            const double lo = D < 0 ? D : 0.0, hi = D < 0 ? 0.0 : D;
+            const bool pass = (std::fabs(D) > 0.001) & (nt > lo) & (nt < hi) & (nu > lo) & (nu < hi);
+            mask |= uint64_t{pass} << (ia * nB + ib);
         }
     }
-    return vertexInside(A, tA, nA, B, tB, nB) || vertexInside(B, tB, nB, A, tA, nA) ? 2 : 0;
+    return mask;
+}
+
+#if defined(__SSE2__)
+/* The same for two triangles, a surface's every primitive, two edges of B
+ * at a time (the last edge twice): the same operations on the same values
+ * lane by lane, so the same results. */
+inline uint64_t trianglesMayCross(const Vertex *A, const Vertex *B) {
+    /* B's edges in the loop's order: 2 -> 0, 0 -> 1, 1 -> 2. */
+    const __m128d sx01 = _mm_set_pd(B[0].x, B[2].x), sx22 = _mm_set1_pd(B[1].x);
+    const __m128d sy01 = _mm_set_pd(B[0].y, B[2].y), sy22 = _mm_set1_pd(B[1].y);
+    const __m128d ex01 = _mm_sub_pd(_mm_set_pd(B[1].x, B[0].x), sx01), ex22 = _mm_set1_pd(B[2].x - B[1].x);
+    const __m128d ey01 = _mm_sub_pd(_mm_set_pd(B[1].y, B[0].y), sy01), ey22 = _mm_set1_pd(B[2].y - B[1].y);
+    const __m128d zero = _mm_setzero_pd(), limit = _mm_set1_pd(0.001), sign = _mm_set1_pd(-0.0);
+    uint64_t mask = 0;
+    for (int ia = 0; ia < 3; ++ia) {
+        const Vertex &a0 = A[ia == 0 ? 2 : ia - 1], &a1 = A[ia];
+        const __m128d d0 = _mm_set1_pd(a1.x - a0.x), d1 = _mm_set1_pd(a1.y - a0.y);
+        const __m128d ax = _mm_set1_pd(a0.x), ay = _mm_set1_pd(a0.y);
+        auto lanes = [&](__m128d sx, __m128d sy, __m128d e0, __m128d e1) {
+            const __m128d w0 = _mm_sub_pd(sx, ax), w1 = _mm_sub_pd(sy, ay);
+            const __m128d D = _mm_sub_pd(_mm_mul_pd(e0, d1), _mm_mul_pd(e1, d0));
+            const __m128d nt = _mm_sub_pd(_mm_mul_pd(w1, e0), _mm_mul_pd(w0, e1));
+            const __m128d nu = _mm_sub_pd(_mm_mul_pd(d0, w1), _mm_mul_pd(w0, d1));
+            /* min and max with 0 give the interval's ends as the loop's
+             * choice does (a zero D fails the size test either way). */
+            const __m128d lo = _mm_min_pd(D, zero), hi = _mm_max_pd(D, zero);
+            __m128d m = _mm_cmpgt_pd(_mm_andnot_pd(sign, D), limit);
+            m = _mm_and_pd(m, _mm_and_pd(_mm_cmpgt_pd(nt, lo), _mm_cmplt_pd(nt, hi)));
+            m = _mm_and_pd(m, _mm_and_pd(_mm_cmpgt_pd(nu, lo), _mm_cmplt_pd(nu, hi)));
+            return static_cast<uint64_t>(_mm_movemask_pd(m));
+        };
+        const uint64_t bits = lanes(sx01, sy01, ex01, ey01) | (lanes(sx22, sy22, ex22, ey22) & 1) << 2;
+        mask |= bits << (3 * ia);
+    }
+    return mask;
+}
+#else
+inline uint64_t trianglesMayCross(const Vertex *A, const Vertex *B) { return edgesMayCross<3, 3>(A, 3, B, 3); }
+#endif
+
+inline uint64_t edgePairsMayCross(const Vertex *A, int nA, const Vertex *B, int nB) {
+    return nA == 3 && nB == 3 ? trianglesMayCross(A, B) : edgesMayCross(A, nA, B, nB);
+}
+
+/* On the effective vertices of both polygons. */
+int compare_polys(const Vertex *A, int nA, const Vertex *B, int nB) {
+    /* Edge ia of A against edge ib of B: -1 or 1 when they decide. */
+    auto crossing = [&](int ia, int ib) {
+        const Vertex &a0 = A[ia == 0 ? nA - 1 : ia - 1], &a1 = A[ia];
+        const Vertex &b0 = B[ib == 0 ? nB - 1 : ib - 1], &b1 = B[ib];
+        /* The same edge in both polygons (either direction) is skipped. */
+        const bool same = (a0.tx == b0.tx && a0.ty == b0.ty && a1.tx == b1.tx && a1.ty == b1.ty) ||
+                          (a0.tx == b1.tx && a0.ty == b1.ty && a1.tx == b0.tx && a1.ty == b0.ty);
+        if (same) return 0;
+        double P[2];
+        if (!segments_cross(a0.x, a0.y, a1.x - a0.x, a1.y - a0.y, b0.x, b0.y, b1.x - b0.x, b1.y - b0.y, P)) return 0;
+        /* A shared corner does not count as a crossing. */
+        const long long px = truncCoord(P[0]), py = truncCoord(P[1]);
+        const bool endOfA = (px == a0.tx && py == a0.ty) || (px == a1.tx && py == a1.ty);
+        const bool endOfB = (px == b0.tx && py == b0.ty) || (px == b1.tx && py == b1.ty);
+        if (endOfA && endOfB) return 0;
+        const double zA = depthAlong(a0, a1, P), zB = depthAlong(b0, b1, P);
+        return zA <= zB ? -1 : 1;
+    };
+    if (static_cast<long long>(nA) * nB > kMaskedPairs) {
+        for (int ia = 0; ia < nA; ++ia)
+            for (int ib = 0; ib < nB; ++ib)
+                if (const int r = crossing(ia, ib)) return r;
+    } else {
+        /* Only the pairs that pass the screen, in the loop's order. */
+        for (uint64_t rest = edgePairsMayCross(A, nA, B, nB); rest; rest &= rest - 1) {
+            const int k = std::countr_zero(rest);
+            if (const int r = crossing(k / nB, k % nB)) return r;
+        }
+    }
+    return vertexInside(A, nA, B, nB) || vertexInside(B, nB, A, nA) ? 2 : 0;
 }
 
 }  // namespace
 
-int compareSubobjPolys(SubobjPoly *A, SubobjPoly *B) { return compare_polys(A, B); }
+int subobjSegmentsCross(const double p0[2], const double p1[2], const double q0[2], const double q1[2],
+                        double out[2]) {
+    return segments_cross(p0[0], p0[1], p1[0] - p0[0], p1[1] - p0[1], q0[0], q0[1], q1[0] - q0[0], q1[1] - q0[1],
+                          out);
+}
+
+int subobjPolyHasVertexInside(const SubobjPoly *A, const SubobjPoly *B) {
+    const Vertices a(A), b(B);
+    return vertexInside(a.data(), a.count(), b.data(), b.count());
+}
+
+int compareSubobjPolys(SubobjPoly *A, SubobjPoly *B) {
+    const Vertices a(A), b(B);
+    return compare_polys(a.data(), effectiveCount(a.data(), a.count()), b.data(), effectiveCount(b.data(), b.count()));
+}
 
 /* ======================================================== candidate pairs */
 
 namespace {
 
+PainterSortStats g_stats;
+
 struct Box {
     double minX, maxX, minY, maxY;
 };
 
-/* Every pair i < j of valid polygons whose extents overlap (bounds
- * included), in (i, j) order.  A grid of about one cell per primitive, each
- * primitive entered in the cells its extents cover; a pair is reported
- * only by the cell that holds the corner where their extents start to
- * overlap, so it is found once. */
-std::vector<std::pair<int, int>> overlappingPairs(const std::vector<Box> &boxes, const std::vector<int> &valid) {
-    std::vector<std::pair<int, int>> pairs;
-    const size_t n = valid.size();
-    if (n < 2) return pairs;
-    Box all = boxes[valid[0]];
-    double sumW = 0, sumH = 0;
-    for (int i : valid) {
-        const Box &b = boxes[i];
-        all.minX = std::min(all.minX, b.minX);
-        all.maxX = std::max(all.maxX, b.maxX);
-        all.minY = std::min(all.minY, b.minY);
-        all.maxY = std::max(all.maxY, b.maxY);
-        sumW += b.maxX - b.minX;
-        sumH += b.maxY - b.minY;
-    }
-    const double W = all.maxX - all.minX, H = all.maxY - all.minY;
-    if (!std::isfinite(W) || !std::isfinite(H)) {
-        /* Extents beyond any screen: one cell holds everything. */
-        for (size_t a = 0; a < n; ++a)
-            for (size_t b = a + 1; b < n; ++b) {
-                const Box &bi = boxes[valid[a]], &bj = boxes[valid[b]];
-                if (!(bi.maxX < bj.minX || bj.maxX < bi.minX || bi.maxY < bj.minY || bj.maxY < bi.minY))
-                    pairs.emplace_back(valid[a], valid[b]);
+/* A grid of about one cell per primitive over the screen, each primitive
+ * entered in the cells its extents cover.  A pair whose extents overlap
+ * (bounds included) is reported only by the cell that holds the corner
+ * where their extents start to overlap, so it is found once; as cellX and
+ * cellY never decrease, that cell is the larger of the two primitives'
+ * lower-corner cells in each direction. */
+class Grid {
+public:
+    Grid(const std::vector<Box> &boxes, const std::vector<int> &valid) {
+        const size_t n = valid.size();
+        Box all = boxes[valid[0]];
+        double sumW = 0, sumH = 0;
+        for (int i : valid) {
+            const Box &b = boxes[i];
+            all.minX = std::min(all.minX, b.minX);
+            all.maxX = std::max(all.maxX, b.maxX);
+            all.minY = std::min(all.minY, b.minY);
+            all.maxY = std::max(all.maxY, b.maxY);
+            sumW += b.maxX - b.minX;
+            sumH += b.maxY - b.minY;
+        }
+        originX_ = all.minX, originY_ = all.minY;
+        const double W = all.maxX - all.minX, H = all.maxY - all.minY;
+        if (std::isfinite(W) && std::isfinite(H)) {
+            /* Cells about as large as a typical primitive, and never many
+             * more cells than primitives. */
+            const double side = std::sqrt(std::max(W * H, 1.0) / double(n));
+            cw_ = std::max({sumW / n, side, W / 4096.0, 1e-9});
+            ch_ = std::max({sumH / n, side, H / 4096.0, 1e-9});
+            gx_ = std::max(1LL, static_cast<long long>(W / cw_) + 1);
+            gy_ = std::max(1LL, static_cast<long long>(H / ch_) + 1);
+            while (gx_ * gy_ > 4 * static_cast<long long>(n) + 16) {
+                cw_ *= 2;
+                ch_ *= 2;
+                gx_ = static_cast<long long>(W / cw_) + 1;
+                gy_ = static_cast<long long>(H / ch_) + 1;
             }
-        return pairs;
+        } /* else extents beyond any screen: one cell holds everything */
     }
-    /* Cells about as large as a typical primitive, and never many more
-     * cells than primitives. */
-    const double side = std::sqrt(std::max(W * H, 1.0) / double(n));
-    double cw = std::max({sumW / n, side, W / 4096.0, 1e-9}), ch = std::max({sumH / n, side, H / 4096.0, 1e-9});
-    long long gx = std::max(1LL, static_cast<long long>(W / cw) + 1), gy = std::max(1LL, static_cast<long long>(H / ch) + 1);
-    while (gx * gy > 4 * static_cast<long long>(n) + 16) {
-        cw *= 2;
-        ch *= 2;
-        gx = static_cast<long long>(W / cw) + 1;
-        gy = static_cast<long long>(H / ch) + 1;
+    long long cells() const { return gx_ * gy_; }
+    long long columns() const { return gx_; }
+    int cellX(double x) const { return gx_ == 1 ? 0 : static_cast<int>(std::clamp(static_cast<long long>((x - originX_) / cw_), 0LL, gx_ - 1)); }
+    int cellY(double y) const { return gy_ == 1 ? 0 : static_cast<int>(std::clamp(static_cast<long long>((y - originY_) / ch_), 0LL, gy_ - 1)); }
+
+private:
+    double originX_ = 0, originY_ = 0, cw_ = 1, ch_ = 1;
+    long long gx_ = 1, gy_ = 1;
+};
+
+/* The polygons of the sort: the vertices of all of them in one array,
+ * each one's place in it and, once a plane test has needed it, its
+ * plane. */
+struct SortPolys {
+    struct Poly {
+        int first, count, effective;
+    };
+    std::vector<Poly> polys;
+    std::vector<Vertex> vertices;
+    std::vector<Plane> planes;
+    std::vector<uint8_t> hasPlane;
+
+    const Vertex *of(int slot) const { return vertices.data() + polys[static_cast<size_t>(slot)].first; }
+    /* Keeps the vertices of record slot's polygon. */
+    void add(int slot, const SubobjPoly *p) {
+        Poly &q = polys[static_cast<size_t>(slot)];
+        q.first = static_cast<int>(vertices.size());
+        q.count = p->count;
+        for (int k = 0; k < p->count; ++k)
+            vertices.push_back({p->x[k], p->y[k], p->z[k], truncCoord(p->x[k]), truncCoord(p->y[k])});
+        q.effective = effectiveCount(of(slot), q.count);
     }
-    auto cellX = [&](double x) { return std::clamp(static_cast<long long>((x - all.minX) / cw), 0LL, gx - 1); };
-    auto cellY = [&](double y) { return std::clamp(static_cast<long long>((y - all.minY) / ch), 0LL, gy - 1); };
-    /* The cells of each primitive's lower corner, once: as cellX and cellY
-     * never decrease, the cell of the corner where two extents start to
-     * overlap is the larger of the two in each direction. */
-    std::vector<long long> cornerX(boxes.size()), cornerY(boxes.size());
-    for (int i : valid) {
-        cornerX[i] = cellX(boxes[i].minX);
-        cornerY[i] = cellY(boxes[i].minY);
-    }
-    /* Cells as offsets into one array of entries (two passes). */
-    std::vector<long long> start(static_cast<size_t>(gx * gy) + 1, 0);
-    for (int i : valid) {
-        const Box &b = boxes[i];
-        for (long long cy = cornerY[i]; cy <= cellY(b.maxY); ++cy)
-            for (long long cx = cornerX[i]; cx <= cellX(b.maxX); ++cx) ++start[cy * gx + cx + 1];
-    }
-    for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-    std::vector<int> entries(static_cast<size_t>(start.back()));
-    std::vector<long long> fill(start.begin(), start.end() - 1);
-    for (int i : valid) { /* valid is ascending, so each cell lists its primitives in order */
-        const Box &b = boxes[i];
-        for (long long cy = cornerY[i]; cy <= cellY(b.maxY); ++cy)
-            for (long long cx = cornerX[i]; cx <= cellX(b.maxX); ++cx) entries[fill[cy * gx + cx]++] = i;
-    }
-    for (long long c = 0; c < gx * gy; ++c) {
-        const long long cx = c % gx, cy = c / gx;
-        for (long long a = start[c]; a < start[c + 1]; ++a) {
-            const int i = entries[a];
-            const Box &bi = boxes[i];
-            for (long long b = a + 1; b < start[c + 1]; ++b) {
-                const int j = entries[b];
-                const Box &bj = boxes[j];
-                if (bi.maxX < bj.minX || bj.maxX < bi.minX || bi.maxY < bj.minY || bj.maxY < bi.minY) continue;
-                if (std::max(cornerX[i], cornerX[j]) != cx || std::max(cornerY[i], cornerY[j]) != cy) continue;
-                pairs.emplace_back(i, j);
-            }
+    /* The polygons of `from` in the order of `order` (slots of from). */
+    void gather(const SortPolys &from, const std::vector<int> &order) {
+        polys.resize(order.size());
+        planes.resize(order.size());
+        hasPlane.assign(order.size(), 0);
+        vertices.resize(from.vertices.size());
+        int next = 0;
+        for (size_t slot = 0; slot < order.size(); ++slot) {
+            const Poly &p = from.polys[static_cast<size_t>(order[slot])];
+            const Vertex *v = from.of(order[slot]);
+            polys[slot] = {next, p.count, p.effective};
+            for (int k = 0; k < p.count; ++k) vertices[static_cast<size_t>(next++)] = v[k];
         }
     }
-    /* Into (i, j) order: by i through counts, then each i's few j. */
-    std::vector<size_t> first(boxes.size() + 1, 0);
-    for (const auto &pair : pairs) ++first[static_cast<size_t>(pair.first) + 1];
-    for (size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
-    std::vector<std::pair<int, int>> ordered(pairs.size());
-    for (const auto &pair : pairs) ordered[first[static_cast<size_t>(pair.first)]++] = pair;
-    for (size_t k = 0, from = 0; k < boxes.size(); from = first[k++])
-        std::sort(ordered.begin() + static_cast<long>(from), ordered.begin() + static_cast<long>(first[k]));
-    return ordered;
-}
-
-}  // namespace
-
-/* =========================================================== the ordering */
-
-namespace {
-
-PainterSortStats g_stats;
-
-/* Drawn-before lists: for each primitive, the primitives that must be
- * drawn before it, the most recently added first. */
-struct Constraints {
-    std::vector<int> head, next, target;
-    explicit Constraints(int n) : head(static_cast<size_t>(n), -1) {}
-    /* a is drawn before b. */
-    void add(int a, int b) {
-        if (utHandlePendingInterrupt()) vxThrowException();
-        try {
-            target.push_back(a);
-            next.push_back(head[b]);
-        } catch (const std::bad_alloc &) {
-            head.clear();
-            next.clear();
-            target.clear();
-            rdError(RenderMsg::PainterOutOfMemory);
+    const Plane &planeOf(int slot) {
+        if (!hasPlane[static_cast<size_t>(slot)]) {
+            const Vertex *v = of(slot);
+            planes[static_cast<size_t>(slot)] = planeThrough([v](int k) { return Point3{v[k].x, v[k].y, v[k].z}; });
+            hasPlane[static_cast<size_t>(slot)] = 1;
         }
-        head[b] = static_cast<int>(target.size()) - 1;
-        ++g_stats.constraints;
+        return planes[static_cast<size_t>(slot)];
+    }
+    int planeSide(int a, int b) {
+        if (polys[static_cast<size_t>(a)].count < 3) return 2;
+        const Vertex *v = of(b);
+        return sideOfPlane(planeOf(a), polys[static_cast<size_t>(b)].count,
+                           [v](int k) { return Point3{v[k].x, v[k].y, v[k].z}; });
     }
 };
 
-/* The Part's decision for one pair i < j, both valid: 1 i before j, -1 j
- * before i, 0 none. */
-int decide(SubobjPoly *Pi, SubobjPoly *Pj) {
-    if (Pi->count == 1 && Pj->count == 1) {
-        if (Pi->x[0] != Pj->x[0] || Pi->y[0] != Pj->y[0]) return 0;
-        return Pi->z[0] <= Pj->z[0] ? -1 : 1;
+/* One primitive in one cell: its record index, its place in the
+ * polygons kept in cell order, its lower-corner cell and its extents,
+ * side by side for the cell scan. */
+struct CellEntry {
+    int index, slot, cornerX, cornerY;
+    int count, effective;
+    Box box;
+};
+
+/* The decision for one pair i < j, both valid: 1 i before j, -1 j before
+ * i, 0 none. */
+int decide(SortPolys &sp, const CellEntry &ei, const CellEntry &ej) {
+    if (ei.count == 1 && ej.count == 1) {
+        const Vertex *vi = sp.of(ei.slot), *vj = sp.of(ej.slot);
+        if (vi->x != vj->x || vi->y != vj->y) return 0;
+        return vi->z <= vj->z ? -1 : 1;
     }
     /* Lying wholly to the right in x decides nothing for this pair alone;
      * the records are in depth order, so later pairs must still be seen. */
-    if (Pi->minX >= Pj->maxX) {
+    if (ei.box.minX >= ej.box.maxX) {
         ++g_stats.scanStops;
         return 0;
     }
-    if (Pi->count == 1) return 0;
-    if (Pi->maxY <= Pj->minY || Pi->minY >= Pj->maxY) return 0;
+    if (ei.count == 1) return 0;
+    if (ei.box.maxY <= ej.box.minY || ei.box.minY >= ej.box.maxY) return 0;
     ++g_stats.pairsTested;
-    switch (compare_polys(Pi, Pj)) {
+    switch (compare_polys(sp.of(ei.slot), ei.effective, sp.of(ej.slot), ej.effective)) {
     case -1: return -1;
     case 1: return 1;
     case 2:
-        switch (painter_PlaneSide(Pi, Pj)) {
+        switch (sp.planeSide(ei.slot, ej.slot)) {
         case 0: return 1;
         case 1: return -1;
         default:
-            switch (painter_PlaneSide(Pj, Pi)) {
+            switch (sp.planeSide(ej.slot, ei.slot)) {
             case 0: return -1;
             case 1: return 1;
             default: return 0;
@@ -421,11 +549,185 @@ int decide(SubobjPoly *Pi, SubobjPoly *Pj) {
     }
 }
 
-struct PolyCache {
-    std::vector<SubobjPoly *> polys;
-    ~PolyCache() {
-        for (SubobjPoly *p : polys) freeSubobjPoly(p);
+/* A constraint found: record first drawn before record second, found
+ * for the pair (i, j). */
+struct Found {
+    int i, j, first, second;
+};
+
+/* The arrays of a sort, kept from one sort to the next: a redraw sorts
+ * about as many primitives as the last, and fresh arrays of this size
+ * would cost a page fault every few thousand bytes. */
+struct PairScratch {
+    std::vector<int> cornerX, cornerY, home, slotOf, order;
+    std::vector<long long> start, fill;
+    std::vector<CellEntry> own, entries;
+    std::vector<std::pair<int, int>> last;
+    std::vector<size_t> first;
+    std::vector<Found> found, ordered;
+    SortPolys polys;
+};
+
+/* Decides every pair i < j of valid polygons whose extents overlap
+ * (bounds included) and returns the constraints in (i, j) order, the
+ * order in which they are added to the lists.  The pairs are decided cell
+ * by cell, for the memory they read; only the few that constrain are put
+ * back into pair order. */
+const std::vector<Found> &decidePairs(const SortPolys &fetched, const std::vector<Box> &boxes,
+                                      const std::vector<int> &valid, int n, PairScratch &s) {
+    std::vector<Found> &found = s.found, &ordered = s.ordered;
+    found.clear();
+    ordered.clear();
+    if (valid.size() < 2) return ordered;
+    const Grid grid(boxes, valid);
+    const long long gx = grid.columns(), cells = grid.cells();
+    /* The cells of each primitive's lower corner, once; the polygons in
+     * the order of those cells, so that the pairs of one cell, decided
+     * together, read neighbouring memory (in depth order a primitive's
+     * neighbours on screen lie anywhere). */
+    std::vector<int> &cornerX = s.cornerX, &cornerY = s.cornerY, &home = s.home;
+    cornerX.assign(static_cast<size_t>(n), 0);
+    cornerY.assign(static_cast<size_t>(n), 0);
+    home.assign(static_cast<size_t>(cells) + 1, 0);
+    for (int i : valid) {
+        cornerX[i] = grid.cellX(boxes[i].minX);
+        cornerY[i] = grid.cellY(boxes[i].minY);
+        ++home[static_cast<size_t>(cornerY[i] * gx + cornerX[i]) + 1];
     }
+    for (size_t c = 1; c < home.size(); ++c) home[c] += home[c - 1];
+    std::vector<int> &slotOf = s.slotOf, &order = s.order;
+    slotOf.assign(static_cast<size_t>(n), -1);
+    order.assign(valid.size(), 0);
+    for (int i : valid) {
+        const int slot = home[static_cast<size_t>(cornerY[i] * gx + cornerX[i])]++;
+        slotOf[i] = slot;
+        order[static_cast<size_t>(slot)] = i;
+    }
+    SortPolys &sp = s.polys;
+    sp.gather(fetched, order);
+    /* Each primitive's entry once, in cell order, so that the passes that
+     * enter them into the cells write to neighbouring cells. */
+    std::vector<CellEntry> &own = s.own;
+    std::vector<std::pair<int, int>> &last = s.last; /* the cells of the upper corner */
+    own.resize(valid.size());
+    last.resize(valid.size());
+    for (int i : valid) {
+        own[static_cast<size_t>(slotOf[i])] = {i, slotOf[i], cornerX[i], cornerY[i], 0, 0, boxes[i]};
+        last[static_cast<size_t>(slotOf[i])] = {grid.cellX(boxes[i].maxX), grid.cellY(boxes[i].maxY)};
+    }
+    for (size_t slot = 0; slot < own.size(); ++slot) {
+        own[slot].count = sp.polys[slot].count;
+        own[slot].effective = sp.polys[slot].effective;
+    }
+    /* Cells as offsets into one array of entries (two passes). */
+    std::vector<long long> &start = s.start;
+    start.assign(static_cast<size_t>(cells) + 1, 0);
+    for (size_t slot = 0; slot < own.size(); ++slot) {
+        const CellEntry &e = own[slot];
+        for (long long cy = e.cornerY; cy <= last[slot].second; ++cy)
+            for (long long cx = e.cornerX; cx <= last[slot].first; ++cx) ++start[static_cast<size_t>(cy * gx + cx) + 1];
+    }
+    for (size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+    std::vector<CellEntry> &entries = s.entries;
+    entries.resize(static_cast<size_t>(start.back()));
+    {
+        std::vector<long long> &fill = s.fill;
+        fill.assign(start.begin(), start.end() - 1);
+        for (size_t slot = 0; slot < own.size(); ++slot) {
+            const CellEntry &e = own[slot];
+            for (long long cy = e.cornerY; cy <= last[slot].second; ++cy)
+                for (long long cx = e.cornerX; cx <= last[slot].first; ++cx)
+                    entries[static_cast<size_t>(fill[static_cast<size_t>(cy * gx + cx)]++)] = e;
+        }
+    }
+    /* Each cell lists its primitives by their least x, for the sweep; the
+     * cells are short. */
+    for (long long c = 0; c < cells; ++c) {
+        CellEntry *cell = entries.data() + start[static_cast<size_t>(c)];
+        const long long size = start[static_cast<size_t>(c) + 1] - start[static_cast<size_t>(c)];
+        for (long long a = 1; a < size; ++a) {
+            const CellEntry e = cell[a];
+            long long b = a;
+            for (; b > 0 && cell[b - 1].box.minX > e.box.minX; --b) cell[b] = cell[b - 1];
+            cell[b] = e;
+        }
+    }
+    for (long long c = 0; c < cells; ++c) {
+        const int cx = static_cast<int>(c % gx), cy = static_cast<int>(c / gx);
+        const CellEntry *cell = entries.data() + start[static_cast<size_t>(c)];
+        const long long size = start[static_cast<size_t>(c) + 1] - start[static_cast<size_t>(c)];
+        for (long long a = 0; a < size; ++a) {
+            const CellEntry &ea = cell[a];
+            /* Sorted by least x, the later entries overlap ea in x exactly
+             * up to the first that starts beyond it. */
+            for (long long b = a + 1; b < size && cell[b].box.minX <= ea.box.maxX; ++b) {
+                const CellEntry &eb = cell[b];
+                if (ea.box.maxY < eb.box.minY || eb.box.maxY < ea.box.minY) continue;
+                if (std::max(ea.cornerX, eb.cornerX) != cx || std::max(ea.cornerY, eb.cornerY) != cy) continue;
+                const CellEntry &ei = ea.index < eb.index ? ea : eb, &ej = ea.index < eb.index ? eb : ea;
+                const int r = decide(sp, ei, ej);
+                if (r > 0) found.push_back({ei.index, ej.index, ei.index, ej.index});
+                else if (r < 0) found.push_back({ei.index, ej.index, ej.index, ei.index});
+            }
+        }
+    }
+    /* Into (i, j) order: by i through counts, then each i's few j. */
+    std::vector<size_t> &first = s.first;
+    first.assign(static_cast<size_t>(n) + 1, 0);
+    for (const Found &f : found) ++first[static_cast<size_t>(f.i) + 1];
+    for (size_t k = 1; k < first.size(); ++k) first[k] += first[k - 1];
+    ordered.resize(found.size());
+    for (const Found &f : found) ordered[first[static_cast<size_t>(f.i)]++] = f;
+    for (size_t k = 0, from = 0; k < static_cast<size_t>(n); from = first[k++])
+        std::sort(ordered.begin() + static_cast<long>(from), ordered.begin() + static_cast<long>(first[k]),
+                  [](const Found &a, const Found &b) { return a.j < b.j; });
+    return ordered;
+}
+
+}  // namespace
+
+/* =========================================================== the ordering */
+
+namespace {
+
+/* Drawn-before lists: for each primitive, the primitives that must be
+ * drawn before it, the most recently added first. */
+struct Constraints {
+    std::vector<int> head, next, target;
+    void reset(int n, size_t room) {
+        head.assign(static_cast<size_t>(n), -1);
+        next.clear();
+        target.clear();
+        next.reserve(room);
+        target.reserve(room);
+    }
+    /* a is drawn before b. */
+    void add(int a, int b) {
+        if (utHandlePendingInterrupt()) vxThrowException();
+        try {
+            target.push_back(a);
+            next.push_back(head[b]);
+        } catch (const std::bad_alloc &) {
+            std::vector<int>().swap(head);
+            std::vector<int>().swap(next);
+            std::vector<int>().swap(target);
+            rdError(RenderMsg::PainterOutOfMemory);
+        }
+        head[b] = static_cast<int>(target.size()) - 1;
+        ++g_stats.constraints;
+    }
+};
+
+/* The sort's arrays, kept from one sort to the next (see PairScratch). */
+struct SortScratch {
+    SortPolys fetched;
+    std::vector<Box> boxes;
+    std::vector<int> valid;
+    PairScratch pairs;
+    Constraints lists;
+    std::vector<uint8_t> visited;
+    std::vector<PaintPrimitive> out;
+    std::vector<std::pair<int, int>> stack;
 };
 
 }  // namespace
@@ -450,35 +752,46 @@ namespace {
 
 void sortPrimitives(PaintPrimitive *records, int count, const PaintSortObject *objects) {
     const int n = count;
-    /* Each polygon is fetched once and kept for the sort. */
-    PolyCache cache;
-    cache.polys.assign(static_cast<size_t>(n), nullptr);
-    std::vector<Box> boxes(static_cast<size_t>(n));
-    std::vector<int> valid;
+    /* Each polygon is fetched once, copied in record order and released
+     * at once. */
+    static SortScratch scratch;
+    /* Arrays sized for a scene much larger than this one are given back. */
+    if (scratch.fetched.polys.capacity() > 4 * static_cast<size_t>(n) + 4096) scratch = SortScratch{};
+    SortPolys &fetched = scratch.fetched;
+    fetched.polys.assign(static_cast<size_t>(n), {});
+    fetched.vertices.clear();
+    fetched.vertices.reserve(3 * static_cast<size_t>(n));
+    std::vector<Box> &boxes = scratch.boxes;
+    boxes.assign(static_cast<size_t>(n), {});
+    std::vector<int> &valid = scratch.valid;
+    valid.clear();
     for (int i = 0; i < n; ++i) {
         if (records[i].objectSlot < 0) continue;
         const PaintSortObject &o = objects[records[i].objectSlot];
         SubobjPoly *p = goCallGetSubobjPoly(o.object, records[i].part, o.transformResult);
-        cache.polys[i] = p;
         if (!p) continue;
         painter_ComputeExtents(p);
-        if (p->invalid) continue;
-        boxes[i] = {p->minX, p->maxX, p->minY, p->maxY};
-        valid.push_back(i);
+        if (!p->invalid) {
+            fetched.add(i, p);
+            boxes[i] = {p->minX, p->maxX, p->minY, p->maxY};
+            valid.push_back(i);
+        }
+        freeSubobjPoly(p);
     }
-    Constraints lists(n);
-    for (const auto &[i, j] : overlappingPairs(boxes, valid)) {
-        const int r = decide(cache.polys[i], cache.polys[j]);
-        if (r > 0) lists.add(i, j);
-        else if (r < 0) lists.add(j, i);
-    }
+    const std::vector<Found> &found = decidePairs(fetched, boxes, valid, n, scratch.pairs);
+    Constraints &lists = scratch.lists;
+    lists.reset(n, found.size());
+    for (const Found &f : found) lists.add(f.first, f.second);
     /* Depth-first post-order with an explicit stack: what must be drawn
      * before a primitive comes out before it; a constraint that would close
      * a cycle is dropped where the walk meets a visited primitive. */
-    std::vector<uint8_t> visited(static_cast<size_t>(n), 0);
-    std::vector<PaintPrimitive> out;
+    std::vector<uint8_t> &visited = scratch.visited;
+    visited.assign(static_cast<size_t>(n), 0);
+    std::vector<PaintPrimitive> &out = scratch.out;
+    out.clear();
     out.reserve(static_cast<size_t>(n));
-    std::vector<std::pair<int, int>> stack; /* primitive, next list entry */
+    std::vector<std::pair<int, int>> &stack = scratch.stack; /* primitive, next list entry */
+    stack.clear();
     for (int root = 0; root < n; ++root) {
         if (visited[root]) continue;
         visited[root] = 1;

@@ -187,11 +187,9 @@ int toCoord(double v) {
 
 namespace {
 
-/* The pixels of a polygon within the window (outline included, even-odd
- * inside), with up to two per-vertex values interpolated over it;
- * fn(x, y, value0, value1) at each. */
-template <typename Fn>
-void eachPolygonPixel(const Canvas &cv, const int *points, int n, const double *v0, const double *v1, Fn &&fn) {
+/* The polygon's bounding box cut to the window, {top, left, bottom,
+ * right}; false when nothing of it is on the window. */
+bool polygonRect(const Canvas &cv, const int *points, int n, int rect[4]) {
     long long top = points[1], left = points[0], bottom = points[1], right = points[0];
     for (int i = 1; i < n; ++i) {
         left = std::min<long long>(left, points[2 * i]);
@@ -204,8 +202,18 @@ void eachPolygonPixel(const Canvas &cv, const int *points, int n, const double *
     top = std::max<long long>(top, 0);
     right = std::min<long long>(right, cv.d->width - 1);
     bottom = std::min<long long>(bottom, cv.d->height - 1);
-    if (left > right || top > bottom) return;
-    const int rect[4] = {int(top), int(left), int(bottom), int(right)};
+    if (left > right || top > bottom) return false;
+    rect[0] = int(top), rect[1] = int(left), rect[2] = int(bottom), rect[3] = int(right);
+    return true;
+}
+
+/* The pixels of a polygon within the window (outline included, even-odd
+ * inside), with up to two per-vertex values interpolated over it;
+ * fn(x, y, value0, value1) at each. */
+template <typename Fn>
+void eachPolygonPixel(const Canvas &cv, const int *points, int n, const double *v0, const double *v1, Fn &&fn) {
+    int rect[4];
+    if (!polygonRect(cv, points, n, rect)) return;
     const int h = rect[2] - rect[0] + 1, pitch = (rect[3] - rect[1] + 4) & ~3;
     std::vector<uint8_t> mask(static_cast<size_t>(h) * pitch);
     std::vector<double> a(mask.size()), b(v1 ? mask.size() : 0);
@@ -220,6 +228,43 @@ void eachPolygonPixel(const Canvas &cv, const int *points, int n, const double *
             const size_t k = static_cast<size_t>(r) * pitch + (x - rect[1]);
             if (mask[k]) fn(x, y, a[k], v1 ? b[k] : 0.0);
         }
+    }
+}
+
+/* The pixels FillInterpPoly marks for a polygon within rect, row by row
+ * with the same arithmetic but without its mask and value arrays: each is
+ * handed to plot(x, y) at least once (a pixel of the outline and of a span
+ * may come twice), which is all a flat fill needs. */
+template <typename Plot>
+void eachFlatPolygonPixel(const int *points, int n, const int rect[4], Plot &&plot) {
+    const int top = rect[0], left = rect[1], bottom = rect[2], right = rect[3];
+    constexpr int kInline = 16;
+    double inlineCross[kInline];
+    std::vector<double> heapCross;
+    double *cross = n <= kInline ? inlineCross : (heapCross.resize(static_cast<size_t>(n)), heapCross.data());
+    auto run = [&](int a, int b, int y) {
+        for (int x = std::max(a, left), last = std::min(b, right); x <= last; ++x) plot(x, y);
+    };
+    for (int y = top; y <= bottom; ++y) {
+        int crossings = 0;
+        for (int i = 0; i < n; ++i) {
+            const int j = i + 1 == n ? 0 : i + 1;
+            const double x0 = points[2 * i], y0 = points[2 * i + 1], x1 = points[2 * j], y1 = points[2 * j + 1];
+            if (y0 == y1) {
+                /* A horizontal edge on this row is outline. */
+                if (y0 == y) run(static_cast<int>(std::min(x0, x1)), static_cast<int>(std::max(x0, x1)), y);
+                continue;
+            }
+            const double ylo = std::min(y0, y1), yhi = std::max(y0, y1);
+            if (y < ylo || y > yhi) continue;
+            const double t = (y - y0) / (y1 - y0);
+            const double x = x0 + (x1 - x0) * t;
+            if (x == std::floor(x)) run(static_cast<int>(x), static_cast<int>(x), y);
+            if (y < yhi) cross[crossings++] = x;
+        }
+        std::sort(cross, cross + crossings);
+        for (int k = 0; k + 1 < crossings; k += 2)
+            run(static_cast<int>(std::ceil(cross[k])), static_cast<int>(std::floor(cross[k + 1])), y);
     }
 }
 
@@ -250,6 +295,13 @@ void wm_PaintPoly(WindowPtr w, const WMPointList *pts, int, int) {
     Canvas cv(w);
     if (!cv || !cv.d->hasForeground) return;
     const uint32_t p = packColour(cv.d->foreground);
+    if (!cv.d->xorMode) {
+        /* Plotting a pixel twice leaves it as once, so no mask is needed. */
+        int rect[4];
+        if (polygonRect(cv, pts->points, pts->count, rect))
+            eachFlatPolygonPixel(pts->points, pts->count, rect, [&](int x, int y) { cv.plot(x, y, p); });
+        return;
+    }
     eachPolygonPixel(cv, pts->points, pts->count, nullptr, nullptr, [&](int x, int y, double, double) { cv.plot(x, y, p); });
 }
 
@@ -476,12 +528,12 @@ void wm_SetFGColorPtr(WindowPtr w, ColorPtr colour) {
 }
 
 void wm_SetLineWidth(WindowPtr w, double width) {
-    wmLogCall("wm_SetLineWidth %g", width);
+    if (g_logOn) wmLogCall("wm_SetLineWidth %g", width);
     if (WMWindowDrawing *d = wmDrawing(w)) d->lineWidth = std::isfinite(width) ? std::clamp(width, 1.0, 1000.0) : 1.0;
 }
 
 void wm_SetLineType(WindowPtr w, int type) {
-    wmLogCall("wm_SetLineType %d", type);
+    if (g_logOn) wmLogCall("wm_SetLineType %d", type);
     if (WMWindowDrawing *d = wmDrawing(w)) d->lineType = type;
 }
 
@@ -519,7 +571,7 @@ void wm_PolyLine(WindowPtr w, const int *xs, const int *ys, int n) {
 }
 
 void wm_MoveTo(WindowPtr w, int16_t x, int16_t y) {
-    wmLogCall("wm_MoveTo %d,%d", x, y);
+    if (g_logOn) wmLogCall("wm_MoveTo %d,%d", x, y);
     if (WMWindowDrawing *d = wmDrawing(w)) {
         d->penX = x;
         d->penY = y;
@@ -528,7 +580,7 @@ void wm_MoveTo(WindowPtr w, int16_t x, int16_t y) {
 }
 
 void wm_LineTo(WindowPtr w, int16_t x, int16_t y) {
-    wmLogCall("wm_LineTo %d,%d", x, y);
+    if (g_logOn) wmLogCall("wm_LineTo %d,%d", x, y);
     Canvas cv(w);
     if (!cv) return;
     const int x0 = cv.d->penX, y0 = cv.d->penY;

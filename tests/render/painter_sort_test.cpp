@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -231,4 +232,188 @@ TEST(PainterOrder, DenseMeshKeepsTheOrderOfThePlainSearch) {
     EXPECT_EQ(stats.pairsTested, 16244);
     EXPECT_EQ(stats.constraints, 6012);
     EXPECT_EQ(hash, 7637772771561745107ull);
+}
+
+/* The sort decides its pairs cell by cell and screens the edge pairs of a
+ * polygon pair together: its order must be that of the plain rules, every
+ * pair i < j in turn with the tests written out edge pair by edge pair,
+ * on scenes built to meet the
+ * shortcuts' edges (shared edges and corners, collinear and touching
+ * edges, vertices on pixel boundaries, slivers, points, closed outlines,
+ * huge, unprojected and not-a-number coordinates). */
+namespace {
+
+long long truncated(double v) {
+    if (!(v > -9e18)) return LLONG_MIN;
+    if (v > 9e18) return LLONG_MAX;
+    return static_cast<long long>(v);
+}
+
+/* The containment and pair tests as the rules give them, edge pair by
+ * edge pair, on the first n vertices. */
+bool plainVertexInside(const SubobjPoly *A, int nA, const SubobjPoly *B, int nB) {
+    int found = -1;
+    for (int i = 0; i < nA && found < 0; ++i) {
+        bool matches = false;
+        for (int j = 0; j < nB; ++j)
+            matches = matches || (truncated(A->x[i]) == truncated(B->x[j]) && truncated(A->y[i]) == truncated(B->y[j]));
+        if (!matches) found = i;
+    }
+    if (found < 0) return true;
+    for (int j = 2; j < nB; ++j) {
+        const double e1[2] = {B->x[j - 1] - B->x[0], B->y[j - 1] - B->y[0]}, e2[2] = {B->x[j] - B->x[0], B->y[j] - B->y[0]};
+        const double p[2] = {A->x[found] - B->x[0], A->y[found] - B->y[0]};
+        double s, t;
+        if (e1[0] == 0) {
+            t = p[0] / e2[0];
+            s = (p[1] - t * e2[1]) / e1[1];
+        } else {
+            t = (e1[0] * p[1] - e1[1] * p[0]) / (e2[1] * e1[0] - e2[0] * e1[1]);
+            s = (p[0] - t * e2[0]) / e1[0];
+        }
+        if (t >= 0 && t <= 1 && s >= 0 && s + t <= 1) return true;
+    }
+    return false;
+}
+
+int plainCompare(const SubobjPoly *A, const SubobjPoly *B) {
+    auto effective = [](const SubobjPoly *p) {
+        const int n = p->count;
+        return n > 1 && p->x[0] == p->x[n - 1] && p->y[0] == p->y[n - 1] ? n - 1 : n;
+    };
+    const int nA = effective(A), nB = effective(B);
+    auto T = [](const SubobjPoly *p, int v) { return std::array<long long, 2>{truncated(p->x[v]), truncated(p->y[v])}; };
+    auto depth = [&](const SubobjPoly *p, int from, int to, const double P[2]) {
+        const int k = T(p, from)[0] == T(p, to)[0] ? 1 : 0;
+        const double *c = k ? p->y : p->x;
+        return p->z[from] + (P[k] - c[from]) * (p->z[to] - p->z[from]) / (c[to] - c[from]);
+    };
+    for (int ia = 0; ia < nA; ++ia) {
+        const int a0 = ia == 0 ? nA - 1 : ia - 1, a1 = ia;
+        for (int ib = 0; ib < nB; ++ib) {
+            const int b0 = ib == 0 ? nB - 1 : ib - 1, b1 = ib;
+            if ((T(A, a0) == T(B, b0) && T(A, a1) == T(B, b1)) || (T(A, a0) == T(B, b1) && T(A, a1) == T(B, b0))) continue;
+            const double p0[2] = {A->x[a0], A->y[a0]}, p1[2] = {A->x[a1], A->y[a1]};
+            const double q0[2] = {B->x[b0], B->y[b0]}, q1[2] = {B->x[b1], B->y[b1]};
+            double P[2];
+            if (!subobjSegmentsCross(p0, p1, q0, q1, P)) continue;
+            const std::array<long long, 2> at{truncated(P[0]), truncated(P[1])};
+            if ((at == T(A, a0) || at == T(A, a1)) && (at == T(B, b0) || at == T(B, b1))) continue;
+            return depth(A, a0, a1, P) <= depth(B, b0, b1, P) ? -1 : 1;
+        }
+    }
+    return plainVertexInside(A, nA, B, nB) || plainVertexInside(B, nB, A, nA) ? 2 : 0;
+}
+
+std::vector<int> plainOrder(Scene &s, const std::vector<int> &order, PainterSortStats &stats) {
+    const int n = static_cast<int>(order.size());
+    std::vector<SubobjPoly *> polys(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        polys[i] = s.methods.getSubobjPoly(&s.object, order[i], nullptr);
+        painter_ComputeExtents(polys[i]);
+    }
+    std::vector<std::vector<int>> before(static_cast<size_t>(n)); /* most recent first */
+    stats = {};
+    auto add = [&](int a, int b) {
+        before[b].insert(before[b].begin(), a);
+        ++stats.constraints;
+    };
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j) {
+            SubobjPoly *Pi = polys[i], *Pj = polys[j];
+            if (Pi->invalid || Pj->invalid) continue;
+            if (Pi->maxX < Pj->minX || Pj->maxX < Pi->minX || Pi->maxY < Pj->minY || Pj->maxY < Pi->minY) continue;
+            if (Pi->count == 1 && Pj->count == 1) {
+                if (Pi->x[0] == Pj->x[0] && Pi->y[0] == Pj->y[0]) Pi->z[0] <= Pj->z[0] ? add(j, i) : add(i, j);
+                continue;
+            }
+            if (Pi->minX >= Pj->maxX) {
+                ++stats.scanStops;
+                continue;
+            }
+            if (Pi->count == 1 || Pi->maxY <= Pj->minY || Pi->minY >= Pj->maxY) continue;
+            ++stats.pairsTested;
+            const int c = plainCompare(Pi, Pj);
+            EXPECT_EQ(compareSubobjPolys(Pi, Pj), c);
+            if (c == -1) add(j, i);
+            if (c == 1) add(i, j);
+            if (c != 2) continue;
+            const int ab = painter_PlaneSide(Pi, Pj);
+            if (ab == 0) add(i, j);
+            else if (ab == 1) add(j, i);
+            else if (const int ba = painter_PlaneSide(Pj, Pi); ba == 0) add(j, i);
+            else if (ba == 1) add(i, j);
+        }
+    std::vector<int> out;
+    std::vector<bool> visited(static_cast<size_t>(n), false);
+    auto visit = [&](auto &&self, int k) -> void {
+        visited[k] = true;
+        for (int b : before[k])
+            if (!visited[b]) self(self, b);
+        out.push_back(order[k]);
+    };
+    for (int k = 0; k < n; ++k)
+        if (!visited[k]) visit(visit, k);
+    for (SubobjPoly *p : polys) freeSubobjPoly(p);
+    return out;
+}
+
+}  // namespace
+
+TEST(PainterOrder, CellByCellDecisionsKeepThePlainOrder) {
+    uint32_t seed = 2024;
+    auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    auto unit = [&] { return (next() % 1000000) / 1e6; };
+    for (int scene = 0; scene < 24; ++scene) {
+        Scene s;
+        std::vector<int> order;
+        const int k = 6 + scene % 9;
+        /* Vertices on whole and half pixels for some scenes, so that
+         * truncations meet; folds so that the sheet crosses itself. */
+        const bool snapped = scene % 3 == 0;
+        const double size = scene % 4 == 1 ? 0.7 : 4.0;
+        std::vector<std::array<double, 3>> grid;
+        for (int j = 0; j <= k; ++j)
+            for (int i = 0; i <= k; ++i) {
+                double x = 10 + i * size + 3 * size * std::sin(j * 0.9 + scene), y = 10 + j * size + 2 * size * std::cos(i * 0.7);
+                if (snapped) x = std::round(2 * x) / 2, y = std::round(2 * y) / 2;
+                grid.push_back({x, y, 5 * std::sin(0.5 * i + 0.3 * j + scene)});
+            }
+        auto at = [&](int i, int j) { return grid[static_cast<size_t>(j * (k + 1) + i)]; };
+        for (int j = 0; j < k; ++j)
+            for (int i = 0; i < k; ++i) {
+                order.push_back(s.add({at(i, j), at(i + 1, j), at(i + 1, j + 1)}));
+                order.push_back(s.add({at(i, j), at(i + 1, j + 1), at(i, j + 1)}));
+            }
+        /* Odd shapes among them. */
+        const double far = scene % 5 == 2 ? 1e12 : 40;
+        for (int q = 0; q < 30; ++q) {
+            const double x = 10 + unit() * k * size, y = 10 + unit() * k * size, z = unit() * 10 - 5;
+            switch (next() % 9) {
+            case 0: order.push_back(s.add({{x, y, z}})); break;
+            case 1: order.push_back(s.add({{x, y, z}, {x + unit() * 9, y + unit() * 9, z + 1}})); break;
+            case 2: order.push_back(s.add({{x, y, z}, {x + 5, y, z}, {x + 10, y, z}})); break; /* collinear */
+            case 3: order.push_back(s.add({{x, y, z}, {x + 8, y + 1e-9, z}, {x + 16, y, z + 1}})); break; /* sliver */
+            case 4: order.push_back(s.rect(x, y, x + unit() * 6, y + unit() * 6, z)); break;
+            case 5: order.push_back(s.add({{x, y, z}, {x + 6, y, z}, {x + 6, y + 6, z}, {x, y, z}})); break; /* closed */
+            case 6: order.push_back(s.add({{x, y, z}, {x + far, y + 3, z}, {x, y + far, z}})); break; /* huge */
+            case 7: { /* more edge pairs than the screen's mask holds */
+                Outline ring;
+                for (int v = 0; v < 12; ++v)
+                    ring.push_back({x + 7 * std::cos(v * 0.5236), y + 5 * std::sin(v * 0.5236), z + v % 3});
+                order.push_back(s.add(ring));
+                break;
+            }
+            default: order.push_back(s.add({{x, y, z}, {q % 2 ? NAN : -32768.0, y, z}, {x + 3, y + 3, z}})); break;
+            }
+        }
+        for (size_t i = order.size(); i-- > 1;) std::swap(order[i], order[next() % (i + 1)]);
+        PainterSortStats plain;
+        const std::vector<int> expected = plainOrder(s, order, plain);
+        ASSERT_EQ(s.sorted(order), expected) << "scene " << scene;
+        const PainterSortStats stats = painter_LastSortStats();
+        EXPECT_EQ(stats.constraints, plain.constraints) << "scene " << scene;
+        EXPECT_EQ(stats.pairsTested, plain.pairsTested) << "scene " << scene;
+        EXPECT_EQ(stats.scanStops, plain.scanStops) << "scene " << scene;
+    }
 }

@@ -117,6 +117,56 @@ TEST(WMPaint, FilledInterpolatedAndTexturedPolygons) {
     EXPECT_EQ(w.at(14, 5), kGreen); /* column 0, row 1 */
 }
 
+/* A flat fill plots the pixels an interpolated fill of the same outline
+ * marks, without the interpolated fill's mask: the two agree pixel for
+ * pixel on points, segments, thin, self-crossing, clipped and far-off
+ * outlines, and on random ones, with and without a clip region. */
+TEST(WMPaint, FlatFillCoversWhatTheInterpolatedFillMarks) {
+    std::vector<std::vector<int>> outlines = {
+        {2, 2, 12, 2, 2, 12},           {5, 5},
+        {3, 3, 9, 3},                   {4, 4, 4, 4, 4, 4},
+        {1, 1, 15, 1, 1, 15, 15, 15},   {0, 0, 19, 3, 2, 19, 17, 8, 5, 10},
+        {-30, -5, 40, 8, 10, 60},       {-100000, 5, 100000, 6, 0, 7},
+        {7, 2, 8, 2, 8, 18, 7, 18},     {2, 9, 18, 9, 18, 9, 2, 10},
+        {30, 30, 40, 35, 35, 40},       {0, 19, 19, 0, 19, 19, 0, 0, 10, 10},
+    };
+    uint32_t seed = 7;
+    auto next = [&] { return static_cast<int>((seed = seed * 1664525u + 1013904223u) >> 16); };
+    for (int k = 0; k < 60; ++k) {
+        std::vector<int> pts;
+        for (int v = 0, n = 3 + next() % 6; v < n; ++v) pts.push_back(next() % 32 - 6), pts.push_back(next() % 32 - 6);
+        outlines.push_back(pts);
+    }
+    Colour red(1, 0, 0);
+    int painted = 0;
+    for (bool clipped : {false, true}) {
+        for (const std::vector<int> &pts : outlines) {
+            Window flat(20, 20), interp(20, 20);
+            WMRegion *region = wm_CreateClipRegion(flat.win);
+            const Rect a{0, 0, 8, 12}, b{10, 6, 20, 17};
+            wm_UnionRectRegion(region, &a);
+            wm_UnionRectRegion(region, &b);
+            if (clipped) {
+                wm_SetClipRegion(flat.win, region);
+                wm_SetClipRegion(interp.win, region);
+            }
+            const int n = static_cast<int>(pts.size() / 2);
+            const WMPointList list{pts.data(), n};
+            const std::vector<double> values(static_cast<size_t>(n), 0.0); /* colormap row 0: red */
+            wm_SetFGColorPtr(flat.win, red.c);
+            wm_PaintPoly(flat.win, &list, 0, 0);
+            wm_FillInterpPoly(interp.win, &list, values.data(), wm_GetWindowColortable(interp.win));
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 20; ++x) ASSERT_EQ(flat.at(x, y), interp.at(x, y)) << "outline " << &pts - &outlines[0] << " at " << x << "," << y;
+            painted += flat.count(kRed);
+            wm_SetClipRegion(flat.win, nullptr);
+            wm_SetClipRegion(interp.win, nullptr);
+            wm_DestroyClipRegion(flat.win, region);
+        }
+    }
+    EXPECT_GT(painted, 2000);
+}
+
 TEST(WMPaint, LinesWidthsTypesAndTheirCuts) {
     Window w(40, 12);
     Colour red(1, 0, 0);
