@@ -10,6 +10,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "wm.h"
 
 /* One primitive, up to three vertices. */
@@ -80,6 +84,7 @@ struct LightingModel {
     double L[kHoisted][3]; /* infinite lights only */
     const double *lightColour[kHoisted];
     int count;
+    bool readsPosition;         /* a perspective viewer or a local light: the terms depend on the point */
     mutable bool sharedChecked; /* lightModelSplitShared has compared the records */
 };
 
@@ -94,79 +99,175 @@ inline bool usableNormal(const double n[3]) {
 }
 }  // namespace lighting_detail
 
-inline void lightModelPrepare(LightingModel &lm, const LightingMaterial *material, const LightingViewer *viewer,
-                              const LightList *lights) {
-    lm.material = material;
-    lm.viewer = viewer;
-    lm.lights = lights;
-    lm.ambient = lighting_detail::colourOf(viewer->ambientColor);
-    lm.count = lights && lights->lights ? lights->count : 0;
-    lm.sharedChecked = false;
-    if (viewer->perspective == 0) {
-        lm.V[0] = viewer->eye[0];
-        lm.V[1] = viewer->eye[1];
-        lm.V[2] = viewer->eye[2];
-        vec3Normalize(lm.V);
+/* Fills lm from the records.  The normalised directions of the last
+ * records are remembered by the exact bits of the directions, so the faces
+ * of one draw normalise them once. */
+void lightModelPrepare(LightingModel &lm, const LightingMaterial *material, const LightingViewer *viewer,
+                       const LightList *lights);
+
+/* The colour of light i. */
+inline const double *lightColourOf(const LightingModel &lm, int i) {
+    return i < LightingModel::kHoisted ? lm.lightColour[i] : lighting_detail::colourOf(lm.lights->lights[i].color);
+}
+
+/* The specular term of a contributing light: the power only where RV is
+ * not negative. */
+inline double lightSpecularPower(const LightingModel &lm, double RV) {
+    return RV < 0 ? 0.0 : std::pow(RV, lm.material->specularExponent);
+}
+
+/* The geometry of the model on lanes: one point (double, bool), or two
+ * points side by side (LanePair, LaneMask).  Each lane takes the
+ * operations of the one-point model in the same order, so a lane's values
+ * are the one-point values to the bit. */
+namespace lighting_lanes {
+
+inline bool any(bool m) { return m; }
+inline bool both(bool a, bool b) { return a && b; }
+inline bool no(bool m) { return !m; }
+inline double pick(bool m, double a, double b) { return m ? a : b; }
+inline double root(double x) { return std::sqrt(x); }
+template <typename V>
+inline V splat(double x) {
+    return x;
+}
+inline bool usable(const double n[3]) { return lighting_detail::usableNormal(n); }
+
+#if defined(__SSE2__)
+struct LanePair {
+    __m128d v;
+};
+struct LaneMask {
+    __m128d m;
+};
+inline LanePair operator+(LanePair a, LanePair b) { return {_mm_add_pd(a.v, b.v)}; }
+inline LanePair operator-(LanePair a, LanePair b) { return {_mm_sub_pd(a.v, b.v)}; }
+inline LanePair operator*(LanePair a, LanePair b) { return {_mm_mul_pd(a.v, b.v)}; }
+inline LanePair operator/(LanePair a, LanePair b) { return {_mm_div_pd(a.v, b.v)}; }
+inline LanePair operator-(LanePair a) { return {_mm_xor_pd(a.v, _mm_set1_pd(-0.0))}; } /* as -x: the sign flipped */
+inline LaneMask operator<(LanePair a, LanePair b) { return {_mm_cmplt_pd(a.v, b.v)}; }
+inline bool any(LaneMask m) { return _mm_movemask_pd(m.m) != 0; }
+inline LaneMask both(LaneMask a, LaneMask b) { return {_mm_and_pd(a.m, b.m)}; }
+inline LaneMask no(LaneMask m) { return {_mm_xor_pd(m.m, _mm_castsi128_pd(_mm_set1_epi32(-1)))}; }
+inline LanePair pick(LaneMask m, LanePair a, LanePair b) {
+    return {_mm_or_pd(_mm_and_pd(m.m, a.v), _mm_andnot_pd(m.m, b.v))};
+}
+inline LanePair root(LanePair x) { return {_mm_sqrt_pd(x.v)}; }
+template <>
+inline LanePair splat<LanePair>(double x) {
+    return {_mm_set1_pd(x)};
+}
+/* Finite and not all zero, per lane. */
+inline LaneMask usable(const LanePair n[3]) {
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
+    const __m128d inf = _mm_set1_pd(HUGE_VAL), zero = _mm_setzero_pd();
+    __m128d finite = _mm_castsi128_pd(_mm_set1_epi32(-1)), nonzero = zero;
+    for (int k = 0; k < 3; ++k) {
+        finite = _mm_and_pd(finite, _mm_cmplt_pd(_mm_and_pd(n[k].v, magnitude), inf));
+        nonzero = _mm_or_pd(nonzero, _mm_cmpneq_pd(n[k].v, zero));
     }
-    for (int i = 0; i < lm.count && i < LightingModel::kHoisted; ++i) {
-        const LightRecord &light = lights->lights[i];
-        lm.lightColour[i] = lighting_detail::colourOf(light.color);
-        if (light.style == kLightInfinite) {
-            lm.L[i][0] = light.position[0];
-            lm.L[i][1] = light.position[1];
-            lm.L[i][2] = light.position[2];
-            vec3Normalize(lm.L[i]);
+    return {_mm_and_pd(finite, nonzero)};
+}
+#endif
+
+template <typename V>
+inline V dot(const V a[3], const V b[3]) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+/* v x (1 / sqrt(v . v)), as vec3Normalize */
+template <typename V>
+inline void normalise(V v[3]) {
+    const V s = splat<V>(1.0) / root(dot(v, v));
+    v[0] = v[0] * s;
+    v[1] = v[1] * s;
+    v[2] = v[2] * s;
+}
+
+/* Calls keep(i, NL, RV, counts) for each light i that contributes on
+ * some lane (counts: the lanes it contributes on), in list order.  V and NV
+ * are formed once; R only for lights that count (R and RV feed nothing
+ * else). */
+template <typename V, typename Keep>
+[[gnu::always_inline]] inline void eachGeometry(const LightingModel &lm, const V normal[3], const V P[3],
+                                                Keep &&keep) {
+    const auto live0 = usable(normal);
+    if (!any(live0)) return;
+    const LightingMaterial &m = *lm.material;
+    V N[3] = {normal[0], normal[1], normal[2]};
+    normalise(N);
+    V E[3]; /* the view direction */
+    if (lm.viewer->perspective == 0) {
+        for (int k = 0; k < 3; ++k) E[k] = splat<V>(lm.V[k]);
+    } else {
+        for (int k = 0; k < 3; ++k) E[k] = splat<V>(lm.viewer->eye[k]) - P[k];
+        normalise(E);
+    }
+    const V NV = dot(N, E);
+    const auto behind = NV < splat<V>(0.0);
+    const auto live = m.backFaceMode == kBackFaceUnlit ? both(live0, no(behind)) : live0;
+    if (!any(live)) return;
+    const bool reverseMode = m.backFaceMode == kBackFaceReverseLit;
+    for (int i = 0; i < lm.count; ++i) {
+        const LightRecord &light = lm.lights->lights[i];
+        V L[3];
+        if (light.style == kLightInfinite && i < LightingModel::kHoisted) {
+            for (int k = 0; k < 3; ++k) L[k] = splat<V>(lm.L[i][k]);
+        } else {
+            if (light.style == kLightInfinite) {
+                for (int k = 0; k < 3; ++k) L[k] = splat<V>(light.position[k]);
+            } else {
+                for (int k = 0; k < 3; ++k) L[k] = splat<V>(light.position[k]) - P[k];
+            }
+            normalise(L);
         }
+        const V NL = dot(N, L);
+        const V NLlit = reverseMode ? pick(behind, -NL, NL) : NL;
+        const auto counts = both(live, no(NLlit < splat<V>(0.0)));
+        if (!any(counts)) continue;
+        /* R from the NL before any reversal */
+        const V twoNL = splat<V>(2.0) * NL;
+        V R[3] = {twoNL * N[0] - L[0], twoNL * N[1] - L[1], twoNL * N[2] - L[2]};
+        normalise(R);
+        keep(i, NLlit, dot(R, E), counts);
     }
 }
 
-/* Calls add(light colour, NL, spec) for each light that contributes.  V
- * and NV are formed once; the power is taken only where it counts. */
+}  // namespace lighting_lanes
+
+/* Calls keep(i, NL, RV) for each light i that contributes at the point. */
+template <typename Keep>
+[[gnu::always_inline]] inline void lightEachGeometry(const LightingModel &lm, const double normal[3],
+                                                     const double P[3], Keep &&keep) {
+    lighting_lanes::eachGeometry<double>(lm, normal, P, [&](int i, double NL, double RV, bool) { keep(i, NL, RV); });
+}
+
+/* Calls add(light colour, NL, spec) for each light that contributes. */
 template <typename Add>
-inline void lightEachContribution(const LightingModel &lm, const double normal[3], const double P[3], Add &&add) {
-    if (!lighting_detail::usableNormal(normal)) return;
-    const LightingMaterial &m = *lm.material;
-    double N[3] = {normal[0], normal[1], normal[2]};
-    vec3Normalize(N);
-    double V[3];
-    if (lm.viewer->perspective == 0) {
-        V[0] = lm.V[0];
-        V[1] = lm.V[1];
-        V[2] = lm.V[2];
-    } else {
-        vec3Sub(V, lm.viewer->eye, P);
-        vec3Normalize(V);
-    }
-    const double NV = vec3Dot(N, V);
-    const bool behind = NV < 0;
-    if (behind && m.backFaceMode == kBackFaceUnlit) return;
-    for (int i = 0; i < lm.count; ++i) {
-        const LightRecord &light = lm.lights->lights[i];
-        const bool hoisted = i < LightingModel::kHoisted;
-        double L[3];
-        if (light.style == kLightInfinite && hoisted) {
-            L[0] = lm.L[i][0];
-            L[1] = lm.L[i][1];
-            L[2] = lm.L[i][2];
-        } else {
-            if (light.style == kLightInfinite) {
-                L[0] = light.position[0];
-                L[1] = light.position[1];
-                L[2] = light.position[2];
-            } else {
-                vec3Sub(L, light.position, P);
-            }
-            vec3Normalize(L);
-        }
-        double NL = vec3Dot(N, L);
-        double R[3] = {2 * NL * N[0] - L[0], 2 * NL * N[1] - L[1], 2 * NL * N[2] - L[2]};
-        vec3Normalize(R);
-        const double RV = vec3Dot(R, V);
-        if (behind && m.backFaceMode == kBackFaceReverseLit) NL = -NL;
-        if (NL < 0) continue;
-        const double spec = RV < 0 ? 0.0 : std::pow(RV, m.specularExponent);
-        add(hoisted ? lm.lightColour[i] : lighting_detail::colourOf(light.color), NL, spec);
-    }
+[[gnu::always_inline]] inline void lightEachContribution(const LightingModel &lm, const double normal[3],
+                                                         const double P[3], Add &&add) {
+    lightEachGeometry(lm, normal, P, [&](int i, double NL, double RV) {
+        add(lightColourOf(lm, i), NL, lightSpecularPower(lm, RV));
+    });
+}
+
+/* The geometric half of the model at one point, kept so that many points
+ * can be worked out before any of them takes its powers (the points'
+ * square roots and divisions then overlap).  For models of at most
+ * kHoisted lights. */
+struct LightPointTerms {
+    int n;
+    int light[LightingModel::kHoisted];
+    double NL[LightingModel::kHoisted], RV[LightingModel::kHoisted];
+};
+[[gnu::always_inline]] inline void lightPointTerms(LightPointTerms &t, const LightingModel &lm,
+                                                   const double normal[3], const double P[3]) {
+    t.n = 0;
+    lightEachGeometry(lm, normal, P, [&](int i, double NL, double RV) {
+        t.light[t.n] = i;
+        t.NL[t.n] = NL;
+        t.RV[t.n] = RV;
+        ++t.n;
+    });
 }
 
 /* The specular colour of c: white for reflectance exactly 1, c for exactly
@@ -190,28 +291,81 @@ inline void lightCombineSplit(double out[3], const double c[3], const double dif
     }
 }
 
+#if defined(__SSE2__)
+/* lightPointTerms of two points at once, each as its own call gives them. */
+[[gnu::always_inline]] inline void lightPointTermsPair(LightPointTerms &ta, LightPointTerms &tb,
+                                                       const LightingModel &lm, const double na[3],
+                                                       const double pa[3], const double nb[3], const double pb[3]) {
+    using lighting_lanes::LanePair;
+    const LanePair N[3] = {{_mm_set_pd(nb[0], na[0])}, {_mm_set_pd(nb[1], na[1])}, {_mm_set_pd(nb[2], na[2])}};
+    const LanePair P[3] = {{_mm_set_pd(pb[0], pa[0])}, {_mm_set_pd(pb[1], pa[1])}, {_mm_set_pd(pb[2], pa[2])}};
+    ta.n = tb.n = 0;
+    lighting_lanes::eachGeometry<LanePair>(lm, N, P, [&](int i, LanePair NL, LanePair RV, lighting_lanes::LaneMask c) {
+        const int lanes = _mm_movemask_pd(c.m);
+        double nl[2], rv[2];
+        _mm_storeu_pd(nl, NL.v);
+        _mm_storeu_pd(rv, RV.v);
+        LightPointTerms *t[2] = {&ta, &tb};
+        for (int k = 0; k < 2; ++k)
+            if (lanes & (1 << k)) {
+                t[k]->light[t[k]->n] = i;
+                t[k]->NL[t[k]->n] = nl[k];
+                t[k]->RV[t[k]->n] = rv[k];
+                ++t[k]->n;
+            }
+    });
+}
+#endif
+
+/* The lit colour of surface colour c, summed light by light: the ambient
+ * term first, each contribution in list order, then the clamp at 1. */
+class LightColourSum {
+public:
+    LightColourSum(double out[3], const double c[3], const LightingModel &lm) : out_(out), c_(c) {
+        const double *A = lm.ambient;
+        const LightingMaterial &m = *lm.material;
+        Kd_ = m.diffuseStrength;
+        Ks_ = m.specularStrength;
+        for (int k = 0; k < 3; ++k) out[k] = c[k] * A[k] * m.ambientStrength;
+        lightSpecularColour(S_, c, m.specularColorReflectance);
+    }
+    void add(const double *lc, double NL, double spec) {
+        for (int k = 0; k < 3; ++k) out_[k] += (S_[k] * Ks_ * spec + c_[k] * Kd_ * NL) * lc[k];
+    }
+    void finish() {
+        for (int k = 0; k < 3; ++k)
+            if (out_[k] > 1.0) out_[k] = 1.0;
+    }
+
+private:
+    double *out_;
+    const double *c_;
+    double S_[3], Kd_, Ks_;
+};
+
 /* The lit colour of a point of surface colour `colour` (components 0 .. 1);
  * each output component at most 1. */
-inline void lightModelColor(double out[3], const double c[3], const double normal[3], const double position[3],
-                            const LightingModel &lm) {
-    const double *A = lm.ambient;
-    const LightingMaterial &m = *lm.material;
-    const double Ka = m.ambientStrength, Kd = m.diffuseStrength, Ks = m.specularStrength;
-    for (int k = 0; k < 3; ++k) out[k] = c[k] * A[k] * Ka;
-    double S[3];
-    lightSpecularColour(S, c, m.specularColorReflectance);
-    lightEachContribution(lm, normal, position, [&](const double *lc, double NL, double spec) {
-        for (int k = 0; k < 3; ++k) out[k] += (S[k] * Ks * spec + c[k] * Kd * NL) * lc[k];
-    });
-    for (int k = 0; k < 3; ++k)
-        if (out[k] > 1.0) out[k] = 1.0;
+[[gnu::always_inline]] inline void lightModelColor(double out[3], const double c[3], const double normal[3],
+                                                   const double position[3], const LightingModel &lm) {
+    LightColourSum sum(out, c, lm);
+    lightEachContribution(lm, normal, position, [&](const double *lc, double NL, double spec) { sum.add(lc, NL, spec); });
+    sum.finish();
+}
+
+/* The same from a point's kept terms (lightPointTerms). */
+[[gnu::always_inline]] inline void lightModelColorFromTerms(double out[3], const double c[3], const LightingModel &lm,
+                                                            const LightPointTerms &t) {
+    LightColourSum sum(out, c, lm);
+    for (int j = 0; j < t.n; ++j) sum.add(lightColourOf(lm, t.light[j]), t.NL[j], lightSpecularPower(lm, t.RV[j]));
+    sum.finish();
 }
 
 /* The light terms without the surface colour and without clamping: a
  * colour c is lit as c x diffuse + S x specular, S the specular colour of
  * c (lightSpecularColour). */
-inline void lightModelSplit(double outDiffuse[3], double outSpecular[3], const double normal[3],
-                            const double position[3], const LightingModel &lm) {
+[[gnu::always_inline]] inline void lightModelSplit(double outDiffuse[3], double outSpecular[3],
+                                                   const double normal[3], const double position[3],
+                                                   const LightingModel &lm) {
     const double *A = lm.ambient;
     const LightingMaterial &m = *lm.material;
     const double Ka = m.ambientStrength, Kd = m.diffuseStrength, Ks = m.specularStrength;
@@ -234,9 +388,25 @@ inline void lightModelSplit(double outDiffuse[3], double outSpecular[3], const d
 void lightModelSplitShared(double outDiffuse[3], double outSpecular[3], const double normal[3],
                            const double position[3], const LightingModel &lm);
 
+/* lightModelColor remembered the same way, by the colour, the normal, the
+ * position and the specular colour reflectance. */
+void lightModelColorShared(double out[3], const double c[3], const double normal[3], const double position[3],
+                           const LightingModel &lm);
+
 /* The same from the records, for one point. */
 void lightVertexColor(double out[3], const double colour[3], const double normal[3], const double position[3],
                       const LightingMaterial *material, const LightingViewer *viewer, const LightList *lights);
 void lightVertexColorSplit(double outDiffuse[3], double outSpecular[3], const double normal[3],
                            const double position[3], const LightingMaterial *material, const LightingViewer *viewer,
                            const LightList *lights);
+
+/* The same for n points under one set of records, each point's values
+ * those of the one-point call: normals and positions are n x 3 doubles,
+ * out n x 3; colours n x 3 doubles, or one colour for every point when
+ * colourStride is 0.  For callers that light each vertex of a mesh once. */
+void lightVertexColors(double *out, const double *colours, int colourStride, const double *normals,
+                       const double *positions, int n, const LightingMaterial *material, const LightingViewer *viewer,
+                       const LightList *lights);
+void lightVertexColorsSplit(double *outDiffuse, double *outSpecular, const double *normals, const double *positions,
+                            int n, const LightingMaterial *material, const LightingViewer *viewer,
+                            const LightList *lights);

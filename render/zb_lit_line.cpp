@@ -52,25 +52,21 @@ void geometryEnds(const LitGeometry *g, double v0[6], double v1[6], int offset =
     }
 }
 
-/* A one-pixel lit line: every value advances at every pixel; colour(values,
- * lineValues, out) runs only for pixels that pass the depth test.  With a
- * pattern, only pixels whose bit is set are written and the phase runs. */
-template <int N, typename Colour>
-void litOnePixel(RB rb, RBVertex a, RBVertex b, const double *v0, const double *v1, const LineStylePattern *pattern,
-                 Colour &&colour) {
+/* A one-pixel lit line: every value advances at every pixel; show(e,
+ * lineValues) runs only for pixels that pass the depth test, after the
+ * depth is written.  With a pattern, only pixels whose bit is set count and
+ * the phase runs. */
+template <int N, typename Show>
+bool walkLitPixels(RB rb, RBVertex a, RBVertex b, const double *v0, const double *v1, const LineStylePattern *pattern,
+                   LineValues<N> &lv, Show &&show) {
     LinePlan p;
-    if (!planLine(rb, a, b, p) || singlePixel(p)) return;
-    LineValues<N> lv;
+    if (!planLine(rb, a, b, p) || singlePixel(p)) return false;
     lv.setup(p, v0, v1);
-    uint32_t *pixels = rbPixels32(rb);
     uint32_t *depth = rb->depthBuffer;
-    const TrueColorPixelInfo fmt = rb->pixelFormat;
     auto pixel = [&](int e, uint32_t z, bool on) {
         if (on && z <= depth[e]) {
-            double out[3];
-            colour(lv, out);
             depth[e] = z;
-            pixels[e] = zb::packPixel(out[0], out[1], out[2], fmt);
+            show(e, lv);
         }
         lv.advance();
     };
@@ -78,6 +74,68 @@ void litOnePixel(RB rb, RBVertex a, RBVertex b, const double *v0, const double *
         styledWalk(rb, p, pattern, &zbPatternPhase32, pixel);
     else
         walkLine(rb, p, [&](int e, uint32_t z) { pixel(e, z, true); });
+    return true;
+}
+
+/* A one-pixel lit line whose pixel colour(lineValues, out) gives. */
+template <int N, typename Colour>
+void litOnePixel(RB rb, RBVertex a, RBVertex b, const double *v0, const double *v1, const LineStylePattern *pattern,
+                 Colour &&colour) {
+    uint32_t *pixels = rbPixels32(rb);
+    const TrueColorPixelInfo fmt = rb->pixelFormat;
+    LineValues<N> lv;
+    walkLitPixels<N>(rb, a, b, v0, v1, pattern, lv, [&](int e, const LineValues<N> &at) {
+        double out[3];
+        colour(at, out);
+        pixels[e] = zb::packPixel(out[0], out[1], out[2], fmt);
+    });
+}
+
+/* A one-pixel line lit per pixel: the position and normal are values O to
+ * O + 5, surface(values, lineValues, c) gives the surface colour.  The
+ * visible pixels wait in batches, each batch's geometry worked out before
+ * its powers (see LightPointTerms); a model with more lights than those
+ * terms hold lights each pixel at once. */
+template <int N, int O, typename Surface>
+void phongOnePixel(RB rb, RBVertex a, RBVertex b, const double *v0, const double *v1,
+                   const LineStylePattern *pattern, const LightingModel &lm, Surface &&surface) {
+    if (lm.count > LightingModel::kHoisted) {
+        litOnePixel<N>(rb, a, b, v0, v1, pattern, [&](const LineValues<N> &lv, double out[3]) {
+            double c[3];
+            surface(lv.v, lv, c);
+            lightModelColor(out, c, lv.v + O + 3, lv.v + O, lm);
+        });
+        return;
+    }
+    uint32_t *pixels = rbPixels32(rb);
+    const TrueColorPixelInfo fmt = rb->pixelFormat;
+    constexpr int kBatch = 16;
+    int n = 0, at[kBatch];
+    double values[kBatch][N];
+    LineValues<N> lv;
+    auto light = [&] {
+        LightPointTerms t[kBatch];
+        int j = 0;
+#if defined(__SSE2__)
+        for (; j + 1 < n; j += 2)
+            lightPointTermsPair(t[j], t[j + 1], lm, values[j] + O + 3, values[j] + O, values[j + 1] + O + 3,
+                                values[j + 1] + O);
+#endif
+        for (; j < n; ++j) lightPointTerms(t[j], lm, values[j] + O + 3, values[j] + O);
+        for (j = 0; j < n; ++j) {
+            double c[3], out[3];
+            surface(values[j], lv, c);
+            lightModelColorFromTerms(out, c, lm, t[j]);
+            pixels[at[j]] = zb::packPixel(out[0], out[1], out[2], fmt);
+        }
+        n = 0;
+    };
+    walkLitPixels<N>(rb, a, b, v0, v1, pattern, lv, [&](int e, const LineValues<N> &here) {
+        at[n] = e;
+        for (int k = 0; k < N; ++k) values[n][k] = here.v[k];
+        if (++n == kBatch) light();
+    });
+    if (n > 0) light();
 }
 
 /* Width above 1: copies at width 1 through the member itself, with the
@@ -121,8 +179,9 @@ void zbLinePhong(RB rb, RBVertex a, RBVertex b, const double *rgb, int width, Li
     geometryEnds(g, v0, v1);
     LightingModel lm;
     lightModelPrepare(lm, m, v, l);
-    litOnePixel<6>(rb, a, b, v0, v1, nullptr,
-                   [&](const LineValues<6> &lv, double out[3]) { lightModelColor(out, rgb, lv.v + 3, lv.v, lm); });
+    phongOnePixel<6, 0>(rb, a, b, v0, v1, nullptr, lm, [&](const double *, const LineValues<6> &, double c[3]) {
+        for (int k = 0; k < 3; ++k) c[k] = rgb[k];
+    });
 }
 
 void zbLineVertexColorPhong(RB rb, RBVertex a, RBVertex b, const ColorPlanes *planes, int width, LitGeometry *g,
@@ -136,8 +195,8 @@ void zbLineVertexColorPhong(RB rb, RBVertex a, RBVertex b, const ColorPlanes *pl
     geometryEnds(g, v0, v1, 3);
     LightingModel lm;
     lightModelPrepare(lm, m, v, l);
-    litOnePixel<9>(rb, a, b, v0, v1, nullptr, [&](const LineValues<9> &lv, double out[3]) {
-        lightModelColor(out, lv.v, lv.v + 6, lv.v + 3, lm);
+    phongOnePixel<9, 3>(rb, a, b, v0, v1, nullptr, lm, [&](const double *at, const LineValues<9> &, double c[3]) {
+        for (int k = 0; k < 3; ++k) c[k] = at[k];
     });
 }
 
@@ -190,10 +249,8 @@ void zbLineIndexInterpPhong(RB rb, RBVertex a, RBVertex b, double i0, double i1,
     const IndexRow row{zb::colormapOf(rb)};
     LightingModel lm;
     lightModelPrepare(lm, m, v, l);
-    litOnePixel<7>(rb, a, b, v0, v1, nullptr, [&](const LineValues<7> &lv, double out[3]) {
-        double c[3];
-        row.colour(lv.v[0], lv.step[0], lv.end[0], c);
-        lightModelColor(out, c, lv.v + 4, lv.v + 1, lm);
+    phongOnePixel<7, 1>(rb, a, b, v0, v1, nullptr, lm, [&](const double *at, const LineValues<7> &lv, double c[3]) {
+        row.colour(at[0], lv.step[0], lv.end[0], c);
     });
 }
 
@@ -227,8 +284,9 @@ void zbStyledLinePhong(RB rb, RBVertex a, RBVertex b, const LineStylePattern *pa
     geometryEnds(g, v0, v1);
     LightingModel lm;
     lightModelPrepare(lm, m, v, l);
-    litOnePixel<6>(rb, a, b, v0, v1, pattern,
-                   [&](const LineValues<6> &lv, double out[3]) { lightModelColor(out, fg, lv.v + 3, lv.v, lm); });
+    phongOnePixel<6, 0>(rb, a, b, v0, v1, pattern, lm, [&](const double *, const LineValues<6> &, double c[3]) {
+        for (int k = 0; k < 3; ++k) c[k] = fg[k];
+    });
 }
 
 /* ============================================================== the slots */
@@ -245,10 +303,13 @@ void zbLitLine(RB rb, RBVertex a, RBVertex b, const double *rgb, int width, LitG
         break;
     }
     case kLightingGouraud: {
+        /* The ends of a mesh's edges are shared: their colours are remembered. */
         double r[2], gr[2], bl[2];
+        LightingModel lm;
+        lightModelPrepare(lm, m, v, l);
         for (int k = 0; k < 2; ++k) {
             double lit[3];
-            lightVertexColor(lit, rgb, g->normals[k], g->positions[k], m, v, l);
+            lightModelColorShared(lit, rgb, g->normals[k], g->positions[k], lm);
             r[k] = lit[0];
             gr[k] = lit[1];
             bl[k] = lit[2];
@@ -277,13 +338,15 @@ void zbLitLineVertexColor(RB rb, RBVertex a, RBVertex b, const ColorPlanes *plan
     case kLightingFlat:
     case kLightingGouraud: {
         double r[2], gr[2], bl[2];
+        LightingModel lm;
+        lightModelPrepare(lm, m, v, l);
         for (int k = 0; k < 2; ++k) {
             const double c[3] = {planes->red[k], planes->green[k], planes->blue[k]};
             double lit[3];
             if (mode == kLightingFlat)
-                lightVertexColor(lit, c, g->faceNormal, g->positions[0], m, v, l);
+                lightModelColor(lit, c, g->faceNormal, g->positions[0], lm);
             else
-                lightVertexColor(lit, c, g->normals[k], g->positions[k], m, v, l);
+                lightModelColorShared(lit, c, g->normals[k], g->positions[k], lm);
             r[k] = lit[0];
             gr[k] = lit[1];
             bl[k] = lit[2];

@@ -20,6 +20,16 @@ int modeOf(const LitGeometry *g, const LightingMaterial *m, const LightingViewer
     return haveLighting(g, m, v) ? m->lightingMode : kLightingNone;
 }
 
+/* A face inside the clip rectangle within one row fills nothing: the
+ * pipeline's own first test, made before the lighting values are loaded
+ * (most faces of a dense mesh are such). */
+bool fillsNothing(RB rb, RBVertex P0, RBVertex P1, RBVertex P2) {
+    const int *clip = rb->clip;
+    if (!zbVertexInClip(clip, P0) || !zbVertexInClip(clip, P1) || !zbVertexInClip(clip, P2)) return false;
+    const int y0 = static_cast<int>(P0[1]);
+    return y0 == static_cast<int>(P1[1]) && y0 == static_cast<int>(P2[1]);
+}
+
 /* Vertices with their source values first and, for the members that light
  * per vertex or per pixel, the geometry's positions and normals after them. */
 template <typename Member>
@@ -56,9 +66,9 @@ template <typename Member>
 void drawIndexInterp(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, double i1, double i2,
                      const LitGeometry *g, const LightingMaterial *mat, const LightingViewer *view,
                      const LightList *lights) {
-    if (!haveLighting(g, mat, view)) return;
+    if (!haveLighting(g, mat, view) || fillsNothing(rb, P0, P1, P2)) return;
     Member m;
-    m.src.cm = zb::colormapOf(rb);
+    m.src.colormapOwner = rb;
     setLighting(m, rb, g, mat, view, lights);
     zb::TriVertex<Member::NC> v[3];
     loadLit<Member>(v, P0, P1, P2, g);
@@ -79,7 +89,8 @@ void drawTexture(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[
                  const LitGeometry *g, const LightingMaterial *mat, const LightingViewer *view,
                  const LightList *lights) {
     Member m;
-    if (!tex || !haveLighting(g, mat, view) || !usableTexture(image, &m.src.last)) return;
+    if (!tex || !haveLighting(g, mat, view) || !usableTexture(image, &m.src.last) || fillsNothing(rb, P0, P1, P2))
+        return;
     m.src.image = image;
     setLighting(m, rb, g, mat, view, lights);
     zb::TriVertex<Member::NC> v[3];
@@ -100,7 +111,7 @@ bool usablePlanes(const ColorPlanes *p) { return p && p->red && p->green && p->b
 void zbTriPhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, LitGeometry *g,
                 LightingMaterial *mat, LightingViewer *view, LightList *lights) {
     using Member = zb::LitMember<zb::FaceColourSource, LitKind::Phong>;
-    if (!rgb || !haveLighting(g, mat, view)) return;
+    if (!rgb || !haveLighting(g, mat, view) || fillsNothing(rb, P0, P1, P2)) return;
     Member m;
     m.src.rgb[0] = rgb[0];
     m.src.rgb[1] = rgb[1];
@@ -114,7 +125,7 @@ void zbTriPhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb,
 void zbTriVertexColorPhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const ColorPlanes *planes, LitGeometry *g,
                            LightingMaterial *mat, LightingViewer *view, LightList *lights) {
     using Member = zb::LitMember<zb::VertexColourSource, LitKind::Phong>;
-    if (!usablePlanes(planes) || !haveLighting(g, mat, view)) return;
+    if (!usablePlanes(planes) || !haveLighting(g, mat, view) || fillsNothing(rb, P0, P1, P2)) return;
     Member m;
     setLighting(m, rb, g, mat, view, lights);
     zb::TriVertex<Member::NC> v[3];
@@ -177,12 +188,13 @@ void zbLitTri(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, L
         break;
     }
     case kLightingGouraud: {
+        /* The vertices of a mesh are shared: their colours are remembered. */
         double r[3], gr[3], b[3];
         LightingModel lm;
         lightModelPrepare(lm, mat, view, lights);
         for (int k = 0; k < 3; ++k) {
             double lit[3];
-            lightModelColor(lit, rgb, g->normals[k], g->positions[k], lm);
+            lightModelColorShared(lit, rgb, g->normals[k], g->positions[k], lm);
             r[k] = lit[0];
             gr[k] = lit[1];
             b[k] = lit[2];
@@ -218,8 +230,12 @@ void zbLitTriVertexColor(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const Col
             const double c[3] = {planes->red[k], planes->green[k], planes->blue[k]};
             const double *n = mode == kLightingFlat ? g->faceNormal : g->normals[k];
             const double *p = mode == kLightingFlat ? g->positions[0] : g->positions[k];
+            /* A vertex's colour is shared by the faces around it (per-vertex lighting). */
             double lit[3];
-            lightModelColor(lit, c, n, p, lm);
+            if (mode == kLightingFlat)
+                lightModelColor(lit, c, n, p, lm);
+            else
+                lightModelColorShared(lit, c, n, p, lm);
             r[k] = lit[0];
             gr[k] = lit[1];
             b[k] = lit[2];

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 
 #include "render/lighting.h"
 #include "render/zb_common.h"
@@ -493,6 +494,7 @@ struct TextureMember : MemberBase {
 struct FaceColourSource {
     static constexpr int NC = 0, ND = 0, NI = 0;
     static constexpr bool kSecondPieceABP2 = false;
+    void begin() const {}
     double rgb[3];
     void setup(const double *, double *, int *) const {}
     void colour(const double *, const uint32_t *, double out[3]) const {
@@ -506,6 +508,7 @@ struct FaceColourSource {
 struct VertexColourSource {
     static constexpr int NC = 3, ND = 3, NI = 0;
     static constexpr bool kSecondPieceABP2 = true;
+    void begin() const {}
     void setup(const double *a, double *d, int *) const {
         d[0] = a[0];
         d[1] = a[1];
@@ -518,34 +521,48 @@ struct VertexColourSource {
     }
 };
 
-/* A colormap index per vertex; the row is held to the colormap. */
+/* A colormap index per vertex; the row is held to the colormap, which is
+ * read from the device at the first face with rows. */
 struct IndexColourSource {
     static constexpr int NC = 1, ND = 1, NI = 0;
     static constexpr bool kSecondPieceABP2 = false;
-    Colormap cm;
-    void setup(const double *a, double *d, int *) const { d[0] = a[0]; }
-    void colour(const double *d, const uint32_t *, double out[3]) const {
-        colormapColor(cm, colormapRow(d[0], cm.m), out);
+    mutable Colormap cm;
+    mutable RB colormapOwner = nullptr;
+    void begin() const {
+        if (colormapOwner) {
+            cm = colormapOf(colormapOwner);
+            colormapOwner = nullptr;
+        }
     }
+    void setup(const double *a, double *d, int *) const { d[0] = a[0]; }
+    /* The colour is that of one key: the row. */
+    int64_t key(const double *d, const uint32_t *) const { return colormapRow(d[0], cm.m); }
+    void colourOfKey(int64_t row, double out[3]) const { colormapColor(cm, static_cast<int>(row), out); }
+    void colour(const double *d, const uint32_t *iv, double out[3]) const { colourOfKey(key(d, iv), out); }
 };
 
 /* Texture coordinates, 20.12 through the rows; the texel held to the image. */
 struct TexelColourSource {
     static constexpr int NC = 2, ND = 0, NI = 2;
     static constexpr bool kSecondPieceABP2 = false;
+    void begin() const {}
     const ColorPlanes *image;
     uint64_t last; /* rows x cols - 1 */
     void setup(const double *a, double *, int *i) const {
         i[0] = toInt(a[0] * 4096.0);
         i[1] = toInt(a[1] * 4096.0);
     }
-    void colour(const double *, const uint32_t *st, double out[3]) const {
+    /* The colour is that of one key: the element. */
+    int64_t key(const double *, const uint32_t *st) const {
         uint64_t e = static_cast<uint64_t>(st[1] >> 12) * static_cast<uint64_t>(image->cols) + (st[0] >> 12);
-        e = e > last ? last : e;
+        return static_cast<int64_t>(e > last ? last : e);
+    }
+    void colourOfKey(int64_t e, double out[3]) const {
         out[0] = image->red[e];
         out[1] = image->green[e];
         out[2] = image->blue[e];
     }
+    void colour(const double *d, const uint32_t *st, double out[3]) const { colourOfKey(key(d, st), out); }
 };
 
 /* How the light reaches the pixels: the face's split terms for every
@@ -587,6 +604,7 @@ struct LitMember : MemberBase {
         return lm;
     }
 
+    void begin() const { src.begin(); }
     void setupValues(const double *a, double *d, int *i) const {
         src.setup(a, d, i);
         if constexpr (K == LitKind::GouraudSplit) {
@@ -595,19 +613,47 @@ struct LitMember : MemberBase {
             for (int k = 0; k < 6; ++k) d[Src::ND + k] = a[Src::NC + k];
         }
     }
+    /* The pixel of a Gouraud or Phong member (a flat one's is packed per key in span). */
     uint32_t pixelOf(const double *d, const uint32_t *iv) const {
         double c[3], out[3];
         src.colour(d, iv, c);
-        if constexpr (K == LitKind::FlatSplit) {
-            lightCombineSplit(out, c, dif, spe, material->specularColorReflectance);
-        } else if constexpr (K == LitKind::GouraudSplit) {
+        if constexpr (K == LitKind::GouraudSplit) {
             lightCombineSplit(out, c, d + Src::ND, d + Src::ND + 3, material->specularColorReflectance);
         } else {
             /* position then normal; the model normalises the normal */
             lightModelColor(out, c, d + Src::ND + 3, d + Src::ND, model());
-            return packPixel(out[0], out[1], out[2], fmt);
         }
         return packPixel(out[0], out[1], out[2], fmt);
+    }
+    /* Visible pixels of a Phong span waiting for their light, with the
+     * values the span had reached at each. */
+    struct Waiting {
+        static constexpr int kSize = 16;
+        int n = 0;
+        int at[kSize];
+        double d[kSize][ND];
+        uint32_t iv[kSize][NI > 0 ? NI : 1];
+    };
+    /* Every waiting point's geometry first, then their powers and colours:
+     * the points' square roots and divisions overlap, the order of each
+     * point's own operations is that of lightModelColor. */
+    void lightWaiting(uint32_t *first, Waiting &w) const {
+        const LightingModel &lm = model();
+        LightPointTerms t[Waiting::kSize];
+        int j = 0;
+#if defined(__SSE2__)
+        for (; j + 1 < w.n; j += 2)
+            lightPointTermsPair(t[j], t[j + 1], lm, w.d[j] + Src::ND + 3, w.d[j] + Src::ND, w.d[j + 1] + Src::ND + 3,
+                                w.d[j + 1] + Src::ND);
+#endif
+        for (; j < w.n; ++j) lightPointTerms(t[j], lm, w.d[j] + Src::ND + 3, w.d[j] + Src::ND);
+        for (j = 0; j < w.n; ++j) {
+            double c[3], out[3];
+            src.colour(w.d[j], w.iv[j], c);
+            lightModelColorFromTerms(out, c, lm, t[j]);
+            first[w.at[j]] = packPixel(out[0], out[1], out[2], fmt);
+        }
+        w.n = 0;
     }
     void span(uint32_t *first, uint32_t *end, uint32_t *depth, const SideValues<ND, NI> &l,
               const SideValues<ND, NI> &r) const {
@@ -631,16 +677,49 @@ struct LitMember : MemberBase {
             di[k] = static_cast<uint32_t>(toInt((double(r.i[k]) - double(l.i[k])) * inv));
         }
         uint32_t z = static_cast<uint32_t>(l.z);
+        /* A flat face's pixel depends on the source's key alone (a row, a
+         * texel), which neighbouring pixels mostly share: packed once per run. */
+        int64_t lastKey = -1;
+        uint32_t value = 0;
+        /* A Phong member whose lights fit LightPointTerms lights its visible
+         * pixels a batch at a time. */
+        const bool batched = K == LitKind::Phong && (!lights || !lights->lights ||
+                                                     lights->count <= LightingModel::kHoisted);
+        std::conditional_t<K == LitKind::Phong, Waiting, char> waiting;
         for (int p = 0; p < n; ++p) {
             /* The light is worth its cost only where the pixel shows. */
             if (z <= depth[p]) {
                 depth[p] = z;
-                first[p] = pixelOf(d, iv);
+                if constexpr (K == LitKind::Phong) {
+                    if (batched) {
+                        Waiting &w = waiting;
+                        w.at[w.n] = p;
+                        for (int k = 0; k < ND; ++k) w.d[w.n][k] = d[k];
+                        for (int k = 0; k < NI; ++k) w.iv[w.n][k] = iv[k];
+                        if (++w.n == Waiting::kSize) lightWaiting(first, w);
+                    } else {
+                        first[p] = pixelOf(d, iv);
+                    }
+                } else if constexpr (K == LitKind::FlatSplit) {
+                    const int64_t key = src.key(d, iv);
+                    if (key != lastKey) {
+                        double c[3], out[3];
+                        src.colourOfKey(key, c);
+                        lightCombineSplit(out, c, dif, spe, material->specularColorReflectance);
+                        value = packPixel(out[0], out[1], out[2], fmt);
+                        lastKey = key;
+                    }
+                    first[p] = value;
+                } else {
+                    first[p] = pixelOf(d, iv);
+                }
             }
             for (int k = 0; k < ND; ++k) d[k] += dd[k];
             for (int k = 0; k < NI; ++k) iv[k] += di[k];
             z += dz;
         }
+        if constexpr (K == LitKind::Phong)
+            if (waiting.n > 0) lightWaiting(first, waiting);
     }
 };
 

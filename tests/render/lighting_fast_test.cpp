@@ -1,0 +1,197 @@
+/* lighting_fast_test.cpp — the fast lighting paths against the plain ones:
+ * per-pixel spans and lines lit in batches (up to the terms they keep and
+ * beyond) against the reference, tiny faces that skip their set-up, the
+ * remembered terms and colours of points whose position does not count,
+ * and the vertex-array forms against the one-point calls. */
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "lighting_fixture.h"
+#include "render/zb_reference.h"
+#include "render_fixture.h"
+
+using namespace rtest;
+
+namespace {
+
+/* Records with any number of lights, in place so that they can change
+ * between draws as the axes' records do. */
+struct ManyLights {
+    WMColor ambient{{0.9, 1, 0.8}};
+    std::vector<WMColor> colours;
+    std::vector<LightRecord> records;
+    LightList list{nullptr, 0};
+    LightingMaterial material{kLightingPhong, kBackFaceReverseLit, 0.2, 0.7, 0.6, 0.4, 8};
+    LightingViewer viewer{&ambient, {0.1, -0.2, 1}, 0};
+
+    ManyLights(int count, int localEvery, int perspective, int backFace) {
+        colours.resize(count);
+        records.resize(count);
+        for (int i = 0; i < count; ++i) {
+            colours[i] = {{0.2 + 0.1 * (i % 5), 0.9 - 0.05 * i, 0.5}};
+            const int style = localEvery > 0 && i % localEvery == 0 ? kLightLocal : kLightInfinite;
+            records[i] = {{0.3 * std::cos(i * 1.3), 0.4 * std::sin(i * 0.7), 0.2 + 0.1 * i}, &colours[i], style};
+        }
+        list = {records.data(), count};
+        viewer.perspective = perspective;
+        if (perspective) viewer.eye[2] = 3;
+        material.backFaceMode = backFace;
+    }
+};
+
+struct LightSet {
+    const char *what;
+    int count, localEvery, perspective, backFace;
+};
+const LightSet kLightSets[] = {
+    {"one infinite light", 1, 0, 0, kBackFaceReverseLit},
+    {"four mixed lights", 4, 2, 0, kBackFaceLit},
+    {"eight lights, perspective", 8, 3, 1, kBackFaceReverseLit},
+    {"ten lights, more than the kept terms", 10, 4, 1, kBackFaceReverseLit},
+    {"no lights", 0, 0, 0, kBackFaceLit},
+    {"unlit back faces", 3, 0, 0, kBackFaceUnlit},
+};
+
+bool firstMismatch(const Device &a, const Device &b, size_t &at) {
+    const size_t n = size_t(a.rb->width) * a.rb->height;
+    for (at = 0; at < n; ++at)
+        if (rbPixels32(a.rb)[at] != rbPixels32(b.rb)[at] || a.rb->depthBuffer[at] != b.rb->depthBuffer[at])
+            return true;
+    return false;
+}
+
+/* A random face inside the device: large, small, within one row or
+ * degenerate; normals tilted, some facing away, some unusable. */
+void randomFace(std::mt19937 &rng, double p[3][3], LitGeometry &g) {
+    auto u = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    const int kind = static_cast<int>(rng() % 4);
+    const double size = kind == 0 ? 60 : kind == 1 ? 6 : kind == 2 ? 0.8 : 0.3;
+    const double x = u(0, 63.99), y = u(0, 47.99);
+    for (int k = 0; k < 3; ++k) {
+        p[k][0] = std::min(63.99, std::max(0.0, x + u(-size, size)));
+        p[k][1] = std::min(48.0, std::max(0.0, y + u(-size, size)));
+        p[k][2] = u(0, 1e6);
+        for (int j = 0; j < 3; ++j) {
+            g.positions[k][j] = j < 2 ? p[k][j] / 64.0 : u(0, 0.2);
+            g.normals[k][j] = j < 2 ? u(-1, 1) : u(-0.5, 1);
+        }
+    }
+    if (rng() % 16 == 0) g.normals[rng() % 3][0] = std::numeric_limits<double>::quiet_NaN();
+    if (rng() % 16 == 0) g.normals[rng() % 3][0] = g.normals[0][1] = g.normals[0][2] = 0;
+    for (int j = 0; j < 3; ++j) g.faceNormal[j] = g.normals[0][j];
+}
+
+}  // namespace
+
+TEST(LightingFast, LitTrianglesMatchTheReferenceUnderEveryLightSet) {
+    const double rgb[3] = {0.9, 0.5, 0.2};
+    for (const LightSet &set : kLightSets) {
+        ManyLights r(set.count, set.localEvery, set.perspective, set.backFace);
+        for (int mode : {int(kLightingFlat), int(kLightingGouraud), int(kLightingPhong)}) {
+            Device a(kRenderBufferTrueColor, 64, 48), b(kRenderBufferTrueColor, 64, 48);
+            std::mt19937 rng(7001 + mode);
+            r.material.lightingMode = mode;
+            for (int i = 0; i < 200; ++i) {
+                double p[3][3];
+                LitGeometry g;
+                randomFace(rng, p, g);
+                a.rb->LitTriangleIndexInterp(a.rb, p[0], p[1], p[2], -1, 9, i % 8, &g, &r.material, &r.viewer,
+                                             &r.list);
+                zbRefTriIndexInterpLit(b.rb, p[0], p[1], p[2], -1, 9, i % 8, &g, &r.material, &r.viewer, &r.list);
+                if (mode == kLightingPhong) {
+                    a.rb->LitTriangle(a.rb, p[2], p[0], p[1], rgb, &g, &r.material, &r.viewer, &r.list);
+                    zbRefTriPhong(b.rb, p[2], p[0], p[1], rgb, &g, &r.material, &r.viewer, &r.list);
+                }
+            }
+            size_t at;
+            EXPECT_FALSE(firstMismatch(a, b, at)) << set.what << ", mode " << mode << ": first mismatch at pixel "
+                                                  << at % 64 << "," << at / 64;
+        }
+    }
+}
+
+TEST(LightingFast, PerPixelLinesMatchTheReferenceUnderEveryLightSet) {
+    const double rgb[3] = {0.8, 0.6, 0.3};
+    for (const LightSet &set : kLightSets) {
+        ManyLights r(set.count, set.localEvery, set.perspective, set.backFace);
+        Device a(kRenderBufferTrueColor, 64, 48), b(kRenderBufferTrueColor, 64, 48);
+        std::mt19937 rng(7101);
+        auto u = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+        for (int i = 0; i < 300; ++i) {
+            /* Ends inside the shrunk clip rectangle, so nothing is cut. */
+            double p[3][3];
+            LitGeometry g;
+            randomFace(rng, p, g);
+            for (auto &v : p) {
+                v[0] = u(0.5, 63.5);
+                v[1] = u(0.5, 47.5);
+            }
+            a.rb->LitLine(a.rb, p[0], p[1], rgb, 1, &g, &r.material, &r.viewer, &r.list);
+            zbRefLinePhong(b.rb, p[0], p[1], rgb, &g, &r.material, &r.viewer, &r.list);
+        }
+        size_t at;
+        EXPECT_FALSE(firstMismatch(a, b, at)) << set.what << ": first mismatch at pixel " << at % 64 << ","
+                                              << at / 64;
+    }
+}
+
+TEST(LightingShared, PointsOfOneNormalShareOnlyWhereThePositionDoesNotCount) {
+    struct Case {
+        const char *what;
+        int perspective, style;
+    };
+    const Case cases[] = {{"infinite light, orthographic", 0, kLightInfinite},
+                          {"infinite light, perspective", 1, kLightInfinite},
+                          {"local light, orthographic", 0, kLightLocal}};
+    const double n[3] = {0.2, -0.3, 1}, c[3] = {0.7, 0.4, 0.9};
+    const double positions[][3] = {{0, 0, 0}, {0.5, -0.25, 0.1}, {0, 0, 0}};
+    for (const Case &k : cases) {
+        LitScene s;
+        s.light(0.4, 0.6, 1, k.style).addLight(-0.5, 0.1, 0.8);
+        s.viewer.perspective = k.perspective;
+        s.viewer.eye[2] = 4;
+        for (const double *p : positions) {
+            LightingModel lm;
+            lightModelPrepare(lm, s.m(), s.v(), s.l());
+            double dif[3], spe[3], lit[3], sharedDif[3], sharedSpe[3], sharedLit[3];
+            lightModelSplit(dif, spe, n, p, lm);
+            lightModelColor(lit, c, n, p, lm);
+            lightModelSplitShared(sharedDif, sharedSpe, n, p, lm);
+            lightModelColorShared(sharedLit, c, n, p, lm);
+            EXPECT_EQ(std::memcmp(dif, sharedDif, sizeof dif), 0) << k.what;
+            EXPECT_EQ(std::memcmp(spe, sharedSpe, sizeof spe), 0) << k.what;
+            EXPECT_EQ(std::memcmp(lit, sharedLit, sizeof lit), 0) << k.what;
+        }
+    }
+}
+
+TEST(LightingArrays, EachPointAsTheOnePointCall) {
+    LitScene s;
+    s.light(0.4, 0.6, 1).addLight(-0.5, 0.1, 0.8, kLightLocal, 0.9, 0.2, 0.4);
+    s.material.backFaceMode = kBackFaceReverseLit;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double normals[] = {0, 0, 1, 0.3, -0.2, 0.9, 0, 0, -1, 0, 0, 0, nan, 0, 1, 1e-300, 0, 0};
+    const double positions[] = {0, 0, 0, 0.5, 0.5, 0.1, -1, 2, 0.3, 0, 0, 0, 0.1, 0.1, 0.1, 3, -3, 0};
+    const double colours[] = {0.8, 0.4, 0.2, 0, 1, 0.5, 1, 1, 1, 0.3, 0.3, 0.3, 0.2, 0.9, 0.1, 0.6, 0.6, 0};
+    const int n = 6;
+    for (int stride : {3, 0}) {
+        double out[3 * n];
+        lightVertexColors(out, colours, stride, normals, positions, n, s.m(), s.v(), s.l());
+        for (int i = 0; i < n; ++i) {
+            double one[3];
+            lightVertexColor(one, colours + stride * i, normals + 3 * i, positions + 3 * i, s.m(), s.v(), s.l());
+            EXPECT_EQ(std::memcmp(one, out + 3 * i, sizeof one), 0) << "point " << i << ", colour stride " << stride;
+        }
+    }
+    double dif[3 * n], spe[3 * n];
+    lightVertexColorsSplit(dif, spe, normals, positions, n, s.m(), s.v(), s.l());
+    for (int i = 0; i < n; ++i) {
+        double d[3], sp[3];
+        lightVertexColorSplit(d, sp, normals + 3 * i, positions + 3 * i, s.m(), s.v(), s.l());
+        EXPECT_EQ(std::memcmp(d, dif + 3 * i, sizeof d), 0) << "point " << i;
+        EXPECT_EQ(std::memcmp(sp, spe + 3 * i, sizeof sp), 0) << "point " << i;
+    }
+}
