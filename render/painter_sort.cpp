@@ -555,11 +555,6 @@ struct Found {
     int i, j, first, second;
 };
 
-/* Decides every pair i < j of valid polygons whose extents overlap
- * (bounds included) and returns the constraints in (i, j) order, the
- * order in which they are added to the lists.  The pairs are decided cell
- * by cell, for the memory they read; only the few that constrain are put
- * back into pair order. */
 /* The arrays of a sort, kept from one sort to the next: a redraw sorts
  * about as many primitives as the last, and fresh arrays of this size
  * would cost a page fault every few thousand bytes. */
@@ -573,6 +568,11 @@ struct PairScratch {
     SortPolys polys;
 };
 
+/* Decides every pair i < j of valid polygons whose extents overlap
+ * (bounds included) and returns the constraints in (i, j) order, the
+ * order in which they are added to the lists.  The pairs are decided cell
+ * by cell, for the memory they read; only the few that constrain are put
+ * back into pair order. */
 const std::vector<Found> &decidePairs(const SortPolys &fetched, const std::vector<Box> &boxes,
                                       const std::vector<int> &valid, int n, PairScratch &s) {
     std::vector<Found> &found = s.found, &ordered = s.ordered;

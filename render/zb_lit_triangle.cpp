@@ -182,12 +182,8 @@ void zbLitTri(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, L
     if (!rgb) return;
     switch (modeOf(g, mat, view)) {
     case kLightingFlat: {
-        /* The two faces of a surface's quad mostly share normal, first
-         * vertex and colour: the colour is remembered. */
         double lit[3];
-        LightingModel lm;
-        lightModelPrepare(lm, mat, view, lights);
-        lightModelColorShared(lit, rgb, g->faceNormal, g->positions[0], lm);
+        lightVertexColor(lit, rgb, g->faceNormal, g->positions[0], mat, view, lights);
         zbTriFlat(rb, P0, P1, P2, lit);
         break;
     }
@@ -234,8 +230,12 @@ void zbLitTriVertexColor(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const Col
             const double c[3] = {planes->red[k], planes->green[k], planes->blue[k]};
             const double *n = mode == kLightingFlat ? g->faceNormal : g->normals[k];
             const double *p = mode == kLightingFlat ? g->positions[0] : g->positions[k];
+            /* A vertex's colour is shared by the faces around it (per-vertex lighting). */
             double lit[3];
-            lightModelColorShared(lit, c, n, p, lm);
+            if (mode == kLightingFlat)
+                lightModelColor(lit, c, n, p, lm);
+            else
+                lightModelColorShared(lit, c, n, p, lm);
             r[k] = lit[0];
             gr[k] = lit[1];
             b[k] = lit[2];

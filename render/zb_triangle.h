@@ -718,7 +718,7 @@ struct LitMember : MemberBase {
               const SideValues<ND, NI> &r) const {
         if constexpr (K == LitKind::FlatSplit) {
             if (!termsReady) {
-                lightModelSplitShared(dif, spe, faceNormal, facePosition, model());
+                lightModelSplit(dif, spe, faceNormal, facePosition, model());
                 termsReady = true;
             }
         }

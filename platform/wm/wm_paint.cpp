@@ -187,9 +187,6 @@ int toCoord(double v) {
 
 namespace {
 
-/* The pixels of a polygon within the window (outline included, even-odd
- * inside), with up to two per-vertex values interpolated over it;
- * fn(x, y, value0, value1) at each. */
 /* The polygon's bounding box cut to the window, {top, left, bottom,
  * right}; false when nothing of it is on the window. */
 bool polygonRect(const Canvas &cv, const int *points, int n, int rect[4]) {
@@ -210,6 +207,9 @@ bool polygonRect(const Canvas &cv, const int *points, int n, int rect[4]) {
     return true;
 }
 
+/* The pixels of a polygon within the window (outline included, even-odd
+ * inside), with up to two per-vertex values interpolated over it;
+ * fn(x, y, value0, value1) at each. */
 template <typename Fn>
 void eachPolygonPixel(const Canvas &cv, const int *points, int n, const double *v0, const double *v1, Fn &&fn) {
     int rect[4];
