@@ -213,13 +213,13 @@ inline void edgeTable(RB rb, const IVertex &P, const IVertex &Q, int32_t *entry)
  * xLong = T.x + (dxTB / dyTB) x dyTM in doubles.  The exact xLong - M.x is
  * c / dyTB for the integer cross product c, and the doubles round xLong by
  * less than 2^-19 for 32-bit coordinates: a nonzero c over fewer than 2^18
- * rows decides as the doubles do.  A middle vertex on or next to the long
- * edge takes the doubles. */
+ * rows decides as the doubles do.  A middle vertex on the long edge's line,
+ * or a face of more rows, takes the doubles. */
 inline bool middleOnLeft(const IVertex &T, const IVertex &M, const IVertex &B) {
-    const int dyTM = M.y - T.y, dyTB = B.y - T.y, dxTB = B.x - T.x;
-    const int64_t c = int64_t(dxTB) * dyTM - int64_t(M.x - T.x) * dyTB;
+    const int dyTM = M.y - T.y, dyTB = B.y - T.y;
+    const int64_t c = (int64_t(B.x) - T.x) * dyTM - (int64_t(M.x) - T.x) * dyTB;
     if (c != 0 && dyTB < (1 << 18)) return c > 0;
-    const double xLong = T.x + (static_cast<double>(dxTB) / dyTB) * dyTM;
+    const double xLong = T.x + (static_cast<double>(B.x - T.x) / dyTB) * dyTM;
     return xLong > M.x;
 }
 
