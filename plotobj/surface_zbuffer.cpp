@@ -24,6 +24,7 @@
 #include "axes/projection.h"
 #include "render/lighting.h"
 #include "render/render_buffer.h"
+#include "render/zb_line_skeleton.h"
 #include "render/zb_raster.h"
 #include "ut.h"
 #include "vx.h"
@@ -112,6 +113,10 @@ struct EdgePlan {
      * line slots light them: each grid point lit once for its segments. */
     bool perVertex;
     LightingModel lm;
+    /* Plain one-pixel lines drawn by the device's own flat line and point:
+     * a segment with both ends placed inside is drawn here from them. */
+    bool placed;
+    uint32_t value; /* rgb packed */
 };
 
 /* A grid point as the device takes it, with what its quads and lines read
@@ -124,6 +129,7 @@ struct Vertex {
     double rgb[3];      /* its CData colour, RGB colours only */
     double lit[3];      /* its face colour lit per vertex, per-vertex lighting only */
     double edgeLit[3];  /* its edge colour lit per vertex, the same */
+    zb::line::PlacedEnd end; /* placed edges only */
 };
 
 /* One grid column of vertices: a quad reads two, so each point is made once. */
@@ -149,6 +155,7 @@ struct Column {
             else x.rgb[0] = x.rgb[1] = x.rgb[2] = 0;
             x.ok = colours && (rgbColours ? F.validRGB(x.rgb) : indexColours && x.position != kMissing);
             x.data = nullptr;
+            x.end = E.placed ? zb::line::placeEnd(F.rb, x.v) : zb::line::PlacedEnd{};
             if (F.lit && p[0] != kMissing) {
                 double *q = data.data() + 6 * static_cast<size_t>(i);
                 F.dataPoint(i, j, q);
@@ -271,7 +278,10 @@ void draw_segment(const SurfaceFrame &F, const EdgePlan &E, const Vertex &a, con
 
 /* The common edge without the choice of draw_segment. */
 inline void segment(const SurfaceFrame &F, const EdgePlan &E, const Vertex &a, const Vertex &b, const Vertex &first) {
-    if (E.perVertex) {
+    if (E.placed && a.end.inside && b.end.inside) {
+        if (F.lit) F.material->lightingMode = E.lighting;
+        zb::line::flatLinePlaced(F.rb, a.end, b.end, E.value);
+    } else if (E.perVertex) {
         if (E.mode == kColorInterp && (!a.ok || !b.ok)) return;
         F.material->lightingMode = E.lighting;
         const double red[2] = {a.edgeLit[0], b.edgeLit[0]}, green[2] = {a.edgeLit[1], b.edgeLit[1]},
@@ -434,8 +444,11 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
                    ec == kEnumExplicit ? ColorRGB(d->edgeColor.color) : nullptr, el,
                    F.lit && rb->LitLine == zbLitLine && rb->LitLineIndex == zbLitLineIndex && el != kLightingFlat &&
                        el != kLightingGouraud && el != kLightingPhong,
-                   false, false, {}};
+                   false, false, {}, false, 0};
     edges.plain = ec == kEnumExplicit && !edges.styled && (!F.lit || edges.flatLit);
+    edges.placed = edges.plain && edges.rgb && (F.lit || rb->Line == zbLineFlat) && rb->Point == zbPoint &&
+                   zb::lineWidth(F.w) <= 1;
+    if (edges.placed) edges.value = zb::packPixelColor(edges.rgb, rb->pixelFormat);
     if (F.lit && F.geometry && F.material && F.viewer && el == kLightingGouraud && rb->LitLine == zbLitLine &&
         rb->LitLineVertexColor == zbLitLineVertexColor) {
         edges.perVertex = (ec == kEnumExplicit && !edges.styled && edges.rgb) || (ec == kColorInterp && F.rgb);

@@ -42,6 +42,39 @@ inline bool clipLeavesSegment(RB rb, RBVertex a, RBVertex b, double margin = 0) 
            b[1] >= T && b[1] <= B;
 }
 
+/* A line end found once for the lines that share it: whether it is
+ * inside (finite, in front of the eye and in the clip rectangle shrunk by
+ * half a pixel, as clipLeavesSegment tests an end) with whole-pixel x and
+ * y, and then its pixel and its depth. */
+struct PlacedEnd {
+    int x, y;
+    uint32_t z;
+    bool inside;
+};
+inline PlacedEnd placeEnd(RB rb, RBVertex v) {
+    const int *c = rb->clip;
+    const double L = c[1] + 0.5, R = c[3] - 0.5, T = c[0] + 0.5, B = c[2] - 0.5;
+    const bool inside = v[2] >= 0 && std::isfinite(v[2]) && v[0] >= L && v[0] <= R && v[1] >= T && v[1] <= B &&
+                        v[0] == std::trunc(v[0]) && v[1] == std::trunc(v[1]);
+    if (!inside) return {0, 0, 0, false};
+    return {static_cast<int>(v[0]), static_cast<int>(v[1]), zb::toDepth(v[2]), true};
+}
+
+/* The steps of a plan from its end pixels and depths. */
+inline void planSteps(LinePlan &p) {
+    const int dx = std::abs(p.ex - p.sx), dy = std::abs(p.ey - p.sy);
+    p.stepX = (p.ex > p.sx) - (p.ex < p.sx);
+    p.stepY = (p.ey > p.sy) - (p.ey < p.sy);
+    p.yMajor = dy > dx;
+    p.major = p.yMajor ? dy : dx;
+    p.minor = p.yMajor ? dx : dy;
+    const int64_t dz = static_cast<int64_t>(p.ez) - static_cast<int64_t>(p.sz);
+    /* The same quotient in 32 bits where the difference fits. */
+    if (p.major == 0) p.dz = 0;
+    else if (dz >= INT32_MIN && dz <= INT32_MAX) p.dz = static_cast<int>(dz) / p.major;
+    else p.dz = static_cast<int>(dz / p.major);
+}
+
 /* The plan from the ends left after clipping (reversed: whether they run
  * against the segment as passed).  Inside, the ends lie in the clip
  * rectangle and truncate as they are. */
@@ -58,17 +91,7 @@ inline void planEnds(const double *first, const double *second, bool reversed, L
     p.ex = pixel(end[0]);
     p.ey = pixel(end[1]);
     p.ez = zb::toDepth(end[2]);
-    const int dx = std::abs(p.ex - p.sx), dy = std::abs(p.ey - p.sy);
-    p.stepX = (p.ex > p.sx) - (p.ex < p.sx);
-    p.stepY = (p.ey > p.sy) - (p.ey < p.sy);
-    p.yMajor = dy > dx;
-    p.major = p.yMajor ? dy : dx;
-    p.minor = p.yMajor ? dx : dy;
-    const int64_t dz = static_cast<int64_t>(p.ez) - static_cast<int64_t>(p.sz);
-    /* The same quotient in 32 bits where the difference fits. */
-    if (p.major == 0) p.dz = 0;
-    else if (dz >= INT32_MIN && dz <= INT32_MAX) p.dz = static_cast<int>(dz) / p.major;
-    else p.dz = static_cast<int>(dz / p.major);
+    planSteps(p);
 }
 
 /* The plan of a segment the clipper leaves as it is (clipLeavesSegment):
@@ -76,6 +99,20 @@ inline void planEnds(const double *first, const double *second, bool reversed, L
 inline void planUnclipped(RBVertex a, RBVertex b, LinePlan &p) {
     p.t[0] = p.t[1] = -1;
     planEnds<true>(a, b, false, p);
+}
+
+/* The plan of a segment both of whose ends are placed inside
+ * (placeEnd): what planUnclipped gives it, from the pixels found once per
+ * end.  Placed ends are whole pixels, so their order is that of planEnds. */
+inline void planPlaced(const PlacedEnd &a, const PlacedEnd &b, LinePlan &p) {
+    const bool fromSecond = a.y > b.y || (a.y == b.y && a.x > b.x);
+    const PlacedEnd &start = fromSecond ? b : a, &end = fromSecond ? a : b;
+    p.t[0] = p.t[1] = -1;
+    p.reversed = fromSecond;
+    p.start = nullptr;
+    p.sx = start.x, p.sy = start.y, p.sz = start.z;
+    p.ex = end.x, p.ey = end.y, p.ez = end.z;
+    planSteps(p);
 }
 
 /* False when nothing is visible. */
@@ -131,6 +168,22 @@ inline void walkLine(RB rb, const LinePlan &p, Fn &&fn) {
         }
         z += static_cast<uint32_t>(p.dz);
     }
+}
+
+/* The one-pixel flat line of the true-colour Line slot between two ends
+ * placed inside, with the Point slot the device's own: what zbLineFlat
+ * draws at width 1 for them.  Ends in one pixel are one point at the
+ * first end's depth (the ends are equal there, so it is the start). */
+inline void flatLinePlaced(RB rb, const PlacedEnd &a, const PlacedEnd &b, uint32_t value) {
+    uint32_t *pixels = rbPixels32(rb), *depth = rb->depthBuffer;
+    if (a.x == b.x && a.y == b.y) {
+        const size_t e = static_cast<size_t>(a.y) * static_cast<size_t>(rb->width) + static_cast<size_t>(a.x);
+        zb::depthStore(pixels + e, depth + e, a.z, value);
+        return;
+    }
+    LinePlan p;
+    planPlaced(a, b, p);
+    walkLine(rb, p, [&](int e, uint32_t z) { zb::depthStore(pixels + e, depth + e, z, value); });
 }
 
 /* Values per end adjusted by the clip parameters: an end the rectangle
