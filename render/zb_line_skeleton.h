@@ -60,6 +60,17 @@ inline PlacedEnd placeEnd(RB rb, RBVertex v) {
     return {static_cast<int>(v[0]), static_cast<int>(v[1]), zb::toDepth(v[2]), true};
 }
 
+/* n / d for d >= 1; the short segments of dense grids and polylines
+ * divide by 1, 2 or 3, done as constants (the same truncated quotient).
+ * d <= 1 rather than d == 1, which the compiler folds back into the
+ * division. */
+inline int divideSmall(int n, int d) {
+    if (d <= 1) return n;
+    if (d == 2) return n / 2;
+    if (d == 3) return n / 3;
+    return n / d;
+}
+
 /* The steps of a plan from its end pixels and depths. */
 inline void planSteps(LinePlan &p) {
     const int dx = std::abs(p.ex - p.sx), dy = std::abs(p.ey - p.sy);
@@ -71,7 +82,7 @@ inline void planSteps(LinePlan &p) {
     const int64_t dz = static_cast<int64_t>(p.ez) - static_cast<int64_t>(p.sz);
     /* The same quotient in 32 bits where the difference fits. */
     if (p.major == 0) p.dz = 0;
-    else if (dz >= INT32_MIN && dz <= INT32_MAX) p.dz = static_cast<int>(dz) / p.major;
+    else if (dz >= INT32_MIN && dz <= INT32_MAX) p.dz = divideSmall(static_cast<int>(dz), p.major);
     else p.dz = static_cast<int>(dz / p.major);
 }
 
@@ -183,7 +194,15 @@ inline void flatLinePlaced(RB rb, const PlacedEnd &a, const PlacedEnd &b, uint32
     }
     LinePlan p;
     planPlaced(a, b, p);
-    walkLine(rb, p, [&](int e, uint32_t z) { zb::depthStore(pixels + e, depth + e, z, value); });
+    /* depthStore with both words read first, so that the store of either
+     * is a select, not a branch: whether a grid line's pixel passes
+     * follows no pattern. */
+    walkLine(rb, p, [&](int e, uint32_t z) {
+        const uint32_t d = depth[e], c = pixels[e];
+        const bool pass = z <= d;
+        depth[e] = pass ? z : d;
+        pixels[e] = pass ? value : c;
+    });
 }
 
 /* Values per end adjusted by the clip parameters: an end the rectangle
