@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <type_traits>
 
 #include "axes/axes_camera.h"
 #include "axes/axes_messages.h"
@@ -123,6 +124,35 @@ int32_t clamp_pixel(double v) {
 void gs_data3_to_pixel_array(const double *x, const double *y, const double *z, GObject *axes, PixelRecord *out,
                              int n) {
     const Projector p(axes);
+    if (p.ok() && p.affine && !p.log[0] && !p.log[1] && !p.log[2]) {
+        /* Linear axes and an affine matrix: point() without its branches,
+         * every value computed and the finiteness tested once at the end
+         * (a non-finite coordinate leaves a non-finite result).  The
+         * matrix is copied so that the stores to out cannot alias it. */
+        double M[16], o[3], s[3];
+        std::copy_n(p.M, 16, M);
+        std::copy_n(p.offset, 3, o);
+        std::copy_n(p.scale, 3, s);
+        /* v / 1 is v, so a unit scale may divide or not alike. */
+        auto run = [&](auto unitScales) {
+            constexpr bool unit = decltype(unitScales)::value;
+            for (int i = 0; i < n; ++i) {
+                const double vx = x[i], vy = y[i], vz = z ? z[i] : 0.0;
+                const double c0 = (unit ? vx : vx / s[0]) - o[0], c1 = (unit ? vy : vy / s[1]) - o[1],
+                             c2 = (unit ? vz : vz / s[2]) - o[2];
+                PixelRecord r;
+                r.x = M[0] * c0 + M[4] * c1 + M[8] * c2 + M[12];
+                r.y = M[1] * c0 + M[5] * c1 + M[9] * c2 + M[13];
+                r.depth = M[2] * c0 + M[6] * c1 + M[10] * c2 + M[14];
+                const bool shown = std::isfinite(vx) && std::isfinite(vy) && std::isfinite(vz) &&
+                                   std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.depth);
+                out[i] = shown ? r : kBreak;
+            }
+        };
+        if (s[0] == 1.0 && s[1] == 1.0 && s[2] == 1.0) run(std::true_type{});
+        else run(std::false_type{});
+        return;
+    }
     for (int i = 0; i < n; ++i)
         if (!p.ok() || !p.point(x[i], y[i], z ? z[i] : 0.0, &out[i])) out[i] = kBreak;
 }
