@@ -335,7 +335,8 @@ TEST_F(ZbufferDrawing, PainterDrawingOutsideAWindowIsSafe) {
 }  // namespace
 
 /* The surface's z-buffer drawing resolves what the device's own slots would
- * (a flat face's colormap row, lighting before rasterising, unlit lit edges)
+ * (a flat face's colormap row, lighting before rasterising, unlit lit edges,
+ * plain grid lines from ends placed once)
  * once per quad or per grid point; a device whose slots are not its own gets
  * every primitive through them.  Both must give the same colours and depths
  * over clipped, folded (back-facing) and missing quads, invalid colours,
@@ -370,6 +371,8 @@ void litLineIndex(RB rb, RBVertex a, RBVertex b, double i, int w, LitGeometry *g
                   LightingViewer *v, LightList *l) {
     own->LitLineIndex(rb, a, b, i, w, g, m, v, l);
 }
+void line(RB rb, RBVertex a, RBVertex b, const double *rgb, int w) { own->Line(rb, a, b, rgb, w); }
+void point(RB rb, RBVertex v, const double *rgb) { own->Point(rb, v, rgb); }
 }  // namespace slot_forwarders
 
 /* Draws an object once through the device's own slots and once through
@@ -433,6 +436,8 @@ protected:
                 rb->LitTriangleVertexColor = slot_forwarders::litTriangleVertexColor;
                 rb->LitLine = slot_forwarders::litLine;
                 rb->LitLineIndex = slot_forwarders::litLineIndex;
+                rb->Line = slot_forwarders::line;
+                rb->Point = slot_forwarders::point;
             }
             draw(o, false);
             colour[pass].assign(rbPixels32(rb), rbPixels32(rb) + 40 * 40);
