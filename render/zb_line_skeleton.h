@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 #include "render/zb_common.h"
@@ -54,10 +55,13 @@ struct PlacedEnd {
 inline PlacedEnd placeEnd(RB rb, RBVertex v) {
     const int *c = rb->clip;
     const double L = c[1] + 0.5, R = c[3] - 0.5, T = c[0] + 0.5, B = c[2] - 0.5;
-    const bool inside = v[2] >= 0 && std::isfinite(v[2]) && v[0] >= L && v[0] <= R && v[1] >= T && v[1] <= B &&
-                        v[0] == std::trunc(v[0]) && v[1] == std::trunc(v[1]);
-    if (!inside) return {0, 0, 0, false};
-    return {static_cast<int>(v[0]), static_cast<int>(v[1]), zb::toDepth(v[2]), true};
+    /* One test of all six bounds: where ends fall is no pattern to predict. */
+    const bool inRect = (v[2] >= 0) & (v[2] <= std::numeric_limits<double>::max()) & (v[0] >= L) & (v[0] <= R) &
+                        (v[1] >= T) & (v[1] <= B);
+    if (!inRect) return {0, 0, 0, false};
+    const int x = static_cast<int>(v[0]), y = static_cast<int>(v[1]);
+    if (x != v[0] || y != v[1]) return {0, 0, 0, false};
+    return {x, y, zb::toDepth(v[2]), true};
 }
 
 /* n / d for d >= 1; the short segments of dense grids and polylines
