@@ -277,11 +277,8 @@ void draw_segment(const SurfaceFrame &F, const EdgePlan &E, const Vertex &a, con
 }
 
 /* The common edge without the choice of draw_segment. */
-inline void segment(const SurfaceFrame &F, const EdgePlan &E, const Vertex &a, const Vertex &b, const Vertex &first) {
-    if (E.placed && a.end.inside && b.end.inside) {
-        if (F.lit) F.material->lightingMode = E.lighting;
-        zb::line::flatLinePlaced(F.rb, a.end, b.end, E.value);
-    } else if (E.perVertex) {
+void commonSegment(const SurfaceFrame &F, const EdgePlan &E, const Vertex &a, const Vertex &b, const Vertex &first) {
+    if (E.perVertex) {
         if (E.mode == kColorInterp && (!a.ok || !b.ok)) return;
         F.material->lightingMode = E.lighting;
         const double red[2] = {a.edgeLit[0], b.edgeLit[0]}, green[2] = {a.edgeLit[1], b.edgeLit[1]},
@@ -296,6 +293,17 @@ inline void segment(const SurfaceFrame &F, const EdgePlan &E, const Vertex &a, c
         F.material->lightingMode = E.lighting;
         if (E.rgb) zbLineFlat(F.rb, a.v, b.v, E.rgb, F.w);
     }
+}
+
+/* A grid segment: placed ends inside are drawn from them in the loop. */
+[[gnu::always_inline]] inline void segment(const SurfaceFrame &F, const EdgePlan &E, const Vertex &a,
+                                           const Vertex &b, const Vertex &first) {
+    if (E.placed && a.end.inside && b.end.inside) {
+        if (F.lit) F.material->lightingMode = E.lighting;
+        zb::line::flatLinePlaced(F.rb, a.end, b.end, E.value);
+        return;
+    }
+    commonSegment(F, E, a, b, first);
 }
 
 }  // namespace

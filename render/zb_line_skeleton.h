@@ -188,25 +188,34 @@ inline void walkLine(RB rb, const LinePlan &p, Fn &&fn) {
 /* The one-pixel flat line of the true-colour Line slot between two ends
  * placed inside, with the Point slot the device's own: what zbLineFlat
  * draws at width 1 for them.  Ends in one pixel are one point at the
- * first end's depth (the ends are equal there, so it is the start). */
+ * first end's depth (the ends are equal there, so it is the start); ends
+ * in neighbouring pixels are those two pixels at their own depths (a
+ * single step of dz is the whole difference), in either order. */
 inline void flatLinePlaced(RB rb, const PlacedEnd &a, const PlacedEnd &b, uint32_t value) {
     uint32_t *pixels = rbPixels32(rb), *depth = rb->depthBuffer;
-    if (a.x == b.x && a.y == b.y) {
-        const size_t e = static_cast<size_t>(a.y) * static_cast<size_t>(rb->width) + static_cast<size_t>(a.x);
-        zb::depthStore(pixels + e, depth + e, a.z, value);
-        return;
-    }
-    LinePlan p;
-    planPlaced(a, b, p);
+    const int width = rb->width;
     /* depthStore with both words read first, so that the store of either
      * is a select, not a branch: whether a grid line's pixel passes
      * follows no pattern. */
-    walkLine(rb, p, [&](int e, uint32_t z) {
+    auto store = [&](int e, uint32_t z) {
         const uint32_t d = depth[e], c = pixels[e];
         const bool pass = z <= d;
         depth[e] = pass ? z : d;
         pixels[e] = pass ? value : c;
-    });
+    };
+    const int dx = b.x - a.x, dy = b.y - a.y;
+    if (dx == 0 && dy == 0) {
+        store(a.y * width + a.x, a.z);
+        return;
+    }
+    if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1) {
+        store(a.y * width + a.x, a.z);
+        store(b.y * width + b.x, b.z);
+        return;
+    }
+    LinePlan p;
+    planPlaced(a, b, p);
+    walkLine(rb, p, store);
 }
 
 /* Values per end adjusted by the clip parameters: an end the rectangle
