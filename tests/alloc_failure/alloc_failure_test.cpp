@@ -319,10 +319,15 @@ std::vector<uint64_t> stepCounts() {
 struct Part {
     int step, part, parts;
 };
-const Part kParts[] = {
-    {0, 0, 1}, {1, 0, 4}, {1, 1, 4}, {1, 2, 4}, {1, 3, 4}, {2, 0, 6}, {2, 1, 6}, {2, 2, 6},
-    {2, 3, 6}, {2, 4, 6}, {2, 5, 6}, {3, 0, 3}, {3, 1, 3}, {3, 2, 3}, {4, 0, 2}, {4, 1, 2}, {5, 0, 1},
-};
+/* Enough parts that each stays well inside the test timeout on a loaded
+ * machine (under the sanitizers, a child run per allocation). */
+constexpr int kPartsOfStep[kStepCount] = {1, 8, 6, 8, 2, 1};
+const std::vector<Part> kParts = [] {
+    std::vector<Part> parts;
+    for (int step = 0; step < kStepCount; ++step)
+        for (int part = 0; part < kPartsOfStep[step]; ++part) parts.push_back({step, part, kPartsOfStep[step]});
+    return parts;
+}();
 
 class AllocationFailure : public ::testing::TestWithParam<Part> {};
 
