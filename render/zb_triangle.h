@@ -198,7 +198,6 @@ inline void advance(SideValues<ND, NI> &v, const SideValues<ND, NI> &step) {
  * branches (the error term of a small face's edge follows no pattern): e
  * is the current pixel's element number, and a run's pixels that are not
  * its last go to a spare word. */
-constexpr int kShortEdge = 4;
 template <bool kIndexed>
 inline void edgeTable(RB rb, const IVertex &P, const IVertex &Q, int32_t *entry) {
     const int sx = (Q.x > P.x) - (Q.x < P.x);
@@ -221,21 +220,12 @@ inline void edgeTable(RB rb, const IVertex &P, const IVertex &Q, int32_t *entry)
         int err = 2 * dy - dx;
         int k = 0;
         int32_t spare;
-        auto column = [&](bool live) {
-            const bool down = live && err > 0;
+        for (int j = 0; j < dx; ++j) {
+            const bool down = err > 0;
             *(down ? entry + k : &spare) = e;
             k += down;
             e += sx + (down ? w : 0);
             err += down ? 2 * dy - 2 * dx : 2 * dy;
-        };
-        /* The short edges of a dense mesh take a fixed count of steps, the
-         * ones past the edge's end storing nothing, so the count of columns
-         * costs no mispredicted loop exit. */
-        if (dx <= kShortEdge) {
-#pragma GCC unroll 4
-            for (int j = 0; j < kShortEdge; ++j) column(j < dx);
-        } else {
-            for (int j = 0; j < dx; ++j) column(true);
         }
     }
 }

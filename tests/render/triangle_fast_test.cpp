@@ -2,7 +2,7 @@
  * the long ones: the clip step's common case in line against the clipper,
  * the middle vertex's side from the integer cross product against the
  * doubles, the tables of span reciprocals and start quotients against the
- * division, short edge walks against the step-by-step walk, and dense
+ * division, the edge walks against the step-by-step walk, and dense
  * meshes (most faces within one row or without a pixel) against the
  * reference rasterisers. */
 #include <cmath>
@@ -136,7 +136,7 @@ TEST(TriangleFast, StartQuotientsAreTheQuotients) {
         }
 }
 
-TEST(TriangleFast, ShortEdgesWalkAsTheLongWay) {
+TEST(TriangleFast, EdgeWalksStoreAsTheStepByStepWalk) {
     /* The walk step by step, with its branches: a run's last pixel per row. */
     auto plain = [](int w, zb::IVertex P, zb::IVertex Q, std::vector<int32_t> &out) {
         const int sx = Q.x > P.x ? 1 : Q.x < P.x ? -1 : 0, dx = std::abs(Q.x - P.x), dy = Q.y - P.y;
