@@ -121,6 +121,26 @@ struct Inverses {
 inline constexpr Inverses kInverses{};
 inline double inverseOf(int n) { return n < kInverseCount ? kInverses.of[n] : 1.0 / n; }
 
+/* double(a) / b for the small column differences of an edge's start, the
+ * same double the division gives; a and b of opposite signs negate the
+ * quotient of their magnitudes, as the division rounds symmetrically
+ * (0 over a negative b gives -0 as it does). */
+constexpr int kQuotientCount = 32;
+struct Quotients {
+    double of[kQuotientCount][kQuotientCount] = {};
+    constexpr Quotients() {
+        for (int a = 0; a < kQuotientCount; ++a)
+            for (int b = 1; b < kQuotientCount; ++b) of[a][b] = static_cast<double>(a) / b;
+    }
+};
+inline constexpr Quotients kQuotients{};
+inline double quotientOf(int a, int b) {
+    const unsigned ua = a < 0 ? 0u - unsigned(a) : unsigned(a), ub = b < 0 ? 0u - unsigned(b) : unsigned(b);
+    if (ua >= kQuotientCount || ub >= kQuotientCount) return static_cast<double>(a) / b;
+    const double q = kQuotients.of[ua][ub];
+    return (a < 0) != (b < 0) ? -q : q;
+}
+
 /* Fixed-point values far outside any image wrap instead of overflowing;
  * the texel lookup holds the result to the image. */
 inline int wrapInt(int64_t v) { return static_cast<int>(static_cast<uint32_t>(v)); }
@@ -158,7 +178,7 @@ inline void startValues(const SetupVertex<ND, NI> &S, const SetupVertex<ND, NI> 
     /* The entry lies on S's row. */
     const int c = entry - S.v.y * width;
     const int x0 = c >= width ? c - width : c;
-    double f = static_cast<double>(x0 - S.v.x) / dx;
+    double f = quotientOf(x0 - S.v.x, dx);
     int dz = static_cast<int>(E.v.z) - static_cast<int>(S.v.z);
     out.z = static_cast<int>(S.v.z) + toInt(f * dz);
     for (int k = 0; k < ND; ++k) out.d[k] = S.d[k] + f * (E.d[k] - S.d[k]);
@@ -195,7 +215,8 @@ inline void edgeTable(RB rb, const IVertex &P, const IVertex &Q, int32_t *entry)
             err += across ? 2 * dx - 2 * dy : 2 * dx;
         }
     } else {
-        if (P.x == Q.x) return;
+        /* A run on one row stores nothing (err never rises above 0). */
+        if (P.x == Q.x || dy <= 0) return;
         int err = 2 * dy - dx;
         int k = 0;
         int32_t spare;
@@ -379,6 +400,7 @@ struct MemberBase {
 
 /* One value for the whole face: given, or packed from a colour at the
  * first face with rows (most faces of a dense mesh have none). */
+constexpr int kShortSpan = 4;
 template <typename P>
 struct FlatMember : MemberBase {
     using Pixel = P;
@@ -458,14 +480,25 @@ struct IndexInterpMember : MemberBase {
         }
     }
     void setupValues(const double *a, double *d, int *) const { d[0] = a[0]; }
-    P pixelOf(double index) const {
-        if constexpr (sizeof(P) == 1) {
-            return indexByte(index);
-        } else {
+    /* The packed pixel of the last row looked up: the colormap stays as
+     * it is for the whole operation, and neighbouring pixels and rows of a
+     * face mostly share a row. */
+    mutable int lastRow = -1;
+    mutable P lastPixel = 0;
+    P rowPixel(int row) const {
+        if (row != lastRow) {
             double rgb[3];
-            colormapColor(cm, colormapRow(index, cm.m), rgb);
-            return packPixelColor(rgb, fmt);
+            colormapColor(cm, row, rgb);
+            lastPixel = packPixelColor(rgb, fmt);
+            lastRow = row;
         }
+        return lastPixel;
+    }
+    P pixelOf(double index) const {
+        if constexpr (sizeof(P) == 1)
+            return indexByte(index);
+        else
+            return rowPixel(colormapRow(index, cm.m));
     }
     void span(P *first, P *end, uint32_t *depth, const SideValues<1, 0> &l, const SideValues<1, 0> &r) const {
         const int n = static_cast<int>(end - first);
@@ -485,18 +518,8 @@ struct IndexInterpMember : MemberBase {
                 z += dz;
             }
         } else {
-            /* Neighbouring pixels mostly share a row: pack a row once. */
-            int lastRow = -1;
-            P value = 0;
             for (int k = 0; k < n; ++k) {
-                const int row = colormapRow(index, cm.m);
-                if (row != lastRow) {
-                    double rgb[3];
-                    colormapColor(cm, row, rgb);
-                    value = packPixelColor(rgb, fmt);
-                    lastRow = row;
-                }
-                depthStore(first + k, depth + k, z, value);
+                depthStore(first + k, depth + k, z, rowPixel(colormapRow(index, cm.m)));
                 index += di;
                 z += dz;
             }

@@ -1,12 +1,15 @@
 /* triangle_fast_test.cpp — the short roads of the triangle pipeline against
  * the long ones: the clip step's common case in line against the clipper,
  * the middle vertex's side from the integer cross product against the
- * doubles, the table of span reciprocals against the division, and dense
+ * doubles, the tables of span reciprocals and start quotients against the
+ * division, the edge walks against the step-by-step walk, and dense
  * meshes (most faces within one row or without a pixel) against the
  * reference rasterisers. */
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "render/zb_reference.h"
 #include "render/zb_triangle.h"
@@ -120,6 +123,52 @@ TEST(TriangleFast, SpanReciprocalsAreTheQuotients) {
         volatile double divisor = n; /* divided at run time */
         EXPECT_EQ(zb::inverseOf(n), 1.0 / divisor) << n;
     }
+}
+
+TEST(TriangleFast, StartQuotientsAreTheQuotients) {
+    for (int a = -2 * zb::kQuotientCount; a <= 2 * zb::kQuotientCount; ++a)
+        for (int b = -2 * zb::kQuotientCount; b <= 2 * zb::kQuotientCount; ++b) {
+            if (b == 0) continue;
+            volatile double divisor = b; /* divided at run time */
+            const double q = zb::quotientOf(a, b), want = a / divisor;
+            /* bit for bit, so the sign of a zero counts */
+            EXPECT_EQ(std::memcmp(&q, &want, sizeof q), 0) << a << " / " << b;
+        }
+}
+
+TEST(TriangleFast, EdgeWalksStoreAsTheStepByStepWalk) {
+    /* The walk step by step, with its branches: a run's last pixel per row. */
+    auto plain = [](int w, zb::IVertex P, zb::IVertex Q, std::vector<int32_t> &out) {
+        const int sx = Q.x > P.x ? 1 : Q.x < P.x ? -1 : 0, dx = std::abs(Q.x - P.x), dy = Q.y - P.y;
+        int x = P.x, y = P.y;
+        if (dx < dy) {
+            for (int i = 0, err = 2 * dx - dy; i < dy; ++i) {
+                out.push_back(y * w + x);
+                if (err > 0) x += sx, err += 2 * dx - 2 * dy;
+                else err += 2 * dx;
+                ++y;
+            }
+        } else if (P.x != Q.x) {
+            for (int err = 2 * dy - dx; x != Q.x;) {
+                if (err > 0) out.push_back(y * w + x), ++y, err += 2 * dy - 2 * dx;
+                else err += 2 * dy;
+                x += sx;
+            }
+        }
+    };
+    Device d(kRenderBufferTrueColor, 40, 30);
+    for (int dx = -9; dx <= 9; ++dx)
+        for (int dy = 0; dy <= 9; ++dy) {
+            const zb::IVertex P{15, 3, 0}, Q{15 + dx, 3 + dy, 0};
+            std::vector<int32_t> want;
+            plain(d.rb->width, P, Q, want);
+            std::vector<int32_t> got(16, -1), got8(16, -1);
+            zbEdgeTable32(d.rb, P, Q, got.data());
+            zbEdgeTable8(d.rb, P, Q, got8.data());
+            want.resize(16, -1);
+            EXPECT_EQ(got, want) << dx << ", " << dy;
+            EXPECT_EQ(got8, want) << dx << ", " << dy;
+        }
 }
 
 TEST(TriangleFast, DenseMeshesMatchTheReference) {
