@@ -398,6 +398,19 @@ struct MemberBase {
     void begin() const {}
 };
 
+/* The device's colormap, or the device to read it from at the first face
+ * with rows when set (most faces of a dense mesh have none). */
+struct DeviceColormap : MemberBase {
+    mutable Colormap cm;
+    mutable RB colormapOwner = nullptr;
+    void begin() const {
+        if (colormapOwner) {
+            cm = colormapOf(colormapOwner);
+            colormapOwner = nullptr;
+        }
+    }
+};
+
 /* One value for the whole face: given, or packed from a colour at the
  * first face with rows (most faces of a dense mesh have none). */
 constexpr int kShortSpan = 4;
@@ -464,21 +477,11 @@ struct RGBMember : MemberBase {
 /* A colormap index per vertex: 32-bit pixels look the colormap up (held to
  * its rows), 8-bit pixels take the index's low byte. */
 template <typename P>
-struct IndexInterpMember : MemberBase {
+struct IndexInterpMember : DeviceColormap {
     using Pixel = P;
     static constexpr int NC = 1, ND = 1, NI = 0;
     static constexpr bool kIndexed = sizeof(P) == 1;
     TrueColorPixelInfo fmt;
-    mutable Colormap cm;
-    /* When set, the colormap is read from this device at the first face
-     * with rows (most faces of a dense mesh have none). */
-    mutable RB colormapOwner = nullptr;
-    void begin() const {
-        if (colormapOwner) {
-            cm = colormapOf(colormapOwner);
-            colormapOwner = nullptr;
-        }
-    }
     void setupValues(const double *a, double *d, int *) const { d[0] = a[0]; }
     /* The packed pixel of the last row looked up: the colormap stays as
      * it is for the whole operation, and neighbouring pixels and rows of a
@@ -603,19 +606,10 @@ struct VertexColourSource {
     }
 };
 
-/* A colormap index per vertex; the row is held to the colormap, which is
- * read from the device at the first face with rows. */
-struct IndexColourSource {
+/* A colormap index per vertex; the row is held to the colormap. */
+struct IndexColourSource : DeviceColormap {
     static constexpr int NC = 1, ND = 1, NI = 0;
     static constexpr bool kSecondPieceABP2 = false;
-    mutable Colormap cm;
-    mutable RB colormapOwner = nullptr;
-    void begin() const {
-        if (colormapOwner) {
-            cm = colormapOf(colormapOwner);
-            colormapOwner = nullptr;
-        }
-    }
     void setup(const double *a, double *d, int *) const { d[0] = a[0]; }
     /* The colour is that of one key: the row. */
     int64_t key(const double *d, const uint32_t *) const { return colormapRow(d[0], cm.m); }
