@@ -653,6 +653,9 @@ const std::vector<Found> &decidePairs(const SortPolys &fetched, const std::vecto
         }
     }
     for (long long c = 0; c < cells; ++c) {
+        /* A pending interrupt ends the sort once it has found a constraint,
+         * as adding one does, without waiting for every pair. */
+        if (!found.empty() && utHandlePendingInterrupt()) vxThrowException();
         const int cx = static_cast<int>(c % gx), cy = static_cast<int>(c / gx);
         const CellEntry *cell = entries.data() + start[static_cast<size_t>(c)];
         const long long size = start[static_cast<size_t>(c) + 1] - start[static_cast<size_t>(c)];

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "render/painters.h"
+#include "ut.h"
 
 namespace {
 
@@ -159,6 +160,20 @@ TEST(PainterSort, OverlappingPairsOrderedBackToFront) {
     /* A primitive without a projection takes part in no test but is drawn. */
     const int lost = s.add({{-32768.0, 2, 0}, {4, 4, 0}, {2, 6, 0}});
     EXPECT_EQ(s.sorted({front, lost, back}), (std::vector<int>{back, front, lost}));
+}
+
+/* A pending interrupt ends a sort that has found a constraint, and leaves
+ * one without any to finish; the next sort is whole again. */
+TEST(PainterSort, APendingInterruptEndsASortWithConstraints) {
+    Scene s;
+    const int front = s.rect(0, 0, 10, 10, 1), back = s.rect(5, 5, 15, 15, 4);
+    const int apart = s.rect(40, 40, 50, 50, 2);
+    utSetInterruptPending(true);
+    EXPECT_ANY_THROW(s.sorted({front, back}));
+    utSetInterruptPending(true);
+    EXPECT_EQ(s.sorted({front, apart}), (std::vector<int>{front, apart}));
+    utSetInterruptPending(false);
+    EXPECT_EQ(s.sorted({front, back}), (std::vector<int>{back, front}));
 }
 
 TEST(PainterSort, AnXTestDoesNotEndTheScanOfDepthSortedRecords) {
