@@ -5,6 +5,7 @@
 
 #include "core/converters.h"
 #include "figure/figure_record.h"
+#include "wm.h"
 
 struct ClassPropertyList;
 class ZOInterface;
@@ -14,8 +15,18 @@ class ZOInterface;
 /* The figure's 55 records, in the class's order (made once). */
 ClassPropertyList *figure_PropertyList();
 KD_GET_CONVERTER(get_Colormap_as_Matrix);
-/* The colormap checks of Colormap and Dithermap; a new full double array
- * of the accepted value (the caller destroys it), or an error. */
+/* A set colour or callback replaces the held one; the copy is made first,
+ * since the new value may be the held one. */
+inline void replace_color(ColorPtr &held, ValueCell v) {
+    ColorPtr copy = copy_ColorPtr(static_cast<ColorPtr>(v.p));
+    destroy_ColorPtr(held);
+    held = copy;
+}
+inline void replace_callback(MCallback &held, ValueCell v) {
+    MCallback copy = CopyMCallback(static_cast<MCallback>(v.p));
+    DestroyMCallback(held);
+    held = copy;
+}
 /* The redraw services the figure's window answers. */
 void figure_InstallRedrawServices();
 /* Paper geometry: the factory PaperSize and PaperPosition. */

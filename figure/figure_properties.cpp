@@ -234,11 +234,7 @@ FigureData *fd(GObject *o) { return figure_data(o); }
     void setName(GObject *o, ValueCell v, const PropertyRecord *) { fd(o)->field = v.i != 0; }
 #define KD_FIELD_CALLBACK(getName, setName, field)                                                  \
     ValueCell getName(GObject *o, const PropertyRecord *) { return pointer_cell(fd(o)->field); }      \
-    void setName(GObject *o, ValueCell v, const PropertyRecord *) {                                 \
-        MCallback copy = CopyMCallback(static_cast<MCallback>(v.p));                                \
-        DestroyMCallback(fd(o)->field);                                                             \
-        fd(o)->field = copy;                                                                        \
-    }
+    void setName(GObject *o, ValueCell v, const PropertyRecord *) { replace_callback(fd(o)->field, v); }
 #define KD_FIELD_STRING(getName, setName, field)                                                    \
     ValueCell getName(GObject *o, const PropertyRecord *) { return pointer_cell(fd(o)->field); }      \
     void setName(GObject *o, ValueCell v, const PropertyRecord *) { replace_string(&fd(o)->field, v); }

@@ -94,11 +94,6 @@ void set_TooltipString(GObject *o, ValueCell v, const PropertyRecord *) {
     held = copy;
 }
 
-void replace_callback(MCallback &held, ValueCell v) {
-    MCallback copy = CopyMCallback(static_cast<MCallback>(v.p));
-    DestroyMCallback(held);
-    held = copy;
-}
 
 ValueCell get_ClickedCallback(GObject *o, const PropertyRecord *) { return pointer_cell(tool_of(o)->clickedCallback); }
 void set_ClickedCallback(GObject *o, ValueCell v, const PropertyRecord *) { replace_callback(tool_of(o)->clickedCallback, v); }

@@ -237,11 +237,7 @@ UicontrolData *cd(GObject *o) { return control_data(o); }
     void setName(GObject *o, ValueCell v, const PropertyRecord *) { cd(o)->field = v.i; }
 #define KD_CONTROL_COLOUR(getName, setName, field)                                                   \
     ValueCell getName(GObject *o, const PropertyRecord *) { return pointer_cell(cd(o)->field); }     \
-    void setName(GObject *o, ValueCell v, const PropertyRecord *) {                                  \
-        ColorPtr copy = copy_ColorPtr(static_cast<ColorPtr>(v.p));                                   \
-        destroy_ColorPtr(cd(o)->field);                                                              \
-        cd(o)->field = copy;                                                                         \
-    }
+    void setName(GObject *o, ValueCell v, const PropertyRecord *) { replace_color(cd(o)->field, v); }
 
 KD_CONTROL_INT(get_Enable, set_Enable, enable)
 KD_CONTROL_INT(get_HorizontalAlignment, set_HorizontalAlignment, halign)

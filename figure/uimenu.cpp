@@ -200,23 +200,13 @@ void set_Accelerator(GObject *o, ValueCell v, const PropertyRecord *) {
     md(o)->accelerator = s ? s[0] : 0;
 }
 
-void replace_color(ColorPtr *slot, ValueCell v) {
-    ColorPtr copy = copy_ColorPtr(static_cast<ColorPtr>(v.p));
-    destroy_ColorPtr(*slot);
-    *slot = copy;
-}
 ValueCell get_BackgroundColor(GObject *o, const PropertyRecord *) { return pointer_cell(md(o)->background); }
-void set_BackgroundColor(GObject *o, ValueCell v, const PropertyRecord *) { replace_color(&md(o)->background, v); }
+void set_BackgroundColor(GObject *o, ValueCell v, const PropertyRecord *) { replace_color(md(o)->background, v); }
 ValueCell get_ForegroundColor(GObject *o, const PropertyRecord *) { return pointer_cell(md(o)->foreground); }
-void set_ForegroundColor(GObject *o, ValueCell v, const PropertyRecord *) { replace_color(&md(o)->foreground, v); }
+void set_ForegroundColor(GObject *o, ValueCell v, const PropertyRecord *) { replace_color(md(o)->foreground, v); }
 
-void replace_callback(MCallback *slot, ValueCell v) {
-    MCallback copy = CopyMCallback(static_cast<MCallback>(v.p));
-    DestroyMCallback(*slot);
-    *slot = copy;
-}
 ValueCell get_Callback(GObject *o, const PropertyRecord *) { return pointer_cell(md(o)->callback); }
-void set_Callback(GObject *o, ValueCell v, const PropertyRecord *) { replace_callback(&md(o)->callback, v); }
+void set_Callback(GObject *o, ValueCell v, const PropertyRecord *) { replace_callback(md(o)->callback, v); }
 
 ValueCell get_Checked(GObject *o, const PropertyRecord *) { return int_cell(md(o)->checked); }
 void set_Checked(GObject *o, ValueCell v, const PropertyRecord *) { md(o)->checked = v.i; }
@@ -328,7 +318,7 @@ ClassPropertyList build_menu_records() {
 UicontextmenuData *cd(GObject *o) { return uicontextmenu_data(o); }
 
 ValueCell get_ContextCallback(GObject *o, const PropertyRecord *) { return pointer_cell(cd(o)->callback); }
-void set_ContextCallback(GObject *o, ValueCell v, const PropertyRecord *) { replace_callback(&cd(o)->callback, v); }
+void set_ContextCallback(GObject *o, ValueCell v, const PropertyRecord *) { replace_callback(cd(o)->callback, v); }
 
 ValueCell get_ContextPosition(GObject *o, const PropertyRecord *) { return pointer_cell(cd(o)->position); }
 void set_ContextPosition(GObject *o, ValueCell v, const PropertyRecord *) {
