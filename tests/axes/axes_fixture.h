@@ -36,4 +36,15 @@ inline void setWord(GObject *o, const char *name, const char *word) {
     vxDestroyArray(a);
 }
 
+/* A started library with that figure and an axes in it. */
+class FigureAndAxes : public kdtest::Started {
+protected:
+    GObject *fig = nullptr, *ax = nullptr;
+    void SetUp() override {
+        kdtest::Started::SetUp();
+        fig = makeFigure(root);
+        ax = kdtest::makeChild(AXES_object, fig);
+    }
+};
+
 }  // namespace axestest

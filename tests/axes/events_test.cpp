@@ -20,14 +20,11 @@ std::vector<std::string> g_seen;
 void record_pre(ZOInterface *, void *, void *, void *) { g_seen.push_back("pre"); }
 void record_post(ZOInterface *, void *, void *, void *) { g_seen.push_back("post"); }
 
-class Events : public kdtest::Started {
+class Events : public axestest::FigureAndAxes {
 protected:
-    GObject *fig = nullptr, *ax = nullptr;
     int attachment = 0;
     void SetUp() override {
-        kdtest::Started::SetUp();
-        fig = axestest::makeFigure(root);
-        ax = kdtest::makeChild(AXES_object, fig);
+        FigureAndAxes::SetUp();
         zodSetAttachment(ggo_zoi(ax), &attachment);
         g_seen.clear();
     }

@@ -10,14 +10,8 @@
 
 namespace {
 
-class Labels : public kdtest::Started {
+class Labels : public axestest::FigureAndAxes {
 protected:
-    GObject *fig = nullptr, *ax = nullptr;
-    void SetUp() override {
-        kdtest::Started::SetUp();
-        fig = axestest::makeFigure(root);
-        ax = kdtest::makeChild(AXES_object, fig);
-    }
     GObject *text() { return kdtest::makeChild(TEXT_object, ax); }
 };
 

@@ -13,14 +13,8 @@
 
 namespace {
 
-class Layout : public kdtest::Started {
+class Layout : public axestest::FigureAndAxes {
 protected:
-    GObject *fig = nullptr, *ax = nullptr;
-    void SetUp() override {
-        kdtest::Started::SetUp();
-        fig = axestest::makeFigure(root);
-        ax = kdtest::makeChild(AXES_object, fig);
-    }
     AxisRenderData *ard() { return get_axis_ard(ax); }
 };
 

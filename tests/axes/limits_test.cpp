@@ -133,14 +133,8 @@ TEST(ColourData, PositionsInTheColormap) {
 
 /* ------------------------------------------------ limits in the layout */
 
-class Limits : public kdtest::Started {
+class Limits : public axestest::FigureAndAxes {
 protected:
-    GObject *fig = nullptr, *ax = nullptr;
-    void SetUp() override {
-        kdtest::Started::SetUp();
-        fig = axestest::makeFigure(root);
-        ax = kdtest::makeChild(AXES_object, fig);
-    }
     /* A child with nothing but its x and y data limits and near pairs. */
     GObject *child(double x0, double x1, double y0, double y1, double xneg = kNaN, double xpos = kNaN) {
         GObject *c = kdtest::makeChild(LINE_object, ax);

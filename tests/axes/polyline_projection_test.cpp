@@ -229,13 +229,10 @@ Data make(Shape shape, int n, unsigned seed) {
     return d;
 }
 
-class PolylineProjection : public kdtest::Started {
+class PolylineProjection : public axestest::FigureAndAxes {
 protected:
-    GObject *fig = nullptr, *ax = nullptr;
     void SetUp() override {
-        kdtest::Started::SetUp();
-        fig = axestest::makeFigure(root);
-        ax = kdtest::makeChild(AXES_object, fig);
+        FigureAndAxes::SetUp();
         set("XLim", {0, 1});
         set("YLim", {0, 1});
         set("ZLim", {0, 1});

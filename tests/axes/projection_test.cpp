@@ -113,14 +113,8 @@ TEST(Decimator, GrowthBeforeAnyPointIsProcessed) {
 
 /* ------------------------------------------------ through an axes */
 
-class Projection : public kdtest::Started {
+class Projection : public axestest::FigureAndAxes {
 protected:
-    GObject *fig = nullptr, *ax = nullptr;
-    void SetUp() override {
-        kdtest::Started::SetUp();
-        fig = axestest::makeFigure(root);
-        ax = kdtest::makeChild(AXES_object, fig);
-    }
     void set(const char *name, std::vector<double> v) { axestest::setValues(ax, name, v); }
     void setWord(const char *name, const char *word) { axestest::setWord(ax, name, word); }
 };

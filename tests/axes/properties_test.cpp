@@ -10,14 +10,8 @@
 
 namespace {
 
-class Properties : public kdtest::Started {
+class Properties : public axestest::FigureAndAxes {
 protected:
-    GObject *fig = nullptr, *ax = nullptr;
-    void SetUp() override {
-        kdtest::Started::SetUp();
-        fig = axestest::makeFigure(root);
-        ax = kdtest::makeChild(AXES_object, fig);
-    }
     void setWord(const char *name, const char *word) {
         vxArray *a = vxCreateString(word);
         GO_Set(ax, name, a);

@@ -20,14 +20,8 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-class View : public kdtest::Started {
+class View : public axestest::FigureAndAxes {
 protected:
-    GObject *fig = nullptr, *ax = nullptr;
-    void SetUp() override {
-        kdtest::Started::SetUp();
-        fig = axestest::makeFigure(root);
-        ax = kdtest::makeChild(AXES_object, fig);
-    }
     AxisRenderData *ard() {
         update_axis_render_data(ax);
         return get_axis_ard(ax);
