@@ -333,6 +333,39 @@ void plainWideLine(RBVertex a, RBVertex b, double width, int *phase, Copy &&copy
     }
 }
 
+namespace {
+
+/* Every copy of a wide line, its ends bit for bit, in order, and the
+ * phase each sees, by the plain rule or the skeleton's. */
+struct WideCopy {
+    double p[3], q[3];
+    int phase;
+};
+std::vector<WideCopy> wideCopies(bool plain, const double *a, const double *b, double width) {
+    std::vector<WideCopy> out;
+    int phase = 5;
+    auto record = [&](const double *p, const double *q) {
+        out.push_back(WideCopy{{p[0], p[1], p[2]}, {q[0], q[1], q[2]}, phase});
+        phase += 3; /* a walk moving the phase: restored before the next copy */
+    };
+    if (plain) plainWideLine(a, b, width, &phase, record);
+    else zl::wideLine(a, b, width, &phase, record);
+    out.push_back(WideCopy{{}, {}, phase});
+    return out;
+}
+
+void expectSameCopies(const double *a, const double *b, double width) {
+    const std::vector<WideCopy> want = wideCopies(true, a, b, width), got = wideCopies(false, a, b, width);
+    ASSERT_EQ(got.size(), want.size()) << a[0] << "," << a[1] << " " << b[0] << "," << b[1] << " width " << width;
+    for (size_t k = 0; k < want.size(); ++k) {
+        ASSERT_EQ(std::memcmp(got[k].p, want[k].p, sizeof want[k].p), 0) << k;
+        ASSERT_EQ(std::memcmp(got[k].q, want[k].q, sizeof want[k].q), 0) << k;
+        ASSERT_EQ(got[k].phase, want[k].phase) << k;
+    }
+}
+
+}  // namespace
+
 /* Every copy, its ends bit for bit, in order, and the phase each sees:
  * sub-pixel and long segments in every direction, horizontal and
  * vertical ones, widths up to many steps, huge and tiny coordinates. */
@@ -378,4 +411,31 @@ TEST(LineFast, WideCopiesAreThoseOfThePlainRule) {
                     compared += static_cast<int>(want.size());
                 }
     EXPECT_GT(compared, 40000);
+}
+
+/* Where the steps of widths 2 and 3 are worked out by exact additions:
+ * ends at the bounds of that (4 from 0, 2 short of a power of 2, the
+ * largest coordinates), on half pixels, and directions where the rule's
+ * two products tie (slopes of odd over odd), long and short. */
+TEST(LineFast, WideCopiesWhereTheStepsAreExact) {
+    const double origins[] = {4,      std::nextafter(4.0, 0.0), 4.5,    6.25,   7.75, 254.0000001, 255.999999, 256,
+                              1022.5, 1021.9999999,             -512.25, -9.5,  0x1p50 - 3, 0x1p50 + 4, 300.123456789};
+    const double slopes[] = {1, 3, 1.0 / 3, 5.0 / 3, 3.0 / 5, 7.0 / 5, 5.0 / 7, 7, 1.0 / 7, 0.999999999999, 2.5};
+    const double lengths[] = {1e-3, 0.07, 0.5, 1, 3, 40};
+    int compared = 0;
+    for (double ox : origins)
+        for (double oy : {ox, 100.5, 383.75})
+            for (double slope : slopes)
+                for (double length : lengths)
+                    for (int quadrant = 0; quadrant < 4; ++quadrant)
+                        for (double width : {2.0, 3.0}) {
+                            const double dx = (quadrant & 1 ? -length : length) / std::sqrt(1 + slope * slope);
+                            const double dy = (quadrant & 2 ? -dx : dx) * slope;
+                            const double a[3] = {ox, oy, 0.25}, b[3] = {ox + dx, oy + dy, 7.5};
+                            expectSameCopies(a, b, width);
+                            const double c[3] = {ox + dx, oy, 3}, d[3] = {ox, oy + dy, 4}; /* ends swapped over */
+                            expectSameCopies(c, d, width);
+                            compared += 2;
+                        }
+    EXPECT_GT(compared, 10000);
 }
