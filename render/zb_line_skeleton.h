@@ -6,6 +6,7 @@
  */
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -228,176 +229,12 @@ inline void clipValues(const LinePlan &p, double v0, double v1, double &first, d
 
 /* ------------------------------------------------------------ wide lines */
 
-/* The half-pixel steps toward the two targets of a wide line's copies,
- * worked out axis by axis.  An axis moves only on its own steps, so where
- * the ends stand after k of them and whether the axis is done do not hang
- * on how the two axes' steps interleave: the rule's walk is a path through
- * a table of positions, and only the choice between the axes is left to
- * it.  Columns: x and y toward the first target, x and y toward the
- * second. */
-struct WidePaths {
-    double c1[5][4], c2[5][4]; /* the ends after k steps of the axis */
-    int n[4];                  /* the steps that finish the axis */
-    /* The rule's choice at every pair of step counts (i, j) toward each
-     * target: bit 8 i + j set for a step of y. */
-    uint64_t choices[2];
-};
-
-/* The paths of a line of width up to 3, four columns at a time.  Where
- * the ends are at least 4 from 0 and move by halves exactly (wideExact),
- * and the targets are within 2, every addition and subtraction of the
- * rule is exact (what is left to a target is at most 2, and the target at
- * least 2 from 0): an end stands at v + k s after k steps, what is left is
- * D - k s, an axis is done after ceil(2|D|) steps, and the step past the
- * target puts the end on it.  The products and the choices are the rule's
- * own operations (no fused multiply-add), all of them at once.  False
- * elsewhere. */
-[[gnu::target("avx2")]] inline __m256d wideExact(const __m256d &v) {
-    const __m256d m = _mm256_andnot_pd(_mm256_set1_pd(-0.0), v), two = _mm256_set1_pd(2.0);
-    return _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(m, _mm256_set1_pd(4.0), _CMP_GE_OQ),
-                                       _mm256_cmp_pd(m, _mm256_set1_pd(0x1p50), _CMP_LT_OQ)),
-                         _mm256_cmp_pd(_mm256_sub_pd(_mm256_add_pd(m, two), two), m, _CMP_EQ_OQ));
-}
-
-[[gnu::target("avx2")]] inline bool widePaths(RBVertex a, RBVertex b, double A, double Bd, double f1, double f2,
-                                              WidePaths &t) {
-    const __m256d o1 = _mm256_setr_pd(a[0], a[1], a[0], a[1]), o2 = _mm256_setr_pd(b[0], b[1], b[0], b[1]);
-    /* The targets as wideLine finds them (a - f b is a + (-f) b). */
-    const __m256d g =
-        _mm256_add_pd(o1, _mm256_mul_pd(_mm256_setr_pd(f1, -f1, -f2, f2), _mm256_setr_pd(A, Bd, A, Bd)));
-    const __m256d zero = _mm256_setzero_pd(), half = _mm256_set1_pd(0.5), two = _mm256_set1_pd(2.0);
-    const __m256d sign = _mm256_set1_pd(-0.0);
-    const __m256d D = _mm256_sub_pd(g, o1), twoD = _mm256_mul_pd(_mm256_andnot_pd(sign, D), two);
-    const __m256d ok = _mm256_and_pd(_mm256_and_pd(wideExact(o1), wideExact(o2)), _mm256_cmp_pd(twoD, _mm256_set1_pd(4.0), _CMP_LE_OQ));
-    if (_mm256_movemask_pd(ok) != 0xF) return false;
-    const __m256d s = _mm256_xor_pd(half, _mm256_andnot_pd(_mm256_cmp_pd(D, zero, _CMP_GE_OQ), sign));
-    const __m256d other = _mm256_permute_pd(D, 0b0101);
-    const __m256d N = _mm256_round_pd(twoD, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC);
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(t.n), _mm256_cvttpd_epi32(N));
-    /* The end on the target: the first at it, the second moved as far. */
-    const __m256d Ns = _mm256_mul_pd(N, s);
-    const __m256d last1 = g, last2 = _mm256_add_pd(_mm256_add_pd(o2, Ns), _mm256_sub_pd(g, _mm256_add_pd(o1, Ns)));
-    __m256d U[5];
-#pragma GCC unroll 5
-    for (int k = 0; k <= 4; ++k) {
-        const __m256d ks = _mm256_mul_pd(_mm256_set1_pd(k), s), at = _mm256_cmp_pd(N, _mm256_set1_pd(k), _CMP_EQ_OQ);
-        const __m256d x1 = _mm256_add_pd(o1, ks), x2 = _mm256_add_pd(o2, ks);
-        /* Selected by masks: the compiler makes branches of a blend. */
-        _mm256_storeu_pd(t.c1[k], _mm256_or_pd(_mm256_and_pd(at, last1), _mm256_andnot_pd(at, x1)));
-        _mm256_storeu_pd(t.c2[k], _mm256_or_pd(_mm256_and_pd(at, last2), _mm256_andnot_pd(at, x2)));
-        U[k] = _mm256_mul_pd(_mm256_sub_pd(D, ks), other);
-    }
-    /* What is left after a step is what is left at the next count, so the
-     * rule's two products at (i, j) are U[i] x against U[j + 1] y and U[i + 1]
-     * x against U[j] y; y's values down the lanes, against each of x's. */
-    const __m256d h01 = _mm256_unpackhi_pd(U[0], U[1]), h23 = _mm256_unpackhi_pd(U[2], U[3]);
-    const __m256d h12 = _mm256_unpackhi_pd(U[1], U[2]), h34 = _mm256_unpackhi_pd(U[3], U[4]);
-    const __m256d y0[2] = {_mm256_permute2f128_pd(h01, h23, 0x20), _mm256_permute2f128_pd(h01, h23, 0x31)};
-    const __m256d y1[2] = {_mm256_permute2f128_pd(h12, h34, 0x20), _mm256_permute2f128_pd(h12, h34, 0x31)};
-#pragma GCC unroll 2
-    for (int T = 0; T < 2; ++T) {
-        uint64_t bits = 0;
-#pragma GCC unroll 4
-        for (int i = 0; i < 4; ++i) {
-            const __m256d x0 = T ? _mm256_permute4x64_pd(U[i], 0xAA) : _mm256_permute4x64_pd(U[i], 0x00);
-            const __m256d x1 = T ? _mm256_permute4x64_pd(U[i + 1], 0xAA) : _mm256_permute4x64_pd(U[i + 1], 0x00);
-            const __m256d left = _mm256_andnot_pd(sign, _mm256_sub_pd(x0, y1[T]));
-            const __m256d right = _mm256_andnot_pd(sign, _mm256_sub_pd(x1, y0[T]));
-            bits |= static_cast<uint64_t>(_mm256_movemask_pd(_mm256_cmp_pd(left, right, _CMP_LE_OQ))) << (8 * i);
-        }
-        t.choices[T] = bits;
-    }
-    return true;
-}
-
-inline bool widePathsAvailable() {
-    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-    return avx2;
-}
-
-/* The copies toward the targets along the paths: inside the rectangle of
- * steps neither axis is done and the rule chooses; past it only the other
- * axis steps, and the last step, which finishes both, draws nothing. */
-template <typename Copy>
-[[gnu::always_inline]] inline void wideWalk(const WidePaths &t, RBVertex a, RBVertex b, int phase0, int *phase,
-                                            Copy &&copy) {
-    double c1[3] = {0, 0, a[2]}, c2[3] = {0, 0, b[2]};
-    constexpr uint64_t kRows = 0x0101010101;
-    for (int lx = 0; lx < 4; lx += 2) {
-        const int ly = lx + 1, nx = t.n[lx], ny = t.n[ly];
-        const uint64_t choices =
-            (t.choices[lx / 2] & (((uint64_t{1} << ny) - 1) * kRows)) | (~uint64_t{0} << (8 * nx));
-        int at = 0;
-        for (int step = 1; step < nx + ny; ++step) {
-            at += (choices >> at) & 1 ? 1 : 8;
-            const int i = at >> 3, j = at & 7;
-            c1[0] = t.c1[i][lx];
-            c2[0] = t.c2[i][lx];
-            c1[1] = t.c1[j][ly];
-            c2[1] = t.c2[j][ly];
-            *phase = phase0;
-            copy(c1, c2);
-        }
-    }
-}
-
-/* The copies toward the targets stepped one at a time, as the rule states
- * them: for what the tables do not take. */
-template <typename Copy>
-void wideStepped(RBVertex a, RBVertex b, double width, const double targets[2][2], int phase0, int *phase,
-                 Copy &&copy) {
-    /* Half-pixel steps reach a target within about 2 x width of them; the
-     * bound only matters where rounding eats the steps. */
-    const int maxSteps = 4 * static_cast<int>(width) + 16;
-    double c1[3], c2[3];
-    for (int G = 0; G < 2; ++G) {
-        const double *T = targets[G];
-        for (int k = 0; k < 3; ++k) {
-            c1[k] = a[k];
-            c2[k] = b[k];
-        }
-        const double Dx = T[0] - c1[0], Dy = T[1] - c1[1];
-        double sx = Dx >= 0 ? 0.5 : -0.5, sy = Dy >= 0 ? 0.5 : -0.5;
-        /* What is left to the target, carried from the step before where
-         * the end did not move since. */
-        double ex = Dx, ey = Dy;
-        for (int n = 0; n < maxSteps; ++n) {
-            bool stepY;
-            if (sy == 0) stepY = false;
-            else if (sx == 0) stepY = true;
-            else
-                stepY = ex == 0 || (ey != 0 && std::fabs(ex * Dy - (ey - sy) * Dx) <= std::fabs((ex - sx) * Dy - ey * Dx));
-            if (stepY) {
-                c1[1] += sy;
-                c2[1] += sy;
-            } else {
-                c1[0] += sx;
-                c2[0] += sx;
-            }
-            const double fx = T[0] - c1[0], fy = T[1] - c1[1];
-            /* A step past the target on an axis puts the ends on it and
-             * ends that axis; the products decide both (a stopped axis
-             * gives 0). */
-            const double px = sx * fx, py = sy * fy;
-            ex = fx;
-            ey = fy;
-            if (px < 0) {
-                c1[0] += fx;
-                c2[0] += fx;
-                sx = 0;
-                ex = T[0] - c1[0];
-            }
-            if (py < 0) {
-                c1[1] += fy;
-                c2[1] += fy;
-                sy = 0;
-                ey = T[1] - c1[1];
-            }
-            if (px <= 0 && py <= 0) break;
-            *phase = phase0;
-            copy(c1, c2);
-        }
-    }
+/* The two targets of a wide line's copies lie f1 and f2 of its direction
+ * (A, Bd) across it. */
+inline void wideFactors(double A, double Bd, double width, double &f1, double &f2) {
+    const double len = std::sqrt(A * A + Bd * Bd);
+    f1 = width / (2 * len);
+    f2 = (width - 1) / (2 * len);
 }
 
 /* Copies of a line at width 1 across its width; `copy` draws one through
@@ -420,17 +257,125 @@ void wideLine(RBVertex a, RBVertex b, double width, int *phase, Copy &&copy) {
         return;
     }
     const double A = b[1] - a[1], Bd = b[0] - a[0];
-    const double len = std::sqrt(A * A + Bd * Bd);
-    const double f1 = width / (2 * len), f2 = (width - 1) / (2 * len);
-    if (width <= 3 && widePathsAvailable()) {
-        WidePaths t;
-        if (widePaths(a, b, A, Bd, f1, f2, t)) {
-            wideWalk(t, a, b, phase0, phase, copy);
-            return;
+    double f1, f2;
+    wideFactors(A, Bd, width, f1, f2);
+    const double targets[2][2] = {{a[0] + f1 * A, a[1] - f1 * Bd}, {a[0] - f2 * A, a[1] + f2 * Bd}};
+    /* Half-pixel steps reach a target within about 2 x width of them; the
+     * bound only matters where rounding eats the steps. */
+    const int maxSteps = 4 * static_cast<int>(width) + 16;
+    for (const auto &G : targets) {
+        for (int k = 0; k < 3; ++k) {
+            c1[k] = a[k];
+            c2[k] = b[k];
+        }
+        const double Dx = G[0] - c1[0], Dy = G[1] - c1[1];
+        double sx = Dx >= 0 ? 0.5 : -0.5, sy = Dy >= 0 ? 0.5 : -0.5;
+        /* What is left to the target, carried from the step before where
+         * the end did not move since. */
+        double ex = Dx, ey = Dy;
+        for (int n = 0; n < maxSteps; ++n) {
+            bool stepY;
+            if (sy == 0) stepY = false;
+            else if (sx == 0) stepY = true;
+            else
+                stepY = ex == 0 || (ey != 0 && std::fabs(ex * Dy - (ey - sy) * Dx) <= std::fabs((ex - sx) * Dy - ey * Dx));
+            if (stepY) {
+                c1[1] += sy;
+                c2[1] += sy;
+            } else {
+                c1[0] += sx;
+                c2[0] += sx;
+            }
+            const double fx = G[0] - c1[0], fy = G[1] - c1[1];
+            /* A step past the target on an axis puts the ends on it and
+             * ends that axis; the products decide both (a stopped axis
+             * gives 0). */
+            const double px = sx * fx, py = sy * fy;
+            ex = fx;
+            ey = fy;
+            if (px < 0) {
+                c1[0] += fx;
+                c2[0] += fx;
+                sx = 0;
+                ex = G[0] - c1[0];
+            }
+            if (py < 0) {
+                c1[1] += fy;
+                c2[1] += fy;
+                sy = 0;
+                ey = G[1] - c1[1];
+            }
+            if (px <= 0 && py <= 0) break;
+            *phase = phase0;
+            copy(c1, c2);
         }
     }
-    const double targets[2][2] = {{a[0] + f1 * A, a[1] - f1 * Bd}, {a[0] - f2 * A, a[1] + f2 * Bd}};
-    wideStepped(a, b, width, targets, phase0, phase, copy);
+}
+
+/* Whether every copy of a line of width up to 3 after the first has both
+ * ends in one pixel, known without the steps where they are exact (false
+ * where not known), and then how many such copies wideLine makes.  Where
+ * the ends are at least 4 from 0 and move by halves exactly (|v| + 2 is a
+ * double, so v is a multiple of the spacing of the doubles up to 2 farther
+ * from 0), and the targets within 2 of them, every addition of the rule is
+ * exact: after k steps an axis's ends stand at v + k s, it is done after
+ * ceil(2 |D|) steps, and the step past its target puts the first end on
+ * the target and moves the second as far.  Every copy takes one of those
+ * places on each axis, whichever way the steps of the two interleave. */
+[[gnu::target("avx2")]] inline bool wideCopiesInPixels(RBVertex a, RBVertex b, double A, double Bd, double f1,
+                                                       double f2, int *copies) {
+    const __m256d o1 = _mm256_setr_pd(a[0], a[1], a[0], a[1]), o2 = _mm256_setr_pd(b[0], b[1], b[0], b[1]);
+    /* Columns: x and y toward the first target, x and y toward the second
+     * (a - f b is a + (-f) b). */
+    const __m256d g =
+        _mm256_add_pd(o1, _mm256_mul_pd(_mm256_setr_pd(f1, -f1, -f2, f2), _mm256_setr_pd(A, Bd, A, Bd)));
+    const __m256d sign = _mm256_set1_pd(-0.0), two = _mm256_set1_pd(2.0);
+    const __m256d m1 = _mm256_andnot_pd(sign, o1), m2 = _mm256_andnot_pd(sign, o2);
+    const __m256d D = _mm256_sub_pd(g, o1), twoD = _mm256_mul_pd(_mm256_andnot_pd(sign, D), two);
+    const __m256d low = _mm256_set1_pd(4.0), high = _mm256_set1_pd(0x1p50);
+    __m256d ok = _mm256_and_pd(_mm256_cmp_pd(_mm256_min_pd(m1, m2), low, _CMP_GE_OQ),
+                               _mm256_cmp_pd(_mm256_max_pd(m1, m2), high, _CMP_LT_OQ));
+    ok = _mm256_and_pd(ok, _mm256_cmp_pd(_mm256_sub_pd(_mm256_add_pd(m1, two), two), m1, _CMP_EQ_OQ));
+    ok = _mm256_and_pd(ok, _mm256_cmp_pd(_mm256_sub_pd(_mm256_add_pd(m2, two), two), m2, _CMP_EQ_OQ));
+    ok = _mm256_and_pd(ok, _mm256_cmp_pd(twoD, _mm256_set1_pd(4.0), _CMP_LE_OQ));
+    if (_mm256_movemask_pd(ok) != 0xF) return false;
+    const __m256d s = _mm256_xor_pd(_mm256_set1_pd(0.5),
+                                    _mm256_andnot_pd(_mm256_cmp_pd(D, _mm256_setzero_pd(), _CMP_GE_OQ), sign));
+    const __m256d N = _mm256_round_pd(twoD, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC), Ns = _mm256_mul_pd(N, s);
+    const __m256d last2 = _mm256_add_pd(_mm256_add_pd(o2, Ns), _mm256_sub_pd(g, _mm256_add_pd(o1, Ns)));
+    __m256d apart = _mm256_setzero_pd();
+#pragma GCC unroll 5
+    for (int k = 0; k <= 4; ++k) {
+        const __m256d kk = _mm256_set1_pd(k), ks = _mm256_mul_pd(kk, s);
+        const __m256d at = _mm256_cmp_pd(N, kk, _CMP_EQ_OQ), before = _mm256_cmp_pd(kk, N, _CMP_LE_OQ);
+        /* Selected by masks: the compiler makes branches of a blend. */
+        const __m256d x1 = _mm256_or_pd(_mm256_and_pd(at, g), _mm256_andnot_pd(at, _mm256_add_pd(o1, ks)));
+        const __m256d x2 = _mm256_or_pd(_mm256_and_pd(at, last2), _mm256_andnot_pd(at, _mm256_add_pd(o2, ks)));
+        const __m256d p1 = _mm256_round_pd(x1, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256d p2 = _mm256_round_pd(x2, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        apart = _mm256_or_pd(apart, _mm256_and_pd(before, _mm256_cmp_pd(p1, p2, _CMP_NEQ_OQ)));
+    }
+    if (_mm256_movemask_pd(apart) != 0) return false;
+    alignas(16) int n[4];
+    _mm_store_si128(reinterpret_cast<__m128i *>(n), _mm256_cvttpd_epi32(N));
+    /* Each target's steps but its last draw a copy. */
+    *copies = std::max(n[0] + n[1] - 1, 0) + std::max(n[2] + n[3] - 1, 0);
+    return true;
+}
+
+inline bool wideCopiesInPixelsAvailable() {
+    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return avx2;
+}
+
+/* wideCopiesInPixels for any line: false for a horizontal or vertical one,
+ * wider than 3, or on a machine without the vectors. */
+inline bool wideCopiesInPixels(RBVertex a, RBVertex b, double width, int *copies) {
+    if (width > 3 || a[1] == b[1] || a[0] == b[0] || !wideCopiesInPixelsAvailable()) return false;
+    const double A = b[1] - a[1], Bd = b[0] - a[0];
+    double f1, f2;
+    wideFactors(A, Bd, width, f1, f2);
+    return wideCopiesInPixels(a, b, A, Bd, f1, f2, copies);
 }
 
 inline bool finiteEnds(RBVertex a, RBVertex b) { return a && b && zb::finite3(a) && zb::finite3(b); }

@@ -413,10 +413,10 @@ TEST(LineFast, WideCopiesAreThoseOfThePlainRule) {
     EXPECT_GT(compared, 40000);
 }
 
-/* Where the steps of widths 2 and 3 are worked out by exact additions:
- * ends at the bounds of that (4 from 0, 2 short of a power of 2, the
- * largest coordinates), on half pixels, and directions where the rule's
- * two products tie (slopes of odd over odd), long and short. */
+/* The copies at widths 2 and 3 where the steps' additions stop being
+ * exact (4 from 0, 2 short of a power of 2, the largest coordinates), on
+ * half pixels, and in directions where the rule's two products tie
+ * (slopes of odd over odd), long and short. */
 TEST(LineFast, WideCopiesWhereTheStepsAreExact) {
     const double origins[] = {4,      std::nextafter(4.0, 0.0), 4.5,    6.25,   7.75, 254.0000001, 255.999999, 256,
                               1022.5, 1021.9999999,             -512.25, -9.5,  0x1p50 - 3, 0x1p50 + 4, 300.123456789};
@@ -438,4 +438,40 @@ TEST(LineFast, WideCopiesWhereTheStepsAreExact) {
                             compared += 2;
                         }
     EXPECT_GT(compared, 10000);
+}
+
+/* The copies a styled line skips without the steps: where the skeleton
+ * says every copy after the first has both ends in one pixel, the rule's
+ * copies do, and there are as many; near the bounds of the exact
+ * additions (4 from 0, 2 short of a power of 2), on half pixels, at ties
+ * of the rule's products, and across pixel edges, where it must not. */
+TEST(LineFast, WideCopiesKnownInOnePixelAreTheRulesOwn) {
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double origins[] = {4, std::nextafter(4.0, 0.0), 5.5, 254.9, 255.999999, 256.25, 1023.5, -300.75, 0x1p50 - 3};
+    const double slopes[] = {1, 3, 1.0 / 3, 5.0 / 7, 7, 0.01, 100};
+    int known = 0, compared = 0;
+    for (double origin : origins)
+        for (double slope : slopes)
+            for (double width : {2.0, 3.0})
+                for (int i = 0; i < 60; ++i) {
+                    const double length = i % 3 == 0 ? 1e-3 : (i % 3 == 1 ? 0.05 : 0.6);
+                    const double dx = (i & 4 ? -length : length) / std::sqrt(1 + slope * slope);
+                    const double dy = (i & 8 ? -dx : dx) * slope;
+                    const double a[3] = {origin + (i % 5) * 0.5 + (i > 30 ? unit(rng) : 0), origin * 0.5 + 3 * unit(rng), 1},
+                                 b[3] = {a[0] + dx, a[1] + dy, 2};
+                    int later = -1;
+                    if (!zl::wideCopiesInPixels(a, b, width, &later)) continue;
+                    ++known;
+                    int phase = 0, n = -1;
+                    zl::wideLine(a, b, width, &phase, [&](const double *p, const double *q) {
+                        if (++n == 0) return; /* the segment itself */
+                        EXPECT_EQ(static_cast<int>(p[0]), static_cast<int>(q[0])) << origin << " " << slope << " " << i;
+                        EXPECT_EQ(static_cast<int>(p[1]), static_cast<int>(q[1])) << origin << " " << slope << " " << i;
+                    });
+                    ASSERT_EQ(n, later) << origin << " " << slope << " " << i;
+                    compared += n;
+                }
+    EXPECT_GT(known, 1000);
+    EXPECT_GT(compared, 5000);
 }
