@@ -262,6 +262,48 @@ int vertexInside(const Vertex *A, int nA, const Vertex *B, int nB) {
     return nA == 3 && nB == 3 ? vertexInsideOf<3>(A, nA, B, nB) : vertexInsideOf(A, nA, B, nB);
 }
 
+#if defined(__SSE2__)
+/* vertexInside(A, 3, B, 3) || vertexInside(B, 3, A, 3) for two triangles:
+ * both containment tests side by side in two lanes and without a branch,
+ * as their outcomes are unpredictable on a surface.  Each lane does the
+ * operations of the loop's branch its e1[0] selects on the same values,
+ * and the quotients the loop would skip change nothing, so the answer is
+ * the same. */
+inline bool trianglesHoldVertex(const Vertex *A, const Vertex *B) {
+    unsigned freeA = 0, freeB = 0; /* vertices matching none of the other's */
+    bool match[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) match[i][j] = (A[i].tx == B[j].tx) & (A[i].ty == B[j].ty);
+    for (int k = 0; k < 3; ++k) {
+        freeA |= unsigned(!(match[k][0] | match[k][1] | match[k][2])) << k;
+        freeB |= unsigned(!(match[0][k] | match[1][k] | match[2][k])) << k;
+    }
+    if (!freeA || !freeB) return true;
+    /* lane 0: A's first free vertex in B; lane 1: B's in A */
+    const Vertex &pa = A[std::countr_zero(freeA)], &pb = B[std::countr_zero(freeB)];
+    const __m128d ox = _mm_set_pd(A[0].x, B[0].x), oy = _mm_set_pd(A[0].y, B[0].y);
+    const __m128d e1x = _mm_sub_pd(_mm_set_pd(A[1].x, B[1].x), ox), e1y = _mm_sub_pd(_mm_set_pd(A[1].y, B[1].y), oy);
+    const __m128d e2x = _mm_sub_pd(_mm_set_pd(A[2].x, B[2].x), ox), e2y = _mm_sub_pd(_mm_set_pd(A[2].y, B[2].y), oy);
+    const __m128d px = _mm_sub_pd(_mm_set_pd(pb.x, pa.x), ox), py = _mm_sub_pd(_mm_set_pd(pb.y, pa.y), oy);
+    const __m128d vertical = _mm_cmpeq_pd(e1x, _mm_setzero_pd());
+    auto select = [vertical](__m128d ifVertical, __m128d otherwise) {
+        return _mm_or_pd(_mm_and_pd(vertical, ifVertical), _mm_andnot_pd(vertical, otherwise));
+    };
+    const __m128d t = _mm_div_pd(select(px, _mm_sub_pd(_mm_mul_pd(e1x, py), _mm_mul_pd(e1y, px))),
+                                 select(e2x, _mm_sub_pd(_mm_mul_pd(e2y, e1x), _mm_mul_pd(e2x, e1y))));
+    const __m128d s = _mm_div_pd(select(_mm_sub_pd(py, _mm_mul_pd(t, e2y)), _mm_sub_pd(px, _mm_mul_pd(t, e2x))),
+                                 select(e1y, e1x));
+    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
+    __m128d in = _mm_and_pd(_mm_cmpge_pd(t, zero), _mm_cmple_pd(t, one));
+    in = _mm_and_pd(in, _mm_and_pd(_mm_cmpge_pd(s, zero), _mm_cmple_pd(_mm_add_pd(s, t), one)));
+    return _mm_movemask_pd(in) != 0;
+}
+#else
+inline bool trianglesHoldVertex(const Vertex *A, const Vertex *B) {
+    return vertexInsideOf<3>(A, 3, B, 3) || vertexInsideOf<3>(B, 3, A, 3);
+}
+#endif
+
 /* The depth of the edge from -> to at point P of it, along y when its
  * truncated ends share x, else along x. */
 inline double depthAlong(const Vertex &from, const Vertex &to, const double P[2]) {
@@ -373,6 +415,7 @@ int compare_polys(const Vertex *A, int nA, const Vertex *B, int nB) {
             if (const int r = crossing(k / nB, k % nB)) return r;
         }
     }
+    if (nA == 3 && nB == 3) return trianglesHoldVertex(A, B) ? 2 : 0;
     return vertexInside(A, nA, B, nB) || vertexInside(B, nB, A, nA) ? 2 : 0;
 }
 
@@ -428,11 +471,12 @@ public:
         originX_ = all.minX, originY_ = all.minY;
         const double W = all.maxX - all.minX, H = all.maxY - all.minY;
         if (std::isfinite(W) && std::isfinite(H)) {
-            /* Cells about as large as a typical primitive, and never many
-             * more cells than primitives. */
+            /* Cells about twice as large as a typical primitive, so that
+             * most lie in one to four cells and a cell's scan stays short,
+             * and never many more cells than primitives. */
             const double side = std::sqrt(std::max(W * H, 1.0) / double(n));
-            cw_ = std::max({sumW / n, side, W / 4096.0, 1e-9});
-            ch_ = std::max({sumH / n, side, H / 4096.0, 1e-9});
+            cw_ = std::max({2 * sumW / n, side, W / 4096.0, 1e-9});
+            ch_ = std::max({2 * sumH / n, side, H / 4096.0, 1e-9});
             gx_ = std::max(1LL, static_cast<long long>(W / cw_) + 1);
             gy_ = std::max(1LL, static_cast<long long>(H / ch_) + 1);
             while (gx_ * gy_ > 4 * static_cast<long long>(n) + 16) {
@@ -483,6 +527,14 @@ struct SortPolys {
         vertices.resize(from.vertices.size());
         int next = 0;
         for (size_t slot = 0; slot < order.size(); ++slot) {
+            /* The polygons are read in an order unrelated to their place, so
+             * each is fetched a few ahead. */
+            constexpr size_t kAhead = 8;
+            if (slot + kAhead < order.size()) {
+                const Poly &ahead = from.polys[static_cast<size_t>(order[slot + kAhead])];
+                __builtin_prefetch(from.vertices.data() + ahead.first);
+                __builtin_prefetch(from.vertices.data() + ahead.first + ahead.count - 1);
+            }
             const Poly &p = from.polys[static_cast<size_t>(order[slot])];
             const Vertex *v = from.of(order[slot]);
             polys[slot] = {next, p.count, p.effective};
@@ -505,13 +557,15 @@ struct SortPolys {
     }
 };
 
-/* One primitive in one cell: its record index, its place in the
- * polygons kept in cell order, its lower-corner cell and its extents,
- * side by side for the cell scan. */
+/* One primitive in one cell: its extents, its record index, its place in
+ * the polygons kept in cell order, its lower-corner cell (a grid has at
+ * most 4097 columns and rows) and its vertex count, side by side for the
+ * cell scan. */
 struct CellEntry {
-    int index, slot, cornerX, cornerY;
-    int count, effective;
     Box box;
+    int index, slot;
+    int16_t cornerX, cornerY;
+    int count;
 };
 
 /* The decision for one pair i < j, both valid: 1 i before j, -1 j before
@@ -531,7 +585,9 @@ int decide(SortPolys &sp, const CellEntry &ei, const CellEntry &ej) {
     if (ei.count == 1) return 0;
     if (ei.box.maxY <= ej.box.minY || ei.box.minY >= ej.box.maxY) return 0;
     ++g_stats.pairsTested;
-    switch (compare_polys(sp.of(ei.slot), ei.effective, sp.of(ej.slot), ej.effective)) {
+    const int effectiveI = sp.polys[static_cast<size_t>(ei.slot)].effective;
+    const int effectiveJ = sp.polys[static_cast<size_t>(ej.slot)].effective;
+    switch (compare_polys(sp.of(ei.slot), effectiveI, sp.of(ej.slot), effectiveJ)) {
     case -1: return -1;
     case 1: return 1;
     case 2:
@@ -612,12 +668,9 @@ const std::vector<Found> &decidePairs(const SortPolys &fetched, const std::vecto
     own.resize(valid.size());
     last.resize(valid.size());
     for (int i : valid) {
-        own[static_cast<size_t>(slotOf[i])] = {i, slotOf[i], cornerX[i], cornerY[i], 0, 0, boxes[i]};
+        own[static_cast<size_t>(slotOf[i])] = {boxes[i], i, slotOf[i], static_cast<int16_t>(cornerX[i]),
+                                               static_cast<int16_t>(cornerY[i]), sp.polys[static_cast<size_t>(slotOf[i])].count};
         last[static_cast<size_t>(slotOf[i])] = {grid.cellX(boxes[i].maxX), grid.cellY(boxes[i].maxY)};
-    }
-    for (size_t slot = 0; slot < own.size(); ++slot) {
-        own[slot].count = sp.polys[slot].count;
-        own[slot].effective = sp.polys[slot].effective;
     }
     /* Cells as offsets into one array of entries (two passes). */
     std::vector<long long> &start = s.start;
@@ -674,6 +727,7 @@ const std::vector<Found> &decidePairs(const SortPolys &fetched, const std::vecto
             }
         }
     }
+
     /* Into (i, j) order: by i through counts, then each i's few j. */
     std::vector<size_t> &first = s.first;
     first.assign(static_cast<size_t>(n) + 1, 0);
