@@ -25,6 +25,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KD_PAINTER_WIDE 1
+#endif
 
 #include "render/painters.h"
 #include "render/render_messages.h"
@@ -380,8 +384,43 @@ inline uint64_t trianglesMayCross(const Vertex *A, const Vertex *B) {
 inline uint64_t trianglesMayCross(const Vertex *A, const Vertex *B) { return edgesMayCross<3, 3>(A, 3, B, 3); }
 #endif
 
+#if defined(KD_PAINTER_WIDE)
+/* The same with the three edges of B at once (the last twice), where the
+ * processor has the wider registers: the same operations lane by lane
+ * (no fused multiply-add), so the same results. */
+__attribute__((target("avx"))) uint64_t trianglesMayCrossWide(const Vertex *A, const Vertex *B) {
+    /* B's edges in the loop's order: 2 -> 0, 0 -> 1, 1 -> 2. */
+    const __m256d sx = _mm256_set_pd(B[1].x, B[1].x, B[0].x, B[2].x);
+    const __m256d sy = _mm256_set_pd(B[1].y, B[1].y, B[0].y, B[2].y);
+    const __m256d e0 = _mm256_sub_pd(_mm256_set_pd(B[2].x, B[2].x, B[1].x, B[0].x), sx);
+    const __m256d e1 = _mm256_sub_pd(_mm256_set_pd(B[2].y, B[2].y, B[1].y, B[0].y), sy);
+    const __m256d zero = _mm256_setzero_pd(), limit = _mm256_set1_pd(0.001), sign = _mm256_set1_pd(-0.0);
+    uint64_t mask = 0;
+    for (int ia = 0; ia < 3; ++ia) {
+        const Vertex &a0 = A[ia == 0 ? 2 : ia - 1], &a1 = A[ia];
+        const __m256d d0 = _mm256_set1_pd(a1.x - a0.x), d1 = _mm256_set1_pd(a1.y - a0.y);
+        const __m256d w0 = _mm256_sub_pd(sx, _mm256_set1_pd(a0.x)), w1 = _mm256_sub_pd(sy, _mm256_set1_pd(a0.y));
+        const __m256d D = _mm256_sub_pd(_mm256_mul_pd(e0, d1), _mm256_mul_pd(e1, d0));
+        const __m256d nt = _mm256_sub_pd(_mm256_mul_pd(w1, e0), _mm256_mul_pd(w0, e1));
+        const __m256d nu = _mm256_sub_pd(_mm256_mul_pd(d0, w1), _mm256_mul_pd(w0, d1));
+        const __m256d lo = _mm256_min_pd(D, zero), hi = _mm256_max_pd(D, zero);
+        __m256d m = _mm256_cmp_pd(_mm256_andnot_pd(sign, D), limit, _CMP_GT_OQ);
+        m = _mm256_and_pd(m, _mm256_and_pd(_mm256_cmp_pd(nt, lo, _CMP_GT_OQ), _mm256_cmp_pd(nt, hi, _CMP_LT_OQ)));
+        m = _mm256_and_pd(m, _mm256_and_pd(_mm256_cmp_pd(nu, lo, _CMP_GT_OQ), _mm256_cmp_pd(nu, hi, _CMP_LT_OQ)));
+        mask |= static_cast<uint64_t>(_mm256_movemask_pd(m) & 7) << (3 * ia);
+    }
+    return mask;
+}
+
+const bool g_wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
+#endif
+
 inline uint64_t edgePairsMayCross(const Vertex *A, int nA, const Vertex *B, int nB) {
-    return nA == 3 && nB == 3 ? trianglesMayCross(A, B) : edgesMayCross(A, nA, B, nB);
+    if (nA != 3 || nB != 3) return edgesMayCross(A, nA, B, nB);
+#if defined(KD_PAINTER_WIDE)
+    if (g_wide) return trianglesMayCrossWide(A, B);
+#endif
+    return trianglesMayCross(A, B);
 }
 
 /* On the effective vertices of both polygons. */
@@ -528,8 +567,9 @@ struct SortPolys {
         int next = 0;
         for (size_t slot = 0; slot < order.size(); ++slot) {
             /* The polygons are read in an order unrelated to their place, so
-             * each is fetched a few ahead. */
+             * each is fetched a few ahead, its record before its vertices. */
             constexpr size_t kAhead = 8;
+            if (slot + 2 * kAhead < order.size()) __builtin_prefetch(&from.polys[static_cast<size_t>(order[slot + 2 * kAhead])]);
             if (slot + kAhead < order.size()) {
                 const Poly &ahead = from.polys[static_cast<size_t>(order[slot + kAhead])];
                 __builtin_prefetch(from.vertices.data() + ahead.first);
