@@ -754,6 +754,14 @@ const std::vector<Found> &decidePairs(const SortPolys &fetched, const std::vecto
         const long long size = start[static_cast<size_t>(c) + 1] - start[static_cast<size_t>(c)];
         for (long long a = 0; a < size; ++a) {
             const CellEntry &ea = cell[a];
+            /* The vertices of the entries a little further on, which a
+             * cell's pairs read first. */
+            constexpr long long kAhead = 16;
+            if (const long long g = start[static_cast<size_t>(c)] + a + kAhead; g < start.back()) {
+                const Vertex *v = sp.of(entries[static_cast<size_t>(g)].slot);
+                __builtin_prefetch(v);
+                __builtin_prefetch(v + entries[static_cast<size_t>(g)].count - 1);
+            }
             /* Sorted by least x, the later entries overlap ea in x exactly
              * up to the first that starts beyond it. */
             for (long long b = a + 1; b < size && cell[b].box.minX <= ea.box.maxX; ++b) {
