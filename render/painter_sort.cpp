@@ -311,8 +311,11 @@ inline bool trianglesHoldVertex(const Vertex *A, const Vertex *B) {
 /* The depth of the edge from -> to at point P of it, along y when its
  * truncated ends share x, else along x. */
 inline double depthAlong(const Vertex &from, const Vertex &to, const double P[2]) {
-    if (from.tx == to.tx) return from.z + (P[1] - from.y) * (to.z - from.z) / (to.y - from.y);
-    return from.z + (P[0] - from.x) * (to.z - from.z) / (to.x - from.x);
+    /* The operands chosen first, the one formula then: the same values
+     * without a branch that a surface's edges would make unpredictable. */
+    const bool alongY = from.tx == to.tx;
+    const double p = alongY ? P[1] : P[0], c0 = alongY ? from.y : from.x, c1 = alongY ? to.y : to.x;
+    return from.z + (p - c0) * (to.z - from.z) / (c1 - c0);
 }
 
 /* The pairs of edges that pass the interval test of segments_cross, one
@@ -430,16 +433,16 @@ int compare_polys(const Vertex *A, int nA, const Vertex *B, int nB) {
         const Vertex &a0 = A[ia == 0 ? nA - 1 : ia - 1], &a1 = A[ia];
         const Vertex &b0 = B[ib == 0 ? nB - 1 : ib - 1], &b1 = B[ib];
         /* The same edge in both polygons (either direction) is skipped. */
-        const bool same = (a0.tx == b0.tx && a0.ty == b0.ty && a1.tx == b1.tx && a1.ty == b1.ty) ||
-                          (a0.tx == b1.tx && a0.ty == b1.ty && a1.tx == b0.tx && a1.ty == b0.ty);
+        const bool same = ((a0.tx == b0.tx) & (a0.ty == b0.ty) & (a1.tx == b1.tx) & (a1.ty == b1.ty)) |
+                          ((a0.tx == b1.tx) & (a0.ty == b1.ty) & (a1.tx == b0.tx) & (a1.ty == b0.ty));
         if (same) return 0;
         double P[2];
         if (!segments_cross(a0.x, a0.y, a1.x - a0.x, a1.y - a0.y, b0.x, b0.y, b1.x - b0.x, b1.y - b0.y, P)) return 0;
         /* A shared corner does not count as a crossing. */
         const long long px = truncCoord(P[0]), py = truncCoord(P[1]);
-        const bool endOfA = (px == a0.tx && py == a0.ty) || (px == a1.tx && py == a1.ty);
-        const bool endOfB = (px == b0.tx && py == b0.ty) || (px == b1.tx && py == b1.ty);
-        if (endOfA && endOfB) return 0;
+        const bool endOfA = ((px == a0.tx) & (py == a0.ty)) | ((px == a1.tx) & (py == a1.ty));
+        const bool endOfB = ((px == b0.tx) & (py == b0.ty)) | ((px == b1.tx) & (py == b1.ty));
+        if (endOfA & endOfB) return 0;
         const double zA = depthAlong(a0, a1, P), zB = depthAlong(b0, b1, P);
         return zA <= zB ? -1 : 1;
     };
