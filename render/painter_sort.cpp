@@ -388,29 +388,36 @@ inline uint64_t trianglesMayCross(const Vertex *A, const Vertex *B) { return edg
 #endif
 
 #if defined(KD_PAINTER_WIDE)
-/* The same with the three edges of B at once (the last twice), where the
- * processor has the wider registers: the same operations lane by lane
- * (no fused multiply-add), so the same results. */
-__attribute__((target("avx"))) uint64_t trianglesMayCrossWide(const Vertex *A, const Vertex *B) {
-    /* B's edges in the loop's order: 2 -> 0, 0 -> 1, 1 -> 2. */
-    const __m256d sx = _mm256_set_pd(B[1].x, B[1].x, B[0].x, B[2].x);
-    const __m256d sy = _mm256_set_pd(B[1].y, B[1].y, B[0].y, B[2].y);
-    const __m256d e0 = _mm256_sub_pd(_mm256_set_pd(B[2].x, B[2].x, B[1].x, B[0].x), sx);
-    const __m256d e1 = _mm256_sub_pd(_mm256_set_pd(B[2].y, B[2].y, B[1].y, B[0].y), sy);
+/* The same for a B of three or four edges, all of them at once (the third
+ * twice for three), where the processor has the wider registers: the same
+ * operations lane by lane (no fused multiply-add), so the same results. */
+template <int FixedA = 0, int FixedB = 0>
+__attribute__((target("avx"))) uint64_t edgesMayCrossWide(const Vertex *A, int nA, const Vertex *B, int nB) {
+    if constexpr (FixedA > 0) nA = FixedA;
+    if constexpr (FixedB > 0) nB = FixedB;
+    /* B's edges in the loop's order: n - 1 -> 0, 0 -> 1, 1 -> 2 (, 2 -> 3). */
+    const Vertex &s0 = B[nB - 1], &s1 = B[0], &s2 = B[1], &s3 = nB == 4 ? B[2] : B[1];
+    const Vertex &t0 = B[0], &t1 = B[1], &t2 = B[2], &t3 = nB == 4 ? B[3] : B[2];
+    const __m256d sx = _mm256_set_pd(s3.x, s2.x, s1.x, s0.x), sy = _mm256_set_pd(s3.y, s2.y, s1.y, s0.y);
+    const __m256d e0 = _mm256_sub_pd(_mm256_set_pd(t3.x, t2.x, t1.x, t0.x), sx);
+    const __m256d e1 = _mm256_sub_pd(_mm256_set_pd(t3.y, t2.y, t1.y, t0.y), sy);
     const __m256d zero = _mm256_setzero_pd(), limit = _mm256_set1_pd(0.001), sign = _mm256_set1_pd(-0.0);
+    const int lanes = nB == 4 ? 15 : 7;
     uint64_t mask = 0;
-    for (int ia = 0; ia < 3; ++ia) {
-        const Vertex &a0 = A[ia == 0 ? 2 : ia - 1], &a1 = A[ia];
+    for (int ia = 0; ia < nA; ++ia) {
+        const Vertex &a0 = A[ia == 0 ? nA - 1 : ia - 1], &a1 = A[ia];
         const __m256d d0 = _mm256_set1_pd(a1.x - a0.x), d1 = _mm256_set1_pd(a1.y - a0.y);
         const __m256d w0 = _mm256_sub_pd(sx, _mm256_set1_pd(a0.x)), w1 = _mm256_sub_pd(sy, _mm256_set1_pd(a0.y));
         const __m256d D = _mm256_sub_pd(_mm256_mul_pd(e0, d1), _mm256_mul_pd(e1, d0));
         const __m256d nt = _mm256_sub_pd(_mm256_mul_pd(w1, e0), _mm256_mul_pd(w0, e1));
         const __m256d nu = _mm256_sub_pd(_mm256_mul_pd(d0, w1), _mm256_mul_pd(w0, d1));
+        /* min and max with 0 give the interval's ends as the loop's
+         * choice does (a zero D fails the size test either way). */
         const __m256d lo = _mm256_min_pd(D, zero), hi = _mm256_max_pd(D, zero);
         __m256d m = _mm256_cmp_pd(_mm256_andnot_pd(sign, D), limit, _CMP_GT_OQ);
         m = _mm256_and_pd(m, _mm256_and_pd(_mm256_cmp_pd(nt, lo, _CMP_GT_OQ), _mm256_cmp_pd(nt, hi, _CMP_LT_OQ)));
         m = _mm256_and_pd(m, _mm256_and_pd(_mm256_cmp_pd(nu, lo, _CMP_GT_OQ), _mm256_cmp_pd(nu, hi, _CMP_LT_OQ)));
-        mask |= static_cast<uint64_t>(_mm256_movemask_pd(m) & 7) << (3 * ia);
+        mask |= static_cast<uint64_t>(_mm256_movemask_pd(m) & lanes) << (ia * nB);
     }
     return mask;
 }
@@ -419,11 +426,11 @@ const bool g_wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 #endif
 
 inline uint64_t edgePairsMayCross(const Vertex *A, int nA, const Vertex *B, int nB) {
-    if (nA != 3 || nB != 3) return edgesMayCross(A, nA, B, nB);
 #if defined(KD_PAINTER_WIDE)
-    if (g_wide) return trianglesMayCrossWide(A, B);
+    if (g_wide && nA == 3 && nB == 3) return edgesMayCrossWide<3, 3>(A, nA, B, nB);
+    if (g_wide && (nB == 3 || nB == 4) && nA * nB <= kMaskedPairs) return edgesMayCrossWide(A, nA, B, nB);
 #endif
-    return trianglesMayCross(A, B);
+    return nA == 3 && nB == 3 ? trianglesMayCross(A, B) : edgesMayCross(A, nA, B, nB);
 }
 
 /* On the effective vertices of both polygons. */
