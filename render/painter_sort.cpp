@@ -180,6 +180,20 @@ struct Vertex {
     long long tx, ty;
 };
 
+/* Whether two vertices, or a point's truncations and a vertex, lie at one
+ * pixel: the truncations side by side, compared at once. */
+#if defined(__SSE2__)
+inline __m128i truncationsOf(const Vertex &v) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(&v.tx)); }
+inline unsigned onePixel(__m128i a, __m128i b) { return _mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) == 0xFFFF; }
+inline bool onePixel(const Vertex &a, const Vertex &b) { return onePixel(truncationsOf(a), truncationsOf(b)); }
+inline bool onePixel(long long px, long long py, const Vertex &v) {
+    return onePixel(_mm_set_epi64x(py, px), truncationsOf(v));
+}
+#else
+inline bool onePixel(const Vertex &a, const Vertex &b) { return a.tx == b.tx && a.ty == b.ty; }
+inline bool onePixel(long long px, long long py, const Vertex &v) { return px == v.tx && py == v.ty; }
+#endif
+
 /* Vertices of a polygon, less a last one that repeats the first. */
 inline int effectiveCount(const Vertex *v, int n) {
     if (n > 1 && v[0].x == v[n - 1].x && v[0].y == v[n - 1].y) return n - 1;
@@ -235,8 +249,7 @@ int vertexInsideOf(const Vertex *A, int nA, const Vertex *B, int nB) {
     int found = -1;
     for (int i = 0; i < nA && found < 0; ++i) {
         bool matches = false;
-        const long long ax = A[i].tx, ay = A[i].ty;
-        for (int j = 0; j < nB && !matches; ++j) matches = ax == B[j].tx && ay == B[j].ty;
+        for (int j = 0; j < nB && !matches; ++j) matches = onePixel(A[i], B[j]);
         if (!matches) found = i;
     }
     if (found < 0) return 1;
@@ -274,14 +287,16 @@ int vertexInside(const Vertex *A, int nA, const Vertex *B, int nB) {
  * and the quotients the loop would skip change nothing, so the answer is
  * the same. */
 inline bool trianglesHoldVertex(const Vertex *A, const Vertex *B) {
-    unsigned freeA = 0, freeB = 0; /* vertices matching none of the other's */
-    bool match[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) match[i][j] = (A[i].tx == B[j].tx) & (A[i].ty == B[j].ty);
-    for (int k = 0; k < 3; ++k) {
-        freeA |= unsigned(!(match[k][0] | match[k][1] | match[k][2])) << k;
-        freeB |= unsigned(!(match[0][k] | match[1][k] | match[2][k])) << k;
-    }
+    /* Bit j of row i: A's vertex i and B's vertex j at one pixel. */
+    const __m128i b0 = truncationsOf(B[0]), b1 = truncationsOf(B[1]), b2 = truncationsOf(B[2]);
+    auto row = [&](const Vertex &a) {
+        const __m128i t = truncationsOf(a);
+        return onePixel(t, b0) | onePixel(t, b1) << 1 | onePixel(t, b2) << 2;
+    };
+    const unsigned r0 = row(A[0]), r1 = row(A[1]), r2 = row(A[2]);
+    /* the vertices matching none of the other's */
+    const unsigned freeA = unsigned(r0 == 0) | unsigned(r1 == 0) << 1 | unsigned(r2 == 0) << 2;
+    const unsigned freeB = ~(r0 | r1 | r2) & 7u;
     if (!freeA || !freeB) return true;
     /* lane 0: A's first free vertex in B; lane 1: B's in A */
     const Vertex &pa = A[std::countr_zero(freeA)], &pb = B[std::countr_zero(freeB)];
@@ -440,15 +455,14 @@ int compare_polys(const Vertex *A, int nA, const Vertex *B, int nB) {
         const Vertex &a0 = A[ia == 0 ? nA - 1 : ia - 1], &a1 = A[ia];
         const Vertex &b0 = B[ib == 0 ? nB - 1 : ib - 1], &b1 = B[ib];
         /* The same edge in both polygons (either direction) is skipped. */
-        const bool same = ((a0.tx == b0.tx) & (a0.ty == b0.ty) & (a1.tx == b1.tx) & (a1.ty == b1.ty)) |
-                          ((a0.tx == b1.tx) & (a0.ty == b1.ty) & (a1.tx == b0.tx) & (a1.ty == b0.ty));
+        const bool same = (onePixel(a0, b0) & onePixel(a1, b1)) | (onePixel(a0, b1) & onePixel(a1, b0));
         if (same) return 0;
         double P[2];
         if (!segments_cross(a0.x, a0.y, a1.x - a0.x, a1.y - a0.y, b0.x, b0.y, b1.x - b0.x, b1.y - b0.y, P)) return 0;
         /* A shared corner does not count as a crossing. */
         const long long px = truncCoord(P[0]), py = truncCoord(P[1]);
-        const bool endOfA = ((px == a0.tx) & (py == a0.ty)) | ((px == a1.tx) & (py == a1.ty));
-        const bool endOfB = ((px == b0.tx) & (py == b0.ty)) | ((px == b1.tx) & (py == b1.ty));
+        const bool endOfA = onePixel(px, py, a0) | onePixel(px, py, a1);
+        const bool endOfB = onePixel(px, py, b0) | onePixel(px, py, b1);
         if (endOfA & endOfB) return 0;
         const double zA = depthAlong(a0, a1, P), zB = depthAlong(b0, b1, P);
         return zA <= zB ? -1 : 1;
