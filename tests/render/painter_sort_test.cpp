@@ -433,12 +433,13 @@ TEST(PainterOrder, CellByCellDecisionsKeepThePlainOrder) {
     }
 }
 
-/* Two triangles take their own containment path: a face and a neighbour
- * through one of its edges (the mesh's commonest pair), or a small
- * triangle, with the free vertex on, or one or two units in the last place
- * beside, an edge, a corner or a pixel boundary of the other, against
- * triangles with a vertical first edge, slivers, no area and fractional or
- * large coordinates. */
+/* Two triangles take their own containment path, and triangles and quads
+ * their own edge screen: a face and a neighbour through one of its edges
+ * (the mesh's commonest pair), a small triangle, or a quad through an edge,
+ * with the free vertex on, or one or two units in the last place beside,
+ * an edge, a corner or a pixel boundary of the other, against triangles
+ * with a vertical first edge, slivers, no area and fractional or large
+ * coordinates. */
 TEST(PainterTests, TrianglesHoldingAVertexAgreeWithThePlainTest) {
     using Tri = std::array<std::array<double, 2>, 3>;
     const Tri faces[] = {
@@ -476,6 +477,7 @@ TEST(PainterTests, TrianglesHoldingAVertexAgreeWithThePlainTest) {
                     const Outline others[] = {
                         {P, at(1), at(0)}, {P, at(2), at(1)}, {P, at(0), at(2)},
                         {P, {P[0] + 0.3, P[1] + 0.7, 0}, {P[0] + 0.6, P[1] + 0.2, 3}},
+                        {P, at(1), at(0), {P[0] - 0.5, P[1] + 0.25, 4}},
                     };
                     for (const Outline &o : others) {
                         const Poly a(o), b(B);
