@@ -593,7 +593,8 @@ struct SortPolys {
             /* The polygons are read in an order unrelated to their place, so
              * each is fetched a few ahead, its record before its vertices. */
             constexpr size_t kAhead = 8;
-            if (slot + 2 * kAhead < order.size()) __builtin_prefetch(&from.polys[static_cast<size_t>(order[slot + 2 * kAhead])]);
+            if (slot + 2 * kAhead < order.size())
+                __builtin_prefetch(&from.polys[static_cast<size_t>(order[slot + 2 * kAhead])]);
             if (slot + kAhead < order.size()) {
                 const Poly &ahead = from.polys[static_cast<size_t>(order[slot + kAhead])];
                 __builtin_prefetch(from.vertices.data() + ahead.first);
@@ -732,9 +733,10 @@ const std::vector<Found> &decidePairs(const SortPolys &fetched, const std::vecto
     own.resize(valid.size());
     last.resize(valid.size());
     for (int i : valid) {
-        own[static_cast<size_t>(slotOf[i])] = {boxes[i], i, slotOf[i], static_cast<int16_t>(cornerX[i]),
-                                               static_cast<int16_t>(cornerY[i]), sp.polys[static_cast<size_t>(slotOf[i])].count};
-        last[static_cast<size_t>(slotOf[i])] = {grid.cellX(boxes[i].maxX), grid.cellY(boxes[i].maxY)};
+        const size_t slot = static_cast<size_t>(slotOf[i]);
+        own[slot] = {boxes[i], i, slotOf[i], static_cast<int16_t>(cornerX[i]), static_cast<int16_t>(cornerY[i]),
+                     sp.polys[slot].count};
+        last[slot] = {grid.cellX(boxes[i].maxX), grid.cellY(boxes[i].maxY)};
     }
     /* Cells as offsets into one array of entries (two passes). */
     std::vector<long long> &start = s.start;
@@ -799,7 +801,6 @@ const std::vector<Found> &decidePairs(const SortPolys &fetched, const std::vecto
             }
         }
     }
-
     /* Into (i, j) order: by i through counts, then each i's few j. */
     std::vector<size_t> &first = s.first;
     first.assign(static_cast<size_t>(n) + 1, 0);
