@@ -312,34 +312,42 @@ void rasterise(RB rb, const TriVertex<Member::NC> v[3], const Member &m) {
     M.v.z = offsetDepth(M.v.z, offset);
     Bt.v.z = offsetDepth(Bt.v.z, offset);
 
-    SideValues<ND, NI> midStep, longStep, midVal, longVal;
-    const int width = rb->width;
-    edgeSteps(T, M, midStep);
-    edgeSteps(T, Bt, longStep);
-    startValues(T, Bt, longTable[0], width, longVal);
-    if (dyTM > 0) startValues(T, M, midTable[0], width, midVal);
+    /* The middle vertex's side is fixed in each copy of the rows, so the
+     * two sides' values are not chosen through memory per row. */
+    auto rows = [&](auto middleLeftTag) {
+        constexpr bool kMiddleLeft = decltype(middleLeftTag)::value;
+        const int32_t *midRows = kMiddleLeft ? left : right, *longRows = kMiddleLeft ? right : left;
+        SideValues<ND, NI> midStep, longStep, midVal, longVal;
+        const int width = rb->width;
+        edgeSteps(T, M, midStep);
+        edgeSteps(T, Bt, longStep);
+        startValues(T, Bt, longRows[0], width, longVal);
+        if (dyTM > 0) startValues(T, M, midRows[0], width, midVal);
 
-    Pixel *pixels = static_cast<Pixel *>(rb->colourBuffer);
-    uint32_t *depth = rb->depthBuffer;
-    SideValues<ND, NI> &lv = middleLeft ? midVal : longVal;
-    SideValues<ND, NI> &rv = middleLeft ? longVal : midVal;
-    for (int i = 0; i < dyTM; ++i) {
-        int32_t a = left[i], b = right[i];
-        if (b > a) m.span(pixels + a, pixels + b, depth + a, lv, rv);
-        advance(midVal, midStep);
-        advance(longVal, longStep);
-    }
-    if (dyTB > dyTM) {
-        /* The middle vertex's side restarts from M on the edge M -> Bt. */
-        edgeSteps(M, Bt, midStep);
-        startValues(M, Bt, midTable[dyTM], width, midVal);
-        for (int i = dyTM; i < dyTB; ++i) {
+        Pixel *pixels = static_cast<Pixel *>(rb->colourBuffer);
+        uint32_t *depth = rb->depthBuffer;
+        const SideValues<ND, NI> &lv = kMiddleLeft ? midVal : longVal;
+        const SideValues<ND, NI> &rv = kMiddleLeft ? longVal : midVal;
+        for (int i = 0; i < dyTM; ++i) {
             int32_t a = left[i], b = right[i];
             if (b > a) m.span(pixels + a, pixels + b, depth + a, lv, rv);
             advance(midVal, midStep);
             advance(longVal, longStep);
         }
-    }
+        if (dyTB > dyTM) {
+            /* The middle vertex's side restarts from M on the edge M -> Bt. */
+            edgeSteps(M, Bt, midStep);
+            startValues(M, Bt, midRows[dyTM], width, midVal);
+            for (int i = dyTM; i < dyTB; ++i) {
+                int32_t a = left[i], b = right[i];
+                if (b > a) m.span(pixels + a, pixels + b, depth + a, lv, rv);
+                advance(midVal, midStep);
+                advance(longVal, longStep);
+            }
+        }
+    };
+    if (middleLeft) rows(std::true_type{});
+    else rows(std::false_type{});
 }
 
 /* The clip step and the rows of a face that needs cutting. */
@@ -357,11 +365,11 @@ template <typename Member>
  * no call. */
 enum QuickClip { kNothing, kInside, kCut };
 [[gnu::always_inline]] inline QuickClip quickClip(RB rb, RBVertex P0, RBVertex P1, RBVertex P2) {
-    const int *clip = rb->clip;
-    if (!(zbVertexInClip(clip, P0) && zbVertexInClip(clip, P1) && zbVertexInClip(clip, P2))) return kCut;
+    if (!zbVerticesInClip(rb->clip, P0, P1, P2)) return kCut;
+    /* Without short cuts: which test decides follows no pattern. */
     const int y0 = static_cast<int>(P0[1]);
-    if (y0 == static_cast<int>(P1[1]) && y0 == static_cast<int>(P2[1])) return kNothing;
-    return zbPointsEqual2D(P0, P1) || zbPointsEqual2D(P0, P2) || zbPointsEqual2D(P1, P2) ? kNothing : kInside;
+    const bool oneRow = (y0 == static_cast<int>(P1[1])) & (y0 == static_cast<int>(P2[1]));
+    return oneRow | zbAnyPointsEqual2D(P0, P1, P2) ? kNothing : kInside;
 }
 
 /* A member's whole operation: clip step, then set-up and rows. */
