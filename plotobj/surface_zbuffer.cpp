@@ -50,6 +50,7 @@ struct SurfaceFrame {
     int w;
     const double *x, *y, *z;
     bool xVector, yVector;
+    const double *yScaled; /* y / aspect down a column, vector Y only */
     const double *vertexNormals, *faceNormals;
     size_t faceRows;
     const double *aspect;
@@ -71,10 +72,11 @@ struct SurfaceFrame {
     static bool validRGB(const double v[3]) {
         return v[0] >= 0 && v[0] <= 1 && v[1] >= 0 && v[1] <= 1 && v[2] >= 0 && v[2] <= 1;
     }
-    void dataPoint(int i, int j, double out[3]) const {
+    /* xColumn: x / aspect of column j, vector X only. */
+    void dataPoint(int i, int j, double xColumn, double out[3]) const {
         const size_t k = static_cast<size_t>(j) * M + i;
-        out[0] = (xVector ? x[j] : x[k]) / aspect[0];
-        out[1] = (yVector ? y[i] : y[k]) / aspect[1];
+        out[0] = xVector ? xColumn : x[k] / aspect[0];
+        out[1] = yVector ? yScaled[i] : y[k] / aspect[1];
         out[2] = z[k] / aspect[2];
     }
     void vertexNormal(int i, int j, double out[3]) const {
@@ -145,6 +147,8 @@ struct Column {
         const double *p = F.points + 3 * static_cast<size_t>(j) * M;
         const bool rgbColours = colours && F.rgb && F.Mc > 0 && F.Nc > 0;
         const bool indexColours = !F.rgb && F.positions && F.Mc > 0 && F.Nc > 0;
+        /* Vector X and Y give the same quotients along a column and down every column. */
+        const double xColumn = F.lit && F.xVector ? F.x[j] / F.aspect[0] : 0;
         for (int i = 0; i < M; ++i, p += 3) {
             Vertex &x = v[static_cast<size_t>(i)];
             x.v[0] = p[0] == kMissing ? kMissing : round_half_away(p[0]);
@@ -158,7 +162,7 @@ struct Column {
             x.end = E.placed ? zb::line::placeEnd(F.rb, x.v) : zb::line::PlacedEnd{};
             if (F.lit && p[0] != kMissing) {
                 double *q = data.data() + 6 * static_cast<size_t>(i);
-                F.dataPoint(i, j, q);
+                F.dataPoint(i, j, xColumn, q);
                 F.vertexNormal(i, j, q + 3);
                 x.data = q;
                 if (S.perVertex) lightModelColor(x.lit, faceRGB ? faceRGB : x.rgb, q + 3, q, S.lm);
@@ -507,6 +511,7 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
     RenderBufferSetClip(rb, ggo_clipping(o) && axes ? &get_axis_smallbounds(axes)->top : nullptr);
 
     F.lit = axes && get_axis_numlights(axes) > 0;
+    std::vector<double> yScaled;
     if (F.lit) {
         const vxArray *vn = ggo_VertexNormals(o);
         const vxArray *fn = ggo_auxnormals(o);
@@ -522,6 +527,11 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
         F.x = vxGetPr(d->xData), F.y = vxGetPr(d->yData), F.z = vxGetPr(d->zData);
         F.xVector = static_cast<int>(vxGetNumberOfElements(d->xData)) == N && !(vxGetM(d->xData) == static_cast<size_t>(M) && M > 1);
         F.yVector = static_cast<int>(vxGetNumberOfElements(d->yData)) == M && !(vxGetN(d->yData) == static_cast<size_t>(N) && N > 1);
+        if (F.yVector) {
+            yScaled.resize(static_cast<size_t>(M));
+            for (int i = 0; i < M; ++i) yScaled[static_cast<size_t>(i)] = F.y[i] / F.aspect[1];
+            F.yScaled = yScaled.data();
+        }
     }
 
     const int fc = d->faceColor.mode, ec = d->edgeColor.mode;
