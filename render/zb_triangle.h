@@ -263,18 +263,20 @@ inline double depthSlope(const IVertex &T, const IVertex &M, const IVertex &Bt) 
     return (a > b ? a : b) / std::fabs(det); /* both finite: the larger, as fmax */
 }
 
-/* Set-up and rows of a triangle the clip step passed unchanged. */
+/* Set-up and rows of a triangle the clip step passed unchanged: positions
+ * P, carried values v[k].a. */
 template <typename Member>
-void rasterise(RB rb, const TriVertex<Member::NC> v[3], const Member &m) {
+void rasterise(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const TriVertex<Member::NC> v[3], const Member &m) {
     constexpr int ND = Member::ND, NI = Member::NI;
     using SV = SetupVertex<ND, NI>;
     using Pixel = typename Member::Pixel;
     SV s[3];
     /* The clip step passed the vertices: x and y lie in the clip rectangle
      * and the depth is finite and not below 0, so they convert as they are. */
+    const RBVertex P[3] = {P0, P1, P2};
     for (int k = 0; k < 3; ++k) {
-        const double z = v[k].p[2];
-        s[k].v = {static_cast<int>(v[k].p[0]), static_cast<int>(v[k].p[1]),
+        const double z = P[k][2];
+        s[k].v = {static_cast<int>(P[k][0]), static_cast<int>(P[k][1]),
                   z < 4294967296.0 ? static_cast<uint32_t>(z) : toDepth(z)};
     }
     /* A triangle within one row has no rows to fill. */
@@ -350,6 +352,11 @@ void rasterise(RB rb, const TriVertex<Member::NC> v[3], const Member &m) {
     else rows(std::false_type{});
 }
 
+template <typename Member>
+inline void rasterise(RB rb, const TriVertex<Member::NC> v[3], const Member &m) {
+    rasterise(rb, v[0].p, v[1].p, v[2].p, v, m);
+}
+
 /* The clip step and the rows of a face that needs cutting. */
 template <typename Member>
 [[gnu::noinline]] void drawTriangleCut(RB rb, const TriVertex<Member::NC> v[3], const Member &m, int depth) {
@@ -383,18 +390,19 @@ inline void drawTriangle(RB rb, const TriVertex<Member::NC> v[3], const Member &
 }
 
 /* The same for a slot's own vertices: load(v) fills the pipeline's
- * vertices only for a face that goes on. */
+ * values only for a face that goes on, and the positions are copied only
+ * for one that is cut. */
 template <typename Member, typename Load>
 inline void drawTriangle(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const Member &m, Load &&load) {
     const QuickClip q = quickClip(rb, P0, P1, P2);
     if (q == kNothing) return;
     TriVertex<Member::NC> v[3];
+    load(v);
+    if (q == kInside) return rasterise(rb, P0, P1, P2, v, m);
     RBVertex in[3] = {P0, P1, P2};
     for (int k = 0; k < 3; ++k)
         for (int j = 0; j < 3; ++j) v[k].p[j] = in[k][j];
-    load(v);
-    if (q == kInside) rasterise(rb, v, m);
-    else drawTriangleCut(rb, v, m, 0);
+    drawTriangleCut(rb, v, m, 0);
 }
 
 /* ------------------------------------------------------------- members */
