@@ -315,10 +315,11 @@ void rasterise(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const TriVertex<Mem
     Bt.v.z = offsetDepth(Bt.v.z, offset);
 
     /* The middle vertex's side is fixed in each copy of the rows, so the
-     * two sides' values are not chosen through memory per row. */
+     * two sides' values are not chosen through memory per row; the lit
+     * members' spans are large enough to keep one copy. */
     auto rows = [&](auto middleLeftTag) {
-        constexpr bool kMiddleLeft = decltype(middleLeftTag)::value;
-        const int32_t *midRows = kMiddleLeft ? left : right, *longRows = kMiddleLeft ? right : left;
+        const bool midLeft = middleLeftTag;
+        const int32_t *midRows = midLeft ? left : right, *longRows = midLeft ? right : left;
         SideValues<ND, NI> midStep, longStep, midVal, longVal;
         const int width = rb->width;
         edgeSteps(T, M, midStep);
@@ -328,8 +329,8 @@ void rasterise(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const TriVertex<Mem
 
         Pixel *pixels = static_cast<Pixel *>(rb->colourBuffer);
         uint32_t *depth = rb->depthBuffer;
-        const SideValues<ND, NI> &lv = kMiddleLeft ? midVal : longVal;
-        const SideValues<ND, NI> &rv = kMiddleLeft ? longVal : midVal;
+        const SideValues<ND, NI> &lv = midLeft ? midVal : longVal;
+        const SideValues<ND, NI> &rv = midLeft ? longVal : midVal;
         for (int i = 0; i < dyTM; ++i) {
             int32_t a = left[i], b = right[i];
             if (b > a) m.span(pixels + a, pixels + b, depth + a, lv, rv);
@@ -348,8 +349,12 @@ void rasterise(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const TriVertex<Mem
             }
         }
     };
-    if (middleLeft) rows(std::true_type{});
-    else rows(std::false_type{});
+    if constexpr (Member::ND + Member::NI <= 2) {
+        if (middleLeft) rows(std::true_type{});
+        else rows(std::false_type{});
+    } else {
+        rows(middleLeft);
+    }
 }
 
 template <typename Member>
