@@ -459,7 +459,9 @@ struct FlatMember : MemberBase {
         }
         const int step = (r.z - l.z) / n;
         int k = 0;
-        if constexpr (sizeof(P) == 4) k = depthStoreRun4(first, depth, n, z, static_cast<uint32_t>(step), value);
+        /* The four-pixel steps' set-up is worth it only for a run that has them. */
+        if constexpr (sizeof(P) == 4)
+            if (n >= 4) k = depthStoreRun4(first, depth, n, z, static_cast<uint32_t>(step), value);
         for (z += static_cast<uint32_t>(k) * static_cast<uint32_t>(step); k < n; ++k, z += step)
             depthStore(first + k, depth + k, z, value);
     }
@@ -524,7 +526,9 @@ struct IndexInterpMember : DeviceColormap {
         else
             return rowPixel(colormapRow(index, cm.m));
     }
-    void span(P *first, P *end, uint32_t *depth, const SideValues<1, 0> &l, const SideValues<1, 0> &r) const {
+    /* In line: a small face's spans are a pixel or two */
+    [[gnu::always_inline]] void span(P *first, P *end, uint32_t *depth, const SideValues<1, 0> &l,
+                                     const SideValues<1, 0> &r) const {
         const int n = static_cast<int>(end - first);
         double index = l.d[0];
         uint32_t z = static_cast<uint32_t>(l.z);
