@@ -315,8 +315,9 @@ void rasterise(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const TriVertex<Mem
     Bt.v.z = offsetDepth(Bt.v.z, offset);
 
     /* The middle vertex's side is fixed in each copy of the rows, so the
-     * two sides' values are not chosen through memory per row; the lit
-     * members' spans are large enough to keep one copy. */
+     * two sides' values are not chosen through memory per row; members
+     * carrying more than two values (vertex colours, the lit members'
+     * positions and normals) have spans large enough to keep one copy. */
     auto rows = [&](auto middleLeftTag) {
         const bool midLeft = middleLeftTag;
         const int32_t *midRows = midLeft ? left : right, *longRows = midLeft ? right : left;
