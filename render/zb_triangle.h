@@ -200,9 +200,12 @@ inline void advance(SideValues<ND, NI> &v, const SideValues<ND, NI> &step) {
  * its last go to a spare word. */
 template <bool kIndexed>
 inline void edgeTable(RB rb, const IVertex &P, const IVertex &Q, int32_t *entry) {
+    /* An edge without rows stores nothing in either case (every face of a
+     * regular mesh has one). */
+    const int dy = Q.y - P.y;
+    if (dy <= 0) return;
     const int sx = (Q.x > P.x) - (Q.x < P.x);
     const int dx = std::abs(Q.x - P.x);
-    const int dy = Q.y - P.y;
     const int w = rb->width;
     int32_t e = P.y * w + P.x;
     if (dx < dy) {
@@ -274,6 +277,7 @@ void rasterise(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const TriVertex<Mem
     /* The clip step passed the vertices: x and y lie in the clip rectangle
      * and the depth is finite and not below 0, so they convert as they are. */
     const RBVertex P[3] = {P0, P1, P2};
+#pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) {
         const double z = P[k][2];
         s[k].v = {static_cast<int>(P[k][0]), static_cast<int>(P[k][1]),
