@@ -151,13 +151,16 @@ template <int ND, int NI>
 inline void edgeSteps(const SetupVertex<ND, NI> &S, const SetupVertex<ND, NI> &E, SideValues<ND, NI> &step) {
     int dy = E.v.y - S.v.y;
     int dz = static_cast<int>(E.v.z) - static_cast<int>(S.v.z);
-    step.z = dy == 1 ? dz : (dy ? dz / dy : 0);
-    /* A power of two divides exactly as its reciprocal multiplies, and the
-     * edges of small faces are mostly one row high. */
+    /* The edges of small faces are mostly one or two rows high.  A power
+     * of two divides exactly as its reciprocal (the table's) multiplies,
+     * and as a shift of the integer, moved up first where it is negative
+     * so the shift rounds toward zero as the division does. */
     if (dy > 0 && (dy & (dy - 1)) == 0) {
-        const double inv = 1.0 / dy;
+        step.z = (dz + ((dz >> 31) & (dy - 1))) >> __builtin_ctz(static_cast<unsigned>(dy));
+        const double inv = inverseOf(dy);
         for (int k = 0; k < ND; ++k) step.d[k] = (E.d[k] - S.d[k]) * inv;
     } else {
+        step.z = dy ? dz / dy : 0;
         for (int k = 0; k < ND; ++k) step.d[k] = dy ? (E.d[k] - S.d[k]) / dy : 0.0;
     }
     for (int k = 0; k < NI; ++k) step.i[k] = dy ? wrapInt((int64_t(E.i[k]) - S.i[k]) / dy) : 0;
