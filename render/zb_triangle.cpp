@@ -194,7 +194,7 @@ void zbTriVertexColor(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const ColorP
 
 void zbTriIndexInterp(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, double i1, double i2) {
     zb::IndexInterpMember<uint32_t> m;
-    m.fmt = rb->pixelFormat;
+    m.fmt = &rb->pixelFormat;
     m.colormapOwner = rb;
     zb::drawTriangle(rb, P0, P1, P2, m, [&](zb::TriVertex<1> *v) {
         v[0].a[0] = i0;
@@ -250,7 +250,6 @@ void zbTriIndex8(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double index) {
 
 void zbTriIndexInterp8(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, double i1, double i2) {
     zb::IndexInterpMember<uint8_t> m;
-    m.fmt = rb->pixelFormat;
     m.cm = zb::colormapOf(rb);
     zb::drawTriangle(rb, P0, P1, P2, m, [&](zb::TriVertex<1> *v) {
         v[0].a[0] = i0;

@@ -512,7 +512,7 @@ struct IndexInterpMember : DeviceColormap {
     using Pixel = P;
     static constexpr int NC = 1, ND = 1, NI = 0;
     static constexpr bool kIndexed = sizeof(P) == 1;
-    TrueColorPixelInfo fmt;
+    const TrueColorPixelInfo *fmt = nullptr;
     void setupValues(const double *a, double *d, int *) const { d[0] = a[0]; }
     /* The packed pixel of the last row looked up: the colormap stays as
      * it is for the whole operation, and neighbouring pixels and rows of a
@@ -523,7 +523,7 @@ struct IndexInterpMember : DeviceColormap {
         if (row != lastRow) {
             double rgb[3];
             colormapColor(cm, row, rgb);
-            lastPixel = packPixelColor(rgb, fmt);
+            lastPixel = packPixelColor(rgb, *fmt);
             lastRow = row;
         }
         return lastPixel;
@@ -545,7 +545,8 @@ struct IndexInterpMember : DeviceColormap {
             return;
         }
         const double inv = inverseOf(n);
-        const int dz = toInt((r.z - l.z) * inv);
+        /* At most half an int: converts as it is. */
+        const int dz = static_cast<int>((r.z - l.z) * inv);
         const double di = (r.d[0] - l.d[0]) * inv;
         if constexpr (sizeof(P) == 1) {
             for (int k = 0; k < n; ++k) {
