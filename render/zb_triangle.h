@@ -418,6 +418,24 @@ inline void drawTriangle(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const Mem
     drawTriangleCut(rb, v, m, 0);
 }
 
+/* packPixelColor with fewer steps, for the colour a face packs once: a
+ * component's byte is toInt(v) & 255, and the conversion's result out of
+ * range (0x80000000, for NaN and either end) ends in the 0 that toInt's
+ * NaN and low end give; only the high end, 255, needs a test. */
+inline uint32_t packComponent(double v, double scale, int shift) {
+    const double s = v * scale;
+#if defined(__SSE2__)
+    const uint32_t low = static_cast<uint32_t>(_mm_cvttsd_si32(_mm_set_sd(s))) & 0xFFu;
+#else
+    const uint32_t low = static_cast<uint32_t>(toInt(s)) & 0xFFu;
+#endif
+    return (s >= 2147483647.0 ? 0xFFu : low) << shift;
+}
+inline uint32_t packFaceColor(const double rgb[3], const TrueColorPixelInfo &f) {
+    return packComponent(rgb[0], f.scale[0], f.shift[0]) | packComponent(rgb[1], f.scale[1], f.shift[1]) |
+           packComponent(rgb[2], f.scale[2], f.shift[2]);
+}
+
 /* ------------------------------------------------------------- members */
 
 /* Shared defaults of a member: begin() runs before the set-up of a face
@@ -453,7 +471,7 @@ struct FlatMember : MemberBase {
     const TrueColorPixelInfo *fmt = nullptr;
     void begin() const {
         if (rgb) {
-            value = packPixelColor(rgb, *fmt);
+            value = packFaceColor(rgb, *fmt);
             rgb = nullptr;
         }
     }
@@ -523,7 +541,7 @@ struct IndexInterpMember : DeviceColormap {
         if (row != lastRow) {
             double rgb[3];
             colormapColor(cm, row, rgb);
-            lastPixel = packPixelColor(rgb, *fmt);
+            lastPixel = packFaceColor(rgb, *fmt);
             lastRow = row;
         }
         return lastPixel;

@@ -3,9 +3,10 @@
  * one tests, the clip step's common case in line against the clipper,
  * the middle vertex's side from the integer cross product against the
  * doubles, the tables of span reciprocals and start quotients against the
- * division, the edge walks against the step-by-step walk, and dense
- * meshes (most faces within one row or without a pixel) against the
- * reference rasterisers. */
+ * division, the edge walks against the step-by-step walk, the edge steps
+ * over a power-of-two rows against the divisions, the face colours'
+ * packing against the pixels', and dense meshes (most faces within one
+ * row or without a pixel) against the reference rasterisers. */
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -209,6 +210,55 @@ TEST(TriangleFast, EdgeWalksStoreAsTheStepByStepWalk) {
             EXPECT_EQ(got, want) << dx << ", " << dy;
             EXPECT_EQ(got8, want) << dx << ", " << dy;
         }
+}
+
+TEST(TriangleFast, UpwardEdgesStoreNothing) {
+    Device d(kRenderBufferTrueColor, 40, 30);
+    for (int dx = -9; dx <= 9; ++dx)
+        for (int dy = -3; dy < 0; ++dy) {
+            const zb::IVertex P{15, 12, 0}, Q{15 + dx, 12 + dy, 0};
+            std::vector<int32_t> got(16, -1), got8(16, -1);
+            zbEdgeTable32(d.rb, P, Q, got.data());
+            zbEdgeTable8(d.rb, P, Q, got8.data());
+            EXPECT_EQ(got, std::vector<int32_t>(16, -1)) << dx << ", " << dy;
+            EXPECT_EQ(got8, std::vector<int32_t>(16, -1)) << dx << ", " << dy;
+        }
+}
+
+TEST(TriangleFast, EdgeStepsAsTheDivisions) {
+    /* Rows by powers of two and not, depth differences of both signs, odd
+     * and at the ends of the range, and values that are not numbers. */
+    const uint32_t depths[] = {0, 1, 2, 7, 1000003, 2147483646u, 2147483647u};
+    const double values[] = {0, -0.0, 1, -3.5, 1e300, -1e-300, kNaN, kInf, 0.1};
+    for (int dy : {1, 2, 3, 4, 5, 8, 64, 255, 256, 512, 1024, 1 << 20})
+        for (uint32_t zs : depths)
+            for (uint32_t ze : depths)
+                for (double ds : values)
+                    for (double de : {0.7, -kInf, 123456.789}) {
+                        zb::SetupVertex<1, 0> S{{0, 0, zs}, {ds}, {0}}, E{{3, dy, ze}, {de}, {0}};
+                        zb::SideValues<1, 0> step;
+                        zb::edgeSteps(S, E, step);
+                        volatile int rows = dy; /* divided at run time */
+                        const int dz = static_cast<int>(ze) - static_cast<int>(zs);
+                        const double want = (de - ds) / rows;
+                        EXPECT_EQ(step.z, dz / rows) << zs << " -> " << ze << " over " << dy;
+                        EXPECT_EQ(std::memcmp(&step.d[0], &want, sizeof want), 0) << ds << " -> " << de << " over " << dy;
+                    }
+}
+
+TEST(TriangleFast, FaceColoursPackAsThePixels) {
+    const double components[] = {0,     -0.0,  0.5,   1,      1.0 / 255, 254.0 / 255, 3.7,      -1e-9, -2.5,
+                                 1e300, -1e300, kNaN,  kInf,   -kInf,     8421504.5,   8421505.0, 8421505.1, -8421505.0,
+                                 -8421505.1};
+    TrueColorPixelInfo formats[] = {{{255, 255, 255}, {16, 8, 0}}, {{31, 63, 31}, {11, 5, 0}}};
+    for (const TrueColorPixelInfo &f : formats)
+        for (double r : components)
+            for (double g : components)
+                for (double b : {0.25, kNaN, 1e10, -1e10}) {
+                    const double rgb[3] = {r, g, b}, bgr[3] = {b, g, r};
+                    EXPECT_EQ(zb::packFaceColor(rgb, f), zb::packPixelColor(rgb, f)) << r << ", " << g << ", " << b;
+                    EXPECT_EQ(zb::packFaceColor(bgr, f), zb::packPixelColor(bgr, f)) << b << ", " << g << ", " << r;
+                }
 }
 
 TEST(TriangleFast, DenseMeshesMatchTheReference) {
