@@ -112,34 +112,33 @@ void drawTexture(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[
 bool usablePlanes(const ColorPlanes *p) { return p && p->red && p->green && p->blue; }
 
 /* A face of one lit colour, lit at the first face with rows (most faces of
- * a dense mesh have none) from the face normal and first vertex, straight
- * to the integers its colour packs to. */
+ * a dense mesh have none) from a normal and position, straight to the
+ * integers its colour packs to; the model prepared then from the records
+ * unless given. */
 struct LitFlatMember : zb::FlatMember<uint32_t> {
     mutable const double *surface = nullptr;
-    const LitGeometry *g;
+    const double *normal, *position;
+    mutable const LightingModel *lm = nullptr;
+    mutable LightingModel own;
     const LightingMaterial *mat;
     const LightingViewer *view;
     const LightList *lights;
     void begin() const {
         if (!surface) return;
-        LightingModel lm;
-        lightModelPrepare(lm, mat, view, lights);
+        if (!lm) {
+            lightModelPrepare(own, mat, view, lights);
+            lm = &own;
+        }
         int q[1][3];
-        lightPointsQuantised(q, surface, g->faceNormal, g->positions[0], 3, 1, lm, fmt->scale);
+        lightPointsQuantised(q, surface, normal, position, 3, 1, *lm, fmt->scale);
         value = lightPackQuantised(q[0], *fmt);
         surface = nullptr;
     }
 };
 
-void drawLitFlat(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, const LitGeometry *g,
-                 const LightingMaterial *mat, const LightingViewer *view, const LightList *lights) {
-    LitFlatMember m;
+void drawLitFlat(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, LitFlatMember &m) {
     m.fmt = &rb->pixelFormat;
     m.surface = rgb;
-    m.g = g;
-    m.mat = mat;
-    m.view = view;
-    m.lights = lights;
     zb::drawTriangle(rb, P0, P1, P2, m, [](zb::TriVertex<0> *) {});
 }
 
@@ -214,13 +213,32 @@ void zbTriTexturePhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const doubl
                                                                       lights);
 }
 
+void zbTriFlatLit(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, const double normal[3],
+                  const double position[3], const LightingModel &lm) {
+    if (!rgb) return;
+    LitFlatMember m;
+    m.normal = normal;
+    m.position = position;
+    m.lm = &lm;
+    drawLitFlat(rb, P0, P1, P2, rgb, m);
+}
+
 /* ============================================================== the slots */
 
 void zbLitTri(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, LitGeometry *g,
               LightingMaterial *mat, LightingViewer *view, LightList *lights) {
     if (!rgb) return;
     switch (modeOf(g, mat, view)) {
-    case kLightingFlat: drawLitFlat(rb, P0, P1, P2, rgb, g, mat, view, lights); break;
+    case kLightingFlat: {
+        LitFlatMember m;
+        m.normal = g->faceNormal;
+        m.position = g->positions[0];
+        m.mat = mat;
+        m.view = view;
+        m.lights = lights;
+        drawLitFlat(rb, P0, P1, P2, rgb, m);
+        break;
+    }
     case kLightingGouraud: {
         /* The vertices of a mesh are shared: their colours are remembered. */
         double r[3], gr[3], b[3];

@@ -2,7 +2,9 @@
  * per-pixel spans and lines lit in batches (up to the terms they keep and
  * beyond) against the reference, tiny faces that skip their set-up, the
  * remembered terms and colours of points whose position does not count,
- * and the vertex-array forms against the one-point calls. */
+ * the vertex-array forms against the one-point calls, and the packed
+ * integers of bracketed powers against the plain model's, at the steps
+ * between integers included. */
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "lighting_fixture.h"
+#include "render/zb_raster.h"
 #include "render/zb_reference.h"
 #include "render_fixture.h"
 
@@ -322,6 +325,34 @@ TEST(LightingQuantised, PointsAtAStepAsThePlainModelPacksThem) {
             }
             r.material.ambientStrength = 0.2;
             r.material.specularStrength = 0.6;
+        }
+    }
+}
+
+TEST(LightingFast, FlatLitFacesMatchTheirLitColourDrawnFlat) {
+    for (const LightSet &set : kLightSets) {
+        ManyLights r(set.count, set.localEvery, set.perspective, set.backFace);
+        r.material.lightingMode = kLightingFlat;
+        for (double exponent : {8.0, 2.5}) {
+            r.material.specularExponent = exponent;
+            Device a(kRenderBufferTrueColor, 64, 48), b(kRenderBufferTrueColor, 64, 48);
+            std::mt19937 rng(7201);
+            LightingModel lm;
+            lightModelPrepare(lm, &r.material, &r.viewer, &r.list);
+            for (int i = 0; i < 300; ++i) {
+                double p[3][3];
+                LitGeometry g;
+                randomFace(rng, p, g);
+                const double rgb[3] = {0.1 + 0.003 * i, 0.6, 0.9 - 0.002 * i};
+                if (i % 2) a.rb->LitTriangle(a.rb, p[0], p[1], p[2], rgb, &g, &r.material, &r.viewer, &r.list);
+                else zbTriFlatLit(a.rb, p[0], p[1], p[2], rgb, g.faceNormal, g.positions[0], lm);
+                double lit[3];
+                lightVertexColor(lit, rgb, g.faceNormal, g.positions[0], &r.material, &r.viewer, &r.list);
+                zbRefTriFlat(b.rb, p[0], p[1], p[2], lit);
+            }
+            size_t at;
+            EXPECT_FALSE(firstMismatch(a, b, at)) << set.what << ", exponent " << exponent
+                                                  << ": first mismatch at pixel " << at % 64 << "," << at / 64;
         }
     }
 }
