@@ -51,7 +51,7 @@ bool bracketableColour(const double c[3]) {
 long bracketExponent(const LightingModel &lm) {
     const LightingMaterial &m = *lm.material;
     const double e = m.specularExponent;
-    if (!(e >= 0 && e <= 0x1p20) || e != static_cast<double>(static_cast<long>(e)) ||
+    if (!(e >= 1 && e <= 0x1p20) || e != static_cast<double>(static_cast<long>(e)) ||
         lm.count > LightingModel::kHoisted)
         return -1;
     const bool ok = bounded(m.ambientStrength) & bounded(m.diffuseStrength) & bounded(m.specularStrength) &
@@ -285,13 +285,13 @@ void lightModelColorShared(double out[3], const double c[3], const double normal
  * power, since every step after it is non-decreasing in it (see
  * bracketedChunk).  Other points take the exact model.
  *
- * The bracket: RV is taken within a margin (see bracketedChunk), and the
- * power of each end by squaring, which forms x^n with at most n - 1
- * roundings, within (n - 1) 2^-53 of x^n relatively for n <= 2^20, that
- * is within 2^-33, while std::pow is within an ulp of x^n; the bracket is
- * p (1 -+ 2^-28) -+ 2^-900, the last term for powers in the subnormal
- * range, whose roundings are absolute (at most 2^-1074 each, never grown
- * by factors of at most 1 + 2^-20). */
+ * The bracket: RV is known within a margin (see bracketedChunk), and the
+ * power p is taken by squaring, which forms x^n with at most n - 1
+ * roundings, within (n - 1) 2^-53 of x^n relatively for 1 <= n <= 2^20,
+ * that is within 2^-33, while std::pow is within an ulp of x^n; the
+ * bracket is p (1 -+ 2^-28) -+ (2^-900 + the margin's move), the 2^-900
+ * for powers in the subnormal range, whose roundings are absolute (at most
+ * 2^-1074 each, never grown by factors of at most 1 + 2^-20). */
 
 namespace lighting_lanes {
 
@@ -432,6 +432,7 @@ template <typename V>
     const LightingMaterial &m = *lm.material;
     const double r = m.specularColorReflectance;
     V lo[3], hi[3], a[3], cd[3];
+    const V widen = splat<V>(kTiny + 8.0 * static_cast<double>(exponent) * kRVMargin);
     for (int k = 0; k < 3; ++k) {
         ok = both(ok, both(-bound < c[k], c[k] < bound));
         lo[k] = hi[k] = c[k] * splat<V>(lm.ambient[k]) * splat<V>(m.ambientStrength);
@@ -441,18 +442,17 @@ template <typename V>
         cd[k] = c[k] * splat<V>(m.diffuseStrength);
     }
     for (int j = 0; j < nt; ++j) {
-        /* spec is RV^n for RV >= 0, else 0: it rises with RV */
-        const V NL = t[j].NL, RVlow = t[j].RV - splat<V>(kRVMargin), RVhigh = t[j].RV + splat<V>(kRVMargin);
-        const Mask inRange = both(both(splat<V>(-2.0) < NL, NL < splat<V>(2.0)), RVhigh < splat<V>(1.0 + 0x1p-20));
+        /* spec = f(RV), f(x) = x^n for x >= 0, else 0, which moves by at
+         * most 8 n |dx| for x up to 1 + 2^-19: f at the RV found, widened
+         * by the margin's move and the power's roundings. */
+        const V NL = t[j].NL, RV = t[j].RV;
+        const Mask inRange = both(both(splat<V>(-2.0) < NL, NL < splat<V>(2.0)), RV < splat<V>(1.0 + 0x1p-20));
         const Mask unitR = both(splat<V>(1 - 0x1p-40) < t[j].RR, t[j].RR < splat<V>(1 + 0x1p-40));
         ok = both(ok, either(no(t[j].counts), both(both(inRange, unitR), t[j].EE < splat<V>(4.0))));
-        const Mask lowBehind = RVlow < zero, highBehind = RVhigh < zero;
-        V pLow = pick(lowBehind, zero, RVlow), pHigh = pick(highBehind, zero, RVhigh);
-        raise(pLow, exponent);
-        raise(pHigh, exponent);
-        const V low = pLow * splat<V>(kLowFactor) - splat<V>(kTiny);
-        const V specLow = pick(either(lowBehind, low < zero), zero, low);
-        const V specHigh = pick(highBehind, zero, pHigh * splat<V>(kHighFactor) + splat<V>(kTiny));
+        V p = pick(RV < zero, zero, RV);
+        raise(p, exponent);
+        const V low = p * splat<V>(kLowFactor) - widen;
+        const V specLow = pick(low < zero, zero, low), specHigh = p * splat<V>(kHighFactor) + widen;
         const double *lc = lightColourOf(lm, t[j].light);
         for (int k = 0; k < 3; ++k) {
             const V d = cd[k] * NL, l = splat<V>(lc[k]);
