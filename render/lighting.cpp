@@ -411,26 +411,10 @@ template <typename V>
         P[k] = gather<V>(positions + k, stride);
         c[k] = gather<V>(colours + k, 3);
     }
-    struct Term {
-        int light;
-        V NL, RV, RR, EE;
-        Mask counts;
-    } t[LightingModel::kHoisted];
-    int nt = 0;
-    const V one = splat<V>(1.0), zero = splat<V>(0.0), bound = splat<V>(kBounded);
-    Mask ok = no(zero < zero);
-    /* RV from R before its normalisation, which is within 2^-36 of the
-     * model's RV where R . R is within 2^-40 of 1 and |E| <= 2: R's scale
-     * moves RV by at most |E| (2^-40 + 4 ulp), the roundings of the two dot
-     * products by 11 ulp of |E| between them.  (The lambda is not
-     * compiled for wider lanes: it only keeps the values, by reference.) */
-    eachGeometry<V, false>(lm, N, P,
-                           [&](int i, const V &NL, const V &RV, const Mask &counts, const V &RR, const V &EE) {
-                               t[nt++] = {i, NL, RV, RR, EE, counts};
-                           });
-
     const LightingMaterial &m = *lm.material;
     const double r = m.specularColorReflectance;
+    const V one = splat<V>(1.0), zero = splat<V>(0.0), bound = splat<V>(kBounded);
+    Mask ok = no(zero < zero);
     V lo[3], hi[3], a[3], cd[3];
     const V widen = splat<V>(kTiny + 8.0 * static_cast<double>(exponent) * kRVMargin);
     for (int k = 0; k < 3; ++k) {
@@ -441,25 +425,33 @@ template <typename V>
         ok = both(ok, no(a[k] < zero)); /* finite where c is bounded */
         cd[k] = c[k] * splat<V>(m.diffuseStrength);
     }
-    for (int j = 0; j < nt; ++j) {
-        /* spec = f(RV), f(x) = x^n for x >= 0, else 0, which moves by at
-         * most 8 n |dx| for x up to 1 + 2^-19: f at the RV found, widened
-         * by the margin's move and the power's roundings. */
-        const V NL = t[j].NL, RV = t[j].RV;
-        const Mask inRange = both(both(splat<V>(-2.0) < NL, NL < splat<V>(2.0)), RV < splat<V>(1.0 + 0x1p-20));
-        const Mask unitR = both(splat<V>(1 - 0x1p-40) < t[j].RR, t[j].RR < splat<V>(1 + 0x1p-40));
-        ok = both(ok, either(no(t[j].counts), both(both(inRange, unitR), t[j].EE < splat<V>(4.0))));
-        V p = pick(RV < zero, zero, RV);
-        raise(p, exponent);
-        const V low = p * splat<V>(kLowFactor) - widen;
-        const V specLow = pick(low < zero, zero, low), specHigh = p * splat<V>(kHighFactor) + widen;
-        const double *lc = lightColourOf(lm, t[j].light);
-        for (int k = 0; k < 3; ++k) {
-            const V d = cd[k] * NL, l = splat<V>(lc[k]);
-            lo[k] = pick(t[j].counts, lo[k] + (a[k] * specLow + d) * l, lo[k]);
-            hi[k] = pick(t[j].counts, hi[k] + (a[k] * specHigh + d) * l, hi[k]);
-        }
-    }
+    /* RV from R before its normalisation, which is within 2^-36 of the
+     * model's RV where R . R is within 2^-40 of 1 and |E| <= 2: R's scale
+     * moves RV by at most |E| (2^-40 + 4 ulp), the roundings of the two dot
+     * products by 11 ulp of |E| between them.  The lambda is always in line:
+     * it is not compiled for wider lanes on its own. */
+    eachGeometry<V, false>(
+        lm, N, P,
+        [&](int i, const V &NL, const V &RV, const Mask &counts, const V &RR, const V &EE)
+            __attribute__((always_inline)) {
+                /* spec = f(RV), f(x) = x^n for x >= 0, else 0, which moves by
+                 * at most 8 n |dx| for x up to 1 + 2^-19: f at the RV found,
+                 * widened by the margin's move and the power's roundings. */
+                const Mask inRange =
+                    both(both(splat<V>(-2.0) < NL, NL < splat<V>(2.0)), RV < splat<V>(1.0 + 0x1p-20));
+                const Mask unitR = both(splat<V>(1 - 0x1p-40) < RR, RR < splat<V>(1 + 0x1p-40));
+                ok = both(ok, either(no(counts), both(both(inRange, unitR), EE < splat<V>(4.0))));
+                V p = pick(RV < zero, zero, RV);
+                raise(p, exponent);
+                const V low = p * splat<V>(kLowFactor) - widen;
+                const V specLow = pick(low < zero, zero, low), specHigh = p * splat<V>(kHighFactor) + widen;
+                const double *lc = lightColourOf(lm, i);
+                for (int k = 0; k < 3; ++k) {
+                    const V d = cd[k] * NL, l = splat<V>(lc[k]);
+                    lo[k] = pick(counts, lo[k] + (a[k] * specLow + d) * l, lo[k]);
+                    hi[k] = pick(counts, hi[k] + (a[k] * specHigh + d) * l, hi[k]);
+                }
+            });
     const V limit = splat<V>(2147483647.0);
     double ql[3][W], qh[3][W];
     for (int k = 0; k < 3; ++k) {
