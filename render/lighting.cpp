@@ -304,6 +304,9 @@ inline V gather(const double *p, int) {
     return *p;
 }
 inline void spill(double *out, double v) { out[0] = v; }
+/* v where m, else 0 (what a NaN or an infinity was included) */
+inline double only(bool m, double v) { return m ? v : 0.0; }
+inline double lesser(double a, double b) { return b < a ? b : a; } /* neither NaN */
 
 #if defined(__SSE2__)
 inline int bitsOf(LaneMask m) { return _mm_movemask_pd(m.m); }
@@ -315,6 +318,8 @@ inline LanePair gather<LanePair>(const double *p, int stride) {
     return {_mm_set_pd(p[stride], p[0])};
 }
 inline void spill(double *out, LanePair v) { _mm_storeu_pd(out, v.v); }
+inline LanePair only(LaneMask m, LanePair v) { return {_mm_and_pd(m.m, v.v)}; }
+inline LanePair lesser(LanePair a, LanePair b) { return {_mm_min_pd(a.v, b.v)}; }
 #endif
 
 #if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
@@ -354,6 +359,8 @@ template <>
     return {_mm256_set_pd(p[3 * stride], p[2 * stride], p[stride], p[0])};
 }
 [[gnu::target("avx")]] inline void spill(double *out, Lane4 v) { _mm256_storeu_pd(out, v.v); }
+[[gnu::target("avx")]] inline Lane4 only(Mask4 m, Lane4 v) { return {_mm256_and_pd(m.m, v.v)}; }
+[[gnu::target("avx")]] inline Lane4 lesser(Lane4 a, Lane4 b) { return {_mm256_min_pd(a.v, b.v)}; }
 /* Finite and not all zero, per lane, as usable(LanePair). */
 [[gnu::target("avx")]] inline Mask4 usable(const Lane4 n[3]) {
     const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
@@ -441,22 +448,23 @@ template <typename V>
                     both(both(splat<V>(-2.0) < NL, NL < splat<V>(2.0)), RV < splat<V>(1.0 + 0x1p-20));
                 const Mask unitR = both(splat<V>(1 - 0x1p-40) < RR, RR < splat<V>(1 + 0x1p-40));
                 ok = both(ok, either(no(counts), both(both(inRange, unitR), EE < splat<V>(4.0))));
-                V p = pick(RV < zero, zero, RV);
+                V p = only(no(RV < zero), RV);
                 raise(p, exponent);
                 const V low = p * splat<V>(kLowFactor) - widen;
-                const V specLow = pick(low < zero, zero, low), specHigh = p * splat<V>(kHighFactor) + widen;
+                const V specLow = only(no(low < zero), low), specHigh = p * splat<V>(kHighFactor) + widen;
                 const double *lc = lightColourOf(lm, i);
                 for (int k = 0; k < 3; ++k) {
                     const V d = cd[k] * NL, l = splat<V>(lc[k]);
-                    lo[k] = pick(counts, lo[k] + (a[k] * specLow + d) * l, lo[k]);
-                    hi[k] = pick(counts, hi[k] + (a[k] * specHigh + d) * l, hi[k]);
+                    /* + 0 where the light does not count: the same value */
+                    lo[k] = lo[k] + only(counts, (a[k] * specLow + d) * l);
+                    hi[k] = hi[k] + only(counts, (a[k] * specHigh + d) * l);
                 }
             });
     const V limit = splat<V>(2147483647.0);
     double ql[3][W], qh[3][W];
     for (int k = 0; k < 3; ++k) {
         const V s = splat<V>(scale[k]);
-        const V vl = pick(one < lo[k], one, lo[k]) * s, vh = pick(one < hi[k], one, hi[k]) * s;
+        const V vl = lesser(lo[k], one) * s, vh = lesser(hi[k], one) * s; /* NaN lanes are not settled */
         ok = both(ok, both(-limit < vl, vh < limit)); /* vl <= vh */
         spill(ql[k], vl);
         spill(qh[k], vh);
