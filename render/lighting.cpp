@@ -46,17 +46,17 @@ bool bracketableColour(const double c[3]) {
     return (c[0] >= 0) & (c[0] < kBounded) & (c[1] >= 0) & (c[1] < kBounded) & (c[2] >= 0) & (c[2] < kBounded);
 }
 
-/* The exponent when the model's colours can be bracketed (its light
- * colours checked by the caller), else -1. */
+/* The exponent when the model's colours can be bracketed, else -1. */
 long bracketExponent(const LightingModel &lm) {
     const LightingMaterial &m = *lm.material;
     const double e = m.specularExponent;
     if (!(e >= 1 && e <= 0x1p20) || e != static_cast<double>(static_cast<long>(e)) ||
         lm.count > LightingModel::kHoisted)
         return -1;
-    const bool ok = bounded(m.ambientStrength) & bounded(m.diffuseStrength) & bounded(m.specularStrength) &
-                    bounded(m.specularColorReflectance) & bounded(lm.ambient[0]) & bounded(lm.ambient[1]) &
-                    bounded(lm.ambient[2]);
+    bool ok = bounded(m.ambientStrength) & bounded(m.diffuseStrength) & bounded(m.specularStrength) &
+              bounded(m.specularColorReflectance) & bounded(lm.ambient[0]) & bounded(lm.ambient[1]) &
+              bounded(lm.ambient[2]);
+    for (int i = 0; i < lm.count; ++i) ok &= bracketableColour(lm.lightColour[i]);
     return ok ? static_cast<long>(e) : -1;
 }
 
@@ -72,16 +72,14 @@ void lightModelPrepare(LightingModel &lm, const LightingMaterial *material, cons
     lm.sharedChecked = false;
     lm.readsPosition = viewer->perspective != 0;
     if (viewer->perspective == 0) normaliseRemembered(lm.V, viewer->eye, g_normalised[0]);
-    bool colours = true;
     for (int i = 0; i < lm.count; ++i) {
         const LightRecord &light = lights->lights[i];
         if (light.style != kLightInfinite) lm.readsPosition = true;
         if (i >= LightingModel::kHoisted) continue;
         lm.lightColour[i] = lighting_detail::colourOf(light.color);
-        colours &= bracketableColour(lm.lightColour[i]);
         if (light.style == kLightInfinite) normaliseRemembered(lm.L[i], light.position, g_normalised[1 + i]);
     }
-    lm.bracketPower = colours ? bracketExponent(lm) : -1;
+    lm.bracketPower = LightingModel::kUnknownPower;
 }
 
 void lightVertexColor(double out[3], const double c[3], const double normal[3], const double position[3],
@@ -554,6 +552,7 @@ QuantiseFn quantiser() {
 
 void lightPointsQuantised(int (*q)[3], const double *colours, const double *normals, const double *positions,
                           int stride, int n, const LightingModel &lm, const double scale[3]) {
+    if (lm.bracketPower == LightingModel::kUnknownPower) lm.bracketPower = bracketExponent(lm);
     bool exact = lm.bracketPower < 0;
     for (int k = 0; k < 3; ++k) exact = exact || !(scale[k] >= 0 && scale[k] < kBounded);
     if (exact) {
