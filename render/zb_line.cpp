@@ -424,13 +424,23 @@ void zbStyledLine(RB rb, RBVertex a, RBVertex b, const LineStylePattern *pattern
          * single-pixel plan, which a styled line does not draw: known
          * without the plan. */
         const bool inside = clipLeavesSegment(rb, a, b, w / 2 + 2);
-        wideLine(a, b, w, &zbPatternPhase32, [&](const double *p, const double *q) {
+        auto copy = [&](const double *p, const double *q) {
             if (!finiteEnds(p, q)) return;
             if (inside && static_cast<int>(p[0]) == static_cast<int>(q[0]) &&
                 static_cast<int>(p[1]) == static_cast<int>(q[1]))
                 return;
             styledOnePixel(rb, p, q, pattern, &zbPatternPhase32, write);
-        });
+        };
+        /* Where every copy after the segment itself falls in one pixel, they
+         * only put the phase back. */
+        int later;
+        if (inside && wideCopiesInPixels(a, b, w, &later)) {
+            const int phase0 = zbPatternPhase32;
+            copy(a, b);
+            if (later > 0) zbPatternPhase32 = phase0;
+            return;
+        }
+        wideLine(a, b, w, &zbPatternPhase32, copy);
         return;
     }
     styledOnePixel(rb, a, b, pattern, &zbPatternPhase32, write);

@@ -6,9 +6,11 @@
  */
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <immintrin.h>
 #include <limits>
 #include <utility>
 
@@ -227,6 +229,14 @@ inline void clipValues(const LinePlan &p, double v0, double v1, double &first, d
 
 /* ------------------------------------------------------------ wide lines */
 
+/* The two targets of a wide line's copies lie f1 and f2 of its direction
+ * (A, Bd) across it. */
+inline void wideFactors(double A, double Bd, double width, double &f1, double &f2) {
+    const double len = std::sqrt(A * A + Bd * Bd);
+    f1 = width / (2 * len);
+    f2 = (width - 1) / (2 * len);
+}
+
 /* Copies of a line at width 1 across its width; `copy` draws one through
  * the operation's slot and `phase` is restored before each. */
 template <typename Copy>
@@ -247,8 +257,8 @@ void wideLine(RBVertex a, RBVertex b, double width, int *phase, Copy &&copy) {
         return;
     }
     const double A = b[1] - a[1], Bd = b[0] - a[0];
-    const double len = std::sqrt(A * A + Bd * Bd);
-    const double f1 = width / (2 * len), f2 = (width - 1) / (2 * len);
+    double f1, f2;
+    wideFactors(A, Bd, width, f1, f2);
     const double targets[2][2] = {{a[0] + f1 * A, a[1] - f1 * Bd}, {a[0] - f2 * A, a[1] + f2 * Bd}};
     /* Half-pixel steps reach a target within about 2 x width of them; the
      * bound only matters where rounding eats the steps. */
@@ -300,6 +310,72 @@ void wideLine(RBVertex a, RBVertex b, double width, int *phase, Copy &&copy) {
             copy(c1, c2);
         }
     }
+}
+
+/* Whether every copy of a line of width up to 3 after the first has both
+ * ends in one pixel, known without the steps where they are exact (false
+ * where not known), and then how many such copies wideLine makes.  Where
+ * the ends are at least 4 from 0 and move by halves exactly (|v| + 2 is a
+ * double, so v is a multiple of the spacing of the doubles up to 2 farther
+ * from 0), and the targets within 2 of them, every addition of the rule is
+ * exact: after k steps an axis's ends stand at v + k s, it is done after
+ * ceil(2 |D|) steps, and the step past its target puts the first end on
+ * the target and moves the second as far.  Every copy takes one of those
+ * places on each axis, whichever way the steps of the two interleave. */
+[[gnu::target("avx2")]] inline bool wideCopiesInPixels(RBVertex a, RBVertex b, double A, double Bd, double f1,
+                                                       double f2, int *copies) {
+    const __m256d o1 = _mm256_setr_pd(a[0], a[1], a[0], a[1]), o2 = _mm256_setr_pd(b[0], b[1], b[0], b[1]);
+    /* Columns: x and y toward the first target, x and y toward the second
+     * (a - f b is a + (-f) b). */
+    const __m256d g =
+        _mm256_add_pd(o1, _mm256_mul_pd(_mm256_setr_pd(f1, -f1, -f2, f2), _mm256_setr_pd(A, Bd, A, Bd)));
+    const __m256d sign = _mm256_set1_pd(-0.0), two = _mm256_set1_pd(2.0);
+    const __m256d m1 = _mm256_andnot_pd(sign, o1), m2 = _mm256_andnot_pd(sign, o2);
+    const __m256d D = _mm256_sub_pd(g, o1), twoD = _mm256_mul_pd(_mm256_andnot_pd(sign, D), two);
+    const __m256d low = _mm256_set1_pd(4.0), high = _mm256_set1_pd(0x1p50);
+    __m256d ok = _mm256_and_pd(_mm256_cmp_pd(_mm256_min_pd(m1, m2), low, _CMP_GE_OQ),
+                               _mm256_cmp_pd(_mm256_max_pd(m1, m2), high, _CMP_LT_OQ));
+    ok = _mm256_and_pd(ok, _mm256_cmp_pd(_mm256_sub_pd(_mm256_add_pd(m1, two), two), m1, _CMP_EQ_OQ));
+    ok = _mm256_and_pd(ok, _mm256_cmp_pd(_mm256_sub_pd(_mm256_add_pd(m2, two), two), m2, _CMP_EQ_OQ));
+    ok = _mm256_and_pd(ok, _mm256_cmp_pd(twoD, _mm256_set1_pd(4.0), _CMP_LE_OQ));
+    if (_mm256_movemask_pd(ok) != 0xF) return false;
+    const __m256d s = _mm256_xor_pd(_mm256_set1_pd(0.5),
+                                    _mm256_andnot_pd(_mm256_cmp_pd(D, _mm256_setzero_pd(), _CMP_GE_OQ), sign));
+    const __m256d N = _mm256_round_pd(twoD, _MM_FROUND_TO_POS_INF | _MM_FROUND_NO_EXC), Ns = _mm256_mul_pd(N, s);
+    const __m256d last2 = _mm256_add_pd(_mm256_add_pd(o2, Ns), _mm256_sub_pd(g, _mm256_add_pd(o1, Ns)));
+    __m256d apart = _mm256_setzero_pd();
+#pragma GCC unroll 5
+    for (int k = 0; k <= 4; ++k) {
+        const __m256d kk = _mm256_set1_pd(k), ks = _mm256_mul_pd(kk, s);
+        const __m256d at = _mm256_cmp_pd(N, kk, _CMP_EQ_OQ), before = _mm256_cmp_pd(kk, N, _CMP_LE_OQ);
+        /* Selected by masks: the compiler makes branches of a blend. */
+        const __m256d x1 = _mm256_or_pd(_mm256_and_pd(at, g), _mm256_andnot_pd(at, _mm256_add_pd(o1, ks)));
+        const __m256d x2 = _mm256_or_pd(_mm256_and_pd(at, last2), _mm256_andnot_pd(at, _mm256_add_pd(o2, ks)));
+        const __m256d p1 = _mm256_round_pd(x1, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256d p2 = _mm256_round_pd(x2, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        apart = _mm256_or_pd(apart, _mm256_and_pd(before, _mm256_cmp_pd(p1, p2, _CMP_NEQ_OQ)));
+    }
+    if (_mm256_movemask_pd(apart) != 0) return false;
+    alignas(16) int n[4];
+    _mm_store_si128(reinterpret_cast<__m128i *>(n), _mm256_cvttpd_epi32(N));
+    /* Each target's steps but its last draw a copy. */
+    *copies = std::max(n[0] + n[1] - 1, 0) + std::max(n[2] + n[3] - 1, 0);
+    return true;
+}
+
+inline bool wideCopiesInPixelsAvailable() {
+    static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+    return avx2;
+}
+
+/* wideCopiesInPixels for any line: false for a horizontal or vertical one,
+ * wider than 3, or on a machine without the vectors. */
+inline bool wideCopiesInPixels(RBVertex a, RBVertex b, double width, int *copies) {
+    if (width > 3 || a[1] == b[1] || a[0] == b[0] || !wideCopiesInPixelsAvailable()) return false;
+    const double A = b[1] - a[1], Bd = b[0] - a[0];
+    double f1, f2;
+    wideFactors(A, Bd, width, f1, f2);
+    return wideCopiesInPixels(a, b, A, Bd, f1, f2, copies);
 }
 
 inline bool finiteEnds(RBVertex a, RBVertex b) { return a && b && zb::finite3(a) && zb::finite3(b); }

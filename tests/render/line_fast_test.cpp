@@ -333,6 +333,39 @@ void plainWideLine(RBVertex a, RBVertex b, double width, int *phase, Copy &&copy
     }
 }
 
+namespace {
+
+/* Every copy of a wide line, its ends bit for bit, in order, and the
+ * phase each sees, by the plain rule or the skeleton's. */
+struct WideCopy {
+    double p[3], q[3];
+    int phase;
+};
+std::vector<WideCopy> wideCopies(bool plain, const double *a, const double *b, double width) {
+    std::vector<WideCopy> out;
+    int phase = 5;
+    auto record = [&](const double *p, const double *q) {
+        out.push_back(WideCopy{{p[0], p[1], p[2]}, {q[0], q[1], q[2]}, phase});
+        phase += 3; /* a walk moving the phase: restored before the next copy */
+    };
+    if (plain) plainWideLine(a, b, width, &phase, record);
+    else zl::wideLine(a, b, width, &phase, record);
+    out.push_back(WideCopy{{}, {}, phase});
+    return out;
+}
+
+void expectSameCopies(const double *a, const double *b, double width) {
+    const std::vector<WideCopy> want = wideCopies(true, a, b, width), got = wideCopies(false, a, b, width);
+    ASSERT_EQ(got.size(), want.size()) << a[0] << "," << a[1] << " " << b[0] << "," << b[1] << " width " << width;
+    for (size_t k = 0; k < want.size(); ++k) {
+        ASSERT_EQ(std::memcmp(got[k].p, want[k].p, sizeof want[k].p), 0) << k;
+        ASSERT_EQ(std::memcmp(got[k].q, want[k].q, sizeof want[k].q), 0) << k;
+        ASSERT_EQ(got[k].phase, want[k].phase) << k;
+    }
+}
+
+}  // namespace
+
 /* Every copy, its ends bit for bit, in order, and the phase each sees:
  * sub-pixel and long segments in every direction, horizontal and
  * vertical ones, widths up to many steps, huge and tiny coordinates. */
@@ -378,4 +411,67 @@ TEST(LineFast, WideCopiesAreThoseOfThePlainRule) {
                     compared += static_cast<int>(want.size());
                 }
     EXPECT_GT(compared, 40000);
+}
+
+/* The copies at widths 2 and 3 where the steps' additions stop being
+ * exact (4 from 0, 2 short of a power of 2, the largest coordinates), on
+ * half pixels, and in directions where the rule's two products tie
+ * (slopes of odd over odd), long and short. */
+TEST(LineFast, WideCopiesWhereTheStepsAreExact) {
+    const double origins[] = {4,      std::nextafter(4.0, 0.0), 4.5,    6.25,   7.75, 254.0000001, 255.999999, 256,
+                              1022.5, 1021.9999999,             -512.25, -9.5,  0x1p50 - 3, 0x1p50 + 4, 300.123456789};
+    const double slopes[] = {1, 3, 1.0 / 3, 5.0 / 3, 3.0 / 5, 7.0 / 5, 5.0 / 7, 7, 1.0 / 7, 0.999999999999, 2.5};
+    const double lengths[] = {1e-3, 0.07, 0.5, 1, 3, 40};
+    int compared = 0;
+    for (double ox : origins)
+        for (double oy : {ox, 100.5, 383.75})
+            for (double slope : slopes)
+                for (double length : lengths)
+                    for (int quadrant = 0; quadrant < 4; ++quadrant)
+                        for (double width : {2.0, 3.0}) {
+                            const double dx = (quadrant & 1 ? -length : length) / std::sqrt(1 + slope * slope);
+                            const double dy = (quadrant & 2 ? -dx : dx) * slope;
+                            const double a[3] = {ox, oy, 0.25}, b[3] = {ox + dx, oy + dy, 7.5};
+                            expectSameCopies(a, b, width);
+                            const double c[3] = {ox + dx, oy, 3}, d[3] = {ox, oy + dy, 4}; /* ends swapped over */
+                            expectSameCopies(c, d, width);
+                            compared += 2;
+                        }
+    EXPECT_GT(compared, 10000);
+}
+
+/* The copies a styled line skips without the steps: where the skeleton
+ * says every copy after the first has both ends in one pixel, the rule's
+ * copies do, and there are as many; near the bounds of the exact
+ * additions (4 from 0, 2 short of a power of 2), on half pixels, at ties
+ * of the rule's products, and across pixel edges, where it must not. */
+TEST(LineFast, WideCopiesKnownInOnePixelAreTheRulesOwn) {
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const double origins[] = {4, std::nextafter(4.0, 0.0), 5.5, 254.9, 255.999999, 256.25, 1023.5, -300.75, 0x1p50 - 3};
+    const double slopes[] = {1, 3, 1.0 / 3, 5.0 / 7, 7, 0.01, 100};
+    int known = 0, compared = 0;
+    for (double origin : origins)
+        for (double slope : slopes)
+            for (double width : {2.0, 3.0})
+                for (int i = 0; i < 60; ++i) {
+                    const double length = i % 3 == 0 ? 1e-3 : (i % 3 == 1 ? 0.05 : 0.6);
+                    const double dx = (i & 4 ? -length : length) / std::sqrt(1 + slope * slope);
+                    const double dy = (i & 8 ? -dx : dx) * slope;
+                    const double a[3] = {origin + (i % 5) * 0.5 + (i > 30 ? unit(rng) : 0), origin * 0.5 + 3 * unit(rng), 1},
+                                 b[3] = {a[0] + dx, a[1] + dy, 2};
+                    int later = -1;
+                    if (!zl::wideCopiesInPixels(a, b, width, &later)) continue;
+                    ++known;
+                    int phase = 0, n = -1;
+                    zl::wideLine(a, b, width, &phase, [&](const double *p, const double *q) {
+                        if (++n == 0) return; /* the segment itself */
+                        EXPECT_EQ(static_cast<int>(p[0]), static_cast<int>(q[0])) << origin << " " << slope << " " << i;
+                        EXPECT_EQ(static_cast<int>(p[1]), static_cast<int>(q[1])) << origin << " " << slope << " " << i;
+                    });
+                    ASSERT_EQ(n, later) << origin << " " << slope << " " << i;
+                    compared += n;
+                }
+    EXPECT_GT(known, 1000);
+    EXPECT_GT(compared, 5000);
 }
