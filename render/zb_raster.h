@@ -139,6 +139,12 @@ void zbTriTextureGouraudLit(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const 
                             const ColorPlanes *image, RB_LIGHTING);
 void zbTriTexturePhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[6], const ColorPlanes *image,
                        RB_LIGHTING);
+/* A face of colour rgb lit flat with a prepared model at one normal and
+ * position, as zbLitTri lights one (for callers with one model for many
+ * faces). */
+struct LightingModel;
+void zbTriFlatLit(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, const double normal[3],
+                  const double position[3], const LightingModel &lm);
 
 /* The colours of an index texture's texels through the device's colormap,
  * one spare entry; freed with the record. */

@@ -753,35 +753,30 @@ struct LitMember : MemberBase {
         }
         return packPixel(out[0], out[1], out[2], fmt);
     }
-    /* Visible pixels of a Phong span waiting for their light, with the
-     * values the span had reached at each. */
+    /* Visible pixels of a Phong face waiting for their light, with the
+     * values its spans had reached at each: the pixels of a small face are
+     * lit together.  The slot lights what is left by finish(). */
     struct Waiting {
         static constexpr int kSize = 16;
         int n = 0;
-        int at[kSize];
+        uint32_t *at[kSize];
         double d[kSize][ND];
         uint32_t iv[kSize][NI > 0 ? NI : 1];
     };
-    /* Every waiting point's geometry first, then their powers and colours:
-     * the points' square roots and divisions overlap, the order of each
-     * point's own operations is that of lightModelColor. */
-    void lightWaiting(uint32_t *first, Waiting &w) const {
-        const LightingModel &lm = model();
-        LightPointTerms t[Waiting::kSize];
-        int j = 0;
-#if defined(__SSE2__)
-        for (; j + 1 < w.n; j += 2)
-            lightPointTermsPair(t[j], t[j + 1], lm, w.d[j] + Src::ND + 3, w.d[j] + Src::ND, w.d[j + 1] + Src::ND + 3,
-                                w.d[j + 1] + Src::ND);
-#endif
-        for (; j < w.n; ++j) lightPointTerms(t[j], lm, w.d[j] + Src::ND + 3, w.d[j] + Src::ND);
-        for (j = 0; j < w.n; ++j) {
-            double c[3], out[3];
-            src.colour(w.d[j], w.iv[j], c);
-            lightModelColorFromTerms(out, c, lm, t[j]);
-            first[w.at[j]] = packPixel(out[0], out[1], out[2], fmt);
-        }
+    /* The waiting points lit together (their square roots and divisions
+     * overlap), each to the integers lightModelColor's colour packs to. */
+    void lightWaiting(Waiting &w) const {
+        double c[Waiting::kSize][3];
+        for (int j = 0; j < w.n; ++j) src.colour(w.d[j], w.iv[j], c[j]);
+        int q[Waiting::kSize][3];
+        lightPointsQuantised(q, c[0], w.d[0] + Src::ND + 3, w.d[0] + Src::ND, ND, w.n, model(), fmt.scale);
+        for (int j = 0; j < w.n; ++j) *w.at[j] = lightPackQuantised(q[j], fmt);
         w.n = 0;
+    }
+    mutable std::conditional_t<K == LitKind::Phong, Waiting, char> waiting;
+    void finish() const {
+        if constexpr (K == LitKind::Phong)
+            if (waiting.n > 0) lightWaiting(waiting);
     }
     void span(uint32_t *first, uint32_t *end, uint32_t *depth, const SideValues<ND, NI> &l,
               const SideValues<ND, NI> &r) const {
@@ -813,7 +808,6 @@ struct LitMember : MemberBase {
          * pixels a batch at a time. */
         const bool batched = K == LitKind::Phong && (!lights || !lights->lights ||
                                                      lights->count <= LightingModel::kHoisted);
-        std::conditional_t<K == LitKind::Phong, Waiting, char> waiting;
         for (int p = 0; p < n; ++p) {
             /* The light is worth its cost only where the pixel shows. */
             if (z <= depth[p]) {
@@ -821,10 +815,10 @@ struct LitMember : MemberBase {
                 if constexpr (K == LitKind::Phong) {
                     if (batched) {
                         Waiting &w = waiting;
-                        w.at[w.n] = p;
+                        w.at[w.n] = first + p;
                         for (int k = 0; k < ND; ++k) w.d[w.n][k] = d[k];
                         for (int k = 0; k < NI; ++k) w.iv[w.n][k] = iv[k];
-                        if (++w.n == Waiting::kSize) lightWaiting(first, w);
+                        if (++w.n == Waiting::kSize) lightWaiting(w);
                     } else {
                         first[p] = pixelOf(d, iv);
                     }
@@ -846,8 +840,6 @@ struct LitMember : MemberBase {
             for (int k = 0; k < NI; ++k) iv[k] += di[k];
             z += dz;
         }
-        if constexpr (K == LitKind::Phong)
-            if (waiting.n > 0) lightWaiting(first, waiting);
     }
 };
 
