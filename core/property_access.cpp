@@ -235,7 +235,9 @@ bool GO_LookupProperty(GObject *o, const char *name, PropertyReference *out) {
     int32_t classId = -1;
     PropertyRecord *rec = nullptr;
     int position = -1;
-    int kind = defaults_ResolveQuery(o, name, &classId, &rec, &position);
+    /* Only a name beginning "default" or "factory" can ask for a default. */
+    const int lead = name ? utFoldCase(name[0]) : 0;
+    int kind = lead == 'd' || lead == 'f' ? defaults_ResolveQuery(o, name, &classId, &rec, &position) : kRefValue;
     if (kind == kRefValue) {
         classId = -1;
         int found = FindPropertyByName(goGetPropertyTable(o), name, &rec, &position);
