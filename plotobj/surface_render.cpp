@@ -131,11 +131,17 @@ double *expand(const vxArray *v, int M, int N, bool alongColumns) {
     auto *out = static_cast<double *>(utMalloc(sizeof(double) * (static_cast<size_t>(M) * N + 1)));
     const double *p = vxGetPr(v);
     const int count = static_cast<int>(vxGetNumberOfElements(v));
-    for (int j = 0; j < N; ++j)
-        for (int i = 0; i < M; ++i) {
-            const int idx = alongColumns ? j : i;
-            out[static_cast<size_t>(j) * M + i] = idx < count ? p[idx] : NAN;
+    auto at = [&](int idx) { return idx < count ? p[idx] : NAN; };
+    for (int j = 0; j < N; ++j) {
+        double *column = out + static_cast<size_t>(j) * M;
+        if (alongColumns) {
+            std::fill(column, column + M, at(j));
+        } else if (j == 0) {
+            for (int i = 0; i < M; ++i) column[i] = at(i);
+        } else {
+            std::copy(out, out + M, column);
         }
+    }
     return out;
 }
 

@@ -4,7 +4,7 @@
  * CData, the lights and the line style; texture maps are built once per
  * call.
  *
- * Divisions: the frame; colours; faces; edges; the method.
+ * Divisions: the frame; colours; faces; edges; the grid; the method.
  */
 #include <algorithm>
 #include <cmath>
@@ -50,6 +50,7 @@ struct SurfaceFrame {
     int w;
     const double *x, *y, *z;
     bool xVector, yVector;
+    const double *yScaled; /* y / aspect down a column, vector Y only */
     const double *vertexNormals, *faceNormals;
     size_t faceRows;
     const double *aspect;
@@ -71,10 +72,11 @@ struct SurfaceFrame {
     static bool validRGB(const double v[3]) {
         return v[0] >= 0 && v[0] <= 1 && v[1] >= 0 && v[1] <= 1 && v[2] >= 0 && v[2] <= 1;
     }
-    void dataPoint(int i, int j, double out[3]) const {
+    /* xColumn: x / aspect of column j, vector X only. */
+    void dataPoint(int i, int j, double xColumn, double out[3]) const {
         const size_t k = static_cast<size_t>(j) * M + i;
-        out[0] = (xVector ? x[j] : x[k]) / aspect[0];
-        out[1] = (yVector ? y[i] : y[k]) / aspect[1];
+        out[0] = xVector ? xColumn : x[k] / aspect[0];
+        out[1] = yVector ? yScaled[i] : y[k] / aspect[1];
         out[2] = z[k] / aspect[2];
     }
     void vertexNormal(int i, int j, double out[3]) const {
@@ -145,6 +147,8 @@ struct Column {
         const double *p = F.points + 3 * static_cast<size_t>(j) * M;
         const bool rgbColours = colours && F.rgb && F.Mc > 0 && F.Nc > 0;
         const bool indexColours = !F.rgb && F.positions && F.Mc > 0 && F.Nc > 0;
+        /* Vector X and Y give the same quotients along a column and down every column. */
+        const double xColumn = F.lit && F.xVector ? F.x[j] / F.aspect[0] : 0;
         for (int i = 0; i < M; ++i, p += 3) {
             Vertex &x = v[static_cast<size_t>(i)];
             x.v[0] = p[0] == kMissing ? kMissing : round_half_away(p[0]);
@@ -158,7 +162,7 @@ struct Column {
             x.end = E.placed ? zb::line::placeEnd(F.rb, x.v) : zb::line::PlacedEnd{};
             if (F.lit && p[0] != kMissing) {
                 double *q = data.data() + 6 * static_cast<size_t>(i);
-                F.dataPoint(i, j, q);
+                F.dataPoint(i, j, xColumn, q);
                 F.vertexNormal(i, j, q + 3);
                 x.data = q;
                 if (S.perVertex) lightModelColor(x.lit, faceRGB ? faceRGB : x.rgb, q + 3, q, S.lm);
@@ -306,6 +310,154 @@ void commonSegment(const SurfaceFrame &F, const EdgePlan &E, const Vertex &a, co
     commonSegment(F, E, a, b, first);
 }
 
+/* ============================================================== the grid */
+
+/* The grid's quads and segments, column by column.  Unlit or untextured
+ * grids take an instance without those choices: the same draws in the same
+ * order, with the tests the loop would make for every quad known false. */
+struct Grid {
+    const SurfaceFrame &F;
+    const FaceShortcuts &S;
+    const EdgePlan &edges;
+    const double *faceRGB;
+    int faceLighting;
+    bool colours; /* the vertices' colours are read */
+    int fc;
+    bool texture, indexTexture, noTexture;
+    const IndexTexture &itex;
+    const ColorPlanes &ptex;
+    double f;
+    bool E, D, rows, cols;
+};
+
+template <bool MayLight, bool MayTexture>
+void drawGrid(const Grid &G) {
+    const SurfaceFrame &F = G.F;
+    const FaceShortcuts &S = G.S;
+    const EdgePlan &edges = G.edges;
+    const double *faceRGB = G.faceRGB;
+    const int faceLighting = G.faceLighting, fc = G.fc, M = F.M, N = F.N;
+    const bool lit = MayLight && F.lit, colourFirst = MayLight && S.colourFirst;
+    const bool texture = MayTexture && G.texture, indexTexture = G.indexTexture, noTexture = G.noTexture;
+    const IndexTexture &itex = G.itex;
+    const ColorPlanes &ptex = G.ptex;
+    const double f = G.f;
+    const bool E = G.E, D = G.D, rows = G.rows, cols = G.cols;
+    RenderBuffer *rb = F.rb;
+    Column here, next;
+    if (N > 0) here.make(F, S, edges, faceRGB, 0, G.colours);
+
+    for (int j = 0; j < N - 1; ++j) {
+        next.make(F, S, edges, faceRGB, j + 1, G.colours);
+        for (int i = 0; i < M - 1; ++i) {
+            const Vertex &P0 = here.v[static_cast<size_t>(i)], &P1 = here.v[static_cast<size_t>(i) + 1];
+            const Vertex &P2 = next.v[static_cast<size_t>(i) + 1], &P3 = next.v[static_cast<size_t>(i)];
+            if (P0.v[0] == kMissing || P1.v[0] == kMissing || P2.v[0] == kMissing || P3.v[0] == kMissing) continue;
+            const bool faces = fc != kColorNone && !(texture && noTexture) && !(fc == kColorFlat && !P0.ok) &&
+                               !(fc == kColorInterp && !(P0.ok && P1.ok && P2.ok && P3.ok));
+            const size_t row = 2 * (static_cast<size_t>(j) * (M - 1) + i);
+            /* Both faces of a flat quad take P0's colour: its row is looked up once. */
+            double flatRGB[3] = {0, 0, 0};
+            if (faces && fc == kColorFlat) {
+                if (F.rgb) copy3(P0.rgb, flatRGB);
+                else if (S.indexRows || colourFirst) zbFaceRowColour(S, P0.position, flatRGB);
+            }
+            if (faces && colourFirst) {
+                F.material->lightingMode = faceLighting;
+                const double *rgb = fc == kEnumExplicit ? faceRGB : (fc == kColorFlat ? flatRGB : nullptr);
+                litFacesFirst(F, S, P0, P1, P2, P3, rgb, row, i, j);
+            } else if (faces) {
+                const Vertex *tri[2][3] = {{&P0, &P1, &P2}, {&P0, texture || lit ? &P2 : &P3, texture || lit ? &P3 : &P2}};
+                double tex[2][6];
+                if (texture) {
+                    const double uj = f * j / (N - 1) * F.Nc, uj1 = f * (j + 1) / (N - 1) * F.Nc;
+                    const double vi = f * i / (M - 1) * F.Mc, vi1 = f * (i + 1) / (M - 1) * F.Mc;
+                    const double t0[6] = {uj, vi, uj, vi1, uj1, vi1}, t1[6] = {uj, vi, uj1, vi1, uj1, vi};
+                    std::copy_n(t0, 6, tex[0]);
+                    std::copy_n(t1, 6, tex[1]);
+                }
+                for (int s = 0; s < 2; ++s) {
+                    const Vertex &a = *tri[s][0], &b = *tri[s][1], &c = *tri[s][2];
+                    if (S.dropEmpty && zbDrawsNothing(rb->clip, a.v, b.v, c.v)) continue;
+                    LitGeometry *g = F.geometry;
+                    if (lit) {
+                        const Vertex *vs[3] = {&a, &b, &c};
+                        for (int k = 0; k < 3; ++k) {
+                            copy3(vs[k]->data, g->positions[k]);
+                            copy3(vs[k]->data + 3, g->normals[k]);
+                        }
+                        F.faceNormal(row + s, i, j, g->faceNormal);
+                        F.material->lightingMode = faceLighting;
+                    }
+                    double red[3], green[3], blue[3];
+                    const ColorPlanes planes{red, green, blue, 1, 3};
+                    if (fc == kColorInterp && F.rgb) {
+                        const Vertex *vs[3] = {&a, &b, &c};
+                        for (int k = 0; k < 3; ++k) red[k] = vs[k]->rgb[0], green[k] = vs[k]->rgb[1], blue[k] = vs[k]->rgb[2];
+                    }
+                    switch (fc) {
+                    case kEnumExplicit:
+                        if (lit) rb->LitTriangle(rb, a.v, b.v, c.v, faceRGB, g, F.material, F.viewer, F.lights);
+                        else rb->Triangle(rb, a.v, b.v, c.v, faceRGB);
+                        break;
+                    case kColorFlat:
+                        if (F.rgb) {
+                            if (lit) rb->LitTriangle(rb, a.v, b.v, c.v, flatRGB, g, F.material, F.viewer, F.lights);
+                            else rb->Triangle(rb, a.v, b.v, c.v, flatRGB);
+                        } else {
+                            const double p = P0.position;
+                            if (lit) rb->LitTriangleIndex(rb, a.v, b.v, c.v, p, g, F.material, F.viewer, F.lights);
+                            else if (S.indexRows) rb->Triangle(rb, a.v, b.v, c.v, flatRGB); /* what TriangleIndex does */
+                            else rb->TriangleIndex(rb, a.v, b.v, c.v, p);
+                        }
+                        break;
+                    case kColorInterp:
+                        if (F.rgb) {
+                            if (lit) rb->LitTriangleVertexColor(rb, a.v, b.v, c.v, &planes, g, F.material, F.viewer, F.lights);
+                            else rb->TriangleVertexColor(rb, a.v, b.v, c.v, &planes);
+                        } else {
+                            const double pa = a.position, pb = b.position, pc = c.position;
+                            if (lit)
+                                rb->LitTriangleIndexInterp(rb, a.v, b.v, c.v, pa, pb, pc, g, F.material, F.viewer, F.lights);
+                            else rb->TriangleIndexInterp(rb, a.v, b.v, c.v, pa, pb, pc);
+                        }
+                        break;
+                    case kColorTexture:
+                        if (indexTexture) {
+                            if (lit) rb->LitTriangleTextureIndex(rb, a.v, b.v, c.v, tex[s], &itex, g, F.material, F.viewer, F.lights);
+                            else rb->TriangleTextureIndex(rb, a.v, b.v, c.v, tex[s], &itex);
+                        } else {
+                            if (lit) rb->LitTriangleTexture(rb, a.v, b.v, c.v, tex[s], &ptex, g, F.material, F.viewer, F.lights);
+                            else rb->TriangleTexture(rb, a.v, b.v, c.v, tex[s], &ptex);
+                        }
+                        break;
+                    default: break;
+                    }
+                }
+            }
+            if (E) {
+                if (cols) segment(F, edges, P0, P1, P0);
+                if (rows) segment(F, edges, P0, P3, P0);
+                if (!D) {
+                    if (rows) segment(F, edges, P2, P1, P1);
+                    if (cols) segment(F, edges, P2, P3, P3);
+                }
+            }
+        }
+        if (E && D && rows && M > 0) {
+            const Vertex &a = next.v[static_cast<size_t>(M) - 1], &b = here.v[static_cast<size_t>(M) - 1];
+            segment(F, edges, a, b, b);
+        }
+        std::swap(here, next);
+    }
+    /* here now holds the last column. */
+    if (E && D && cols && M > 1 && N > 0)
+        for (int i = 0; i < M - 1; ++i) {
+            const Vertex &a = here.v[static_cast<size_t>(i)], &b = here.v[static_cast<size_t>(i) + 1];
+            segment(F, edges, a, b, a);
+        }
+}
+
 }  // namespace
 
 /* ============================================================= the method */
@@ -359,6 +511,7 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
     RenderBufferSetClip(rb, ggo_clipping(o) && axes ? &get_axis_smallbounds(axes)->top : nullptr);
 
     F.lit = axes && get_axis_numlights(axes) > 0;
+    std::vector<double> yScaled;
     if (F.lit) {
         const vxArray *vn = ggo_VertexNormals(o);
         const vxArray *fn = ggo_auxnormals(o);
@@ -374,6 +527,11 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
         F.x = vxGetPr(d->xData), F.y = vxGetPr(d->yData), F.z = vxGetPr(d->zData);
         F.xVector = static_cast<int>(vxGetNumberOfElements(d->xData)) == N && !(vxGetM(d->xData) == static_cast<size_t>(M) && M > 1);
         F.yVector = static_cast<int>(vxGetNumberOfElements(d->yData)) == M && !(vxGetN(d->yData) == static_cast<size_t>(N) && N > 1);
+        if (F.yVector) {
+            yScaled.resize(static_cast<size_t>(M));
+            for (int i = 0; i < M; ++i) yScaled[static_cast<size_t>(i)] = F.y[i] / F.aspect[1];
+            F.yScaled = yScaled.data();
+        }
     }
 
     const int fc = d->faceColor.mode, ec = d->edgeColor.mode;
@@ -465,118 +623,12 @@ void surface_ZbufferRender(GObject *o, void *transformResult, void *device) {
     FaceShortcuts S = zbFaceShortcuts(rb, fc, F.rgb, F.lit, faceLighting, F.geometry, F.material, F.viewer, F.lights);
     if (S.colourFirst && fc == kEnumExplicit && !faceRGB) S.colourFirst = S.perVertex = S.dropEmpty = false;
 
-    Column here, next;
-    if (N > 0) here.make(F, S, edges, faceRGB, 0, U);
     const double f = 1 - (F.lit ? 0 : eps);
 
-    for (int j = 0; j < N - 1; ++j) {
-        next.make(F, S, edges, faceRGB, j + 1, U);
-        for (int i = 0; i < M - 1; ++i) {
-            const Vertex &P0 = here.v[static_cast<size_t>(i)], &P1 = here.v[static_cast<size_t>(i) + 1];
-            const Vertex &P2 = next.v[static_cast<size_t>(i) + 1], &P3 = next.v[static_cast<size_t>(i)];
-            if (P0.v[0] == kMissing || P1.v[0] == kMissing || P2.v[0] == kMissing || P3.v[0] == kMissing) continue;
-            const bool faces = fc != kColorNone && !(texture && noTexture) && !(fc == kColorFlat && !P0.ok) &&
-                               !(fc == kColorInterp && !(P0.ok && P1.ok && P2.ok && P3.ok));
-            const size_t row = 2 * (static_cast<size_t>(j) * (M - 1) + i);
-            /* Both faces of a flat quad take P0's colour: its row is looked up once. */
-            double flatRGB[3] = {0, 0, 0};
-            if (faces && fc == kColorFlat) {
-                if (F.rgb) copy3(P0.rgb, flatRGB);
-                else if (S.indexRows || S.colourFirst) zbFaceRowColour(S, P0.position, flatRGB);
-            }
-            if (faces && S.colourFirst) {
-                F.material->lightingMode = faceLighting;
-                const double *rgb = fc == kEnumExplicit ? faceRGB : (fc == kColorFlat ? flatRGB : nullptr);
-                litFacesFirst(F, S, P0, P1, P2, P3, rgb, row, i, j);
-            } else if (faces) {
-                const Vertex *tri[2][3] = {{&P0, &P1, &P2}, {&P0, texture || F.lit ? &P2 : &P3, texture || F.lit ? &P3 : &P2}};
-                double tex[2][6];
-                if (texture) {
-                    const double uj = f * j / (N - 1) * F.Nc, uj1 = f * (j + 1) / (N - 1) * F.Nc;
-                    const double vi = f * i / (M - 1) * F.Mc, vi1 = f * (i + 1) / (M - 1) * F.Mc;
-                    const double t0[6] = {uj, vi, uj, vi1, uj1, vi1}, t1[6] = {uj, vi, uj1, vi1, uj1, vi};
-                    std::copy_n(t0, 6, tex[0]);
-                    std::copy_n(t1, 6, tex[1]);
-                }
-                for (int s = 0; s < 2; ++s) {
-                    const Vertex &a = *tri[s][0], &b = *tri[s][1], &c = *tri[s][2];
-                    if (S.dropEmpty && zbDrawsNothing(rb->clip, a.v, b.v, c.v)) continue;
-                    LitGeometry *g = F.geometry;
-                    if (F.lit) {
-                        const Vertex *vs[3] = {&a, &b, &c};
-                        for (int k = 0; k < 3; ++k) {
-                            copy3(vs[k]->data, g->positions[k]);
-                            copy3(vs[k]->data + 3, g->normals[k]);
-                        }
-                        F.faceNormal(row + s, i, j, g->faceNormal);
-                        F.material->lightingMode = faceLighting;
-                    }
-                    double red[3], green[3], blue[3];
-                    const ColorPlanes planes{red, green, blue, 1, 3};
-                    if (fc == kColorInterp && F.rgb) {
-                        const Vertex *vs[3] = {&a, &b, &c};
-                        for (int k = 0; k < 3; ++k) red[k] = vs[k]->rgb[0], green[k] = vs[k]->rgb[1], blue[k] = vs[k]->rgb[2];
-                    }
-                    switch (fc) {
-                    case kEnumExplicit:
-                        if (F.lit) rb->LitTriangle(rb, a.v, b.v, c.v, faceRGB, g, F.material, F.viewer, F.lights);
-                        else rb->Triangle(rb, a.v, b.v, c.v, faceRGB);
-                        break;
-                    case kColorFlat:
-                        if (F.rgb) {
-                            if (F.lit) rb->LitTriangle(rb, a.v, b.v, c.v, flatRGB, g, F.material, F.viewer, F.lights);
-                            else rb->Triangle(rb, a.v, b.v, c.v, flatRGB);
-                        } else {
-                            const double p = P0.position;
-                            if (F.lit) rb->LitTriangleIndex(rb, a.v, b.v, c.v, p, g, F.material, F.viewer, F.lights);
-                            else if (S.indexRows) rb->Triangle(rb, a.v, b.v, c.v, flatRGB); /* what TriangleIndex does */
-                            else rb->TriangleIndex(rb, a.v, b.v, c.v, p);
-                        }
-                        break;
-                    case kColorInterp:
-                        if (F.rgb) {
-                            if (F.lit) rb->LitTriangleVertexColor(rb, a.v, b.v, c.v, &planes, g, F.material, F.viewer, F.lights);
-                            else rb->TriangleVertexColor(rb, a.v, b.v, c.v, &planes);
-                        } else {
-                            const double pa = a.position, pb = b.position, pc = c.position;
-                            if (F.lit)
-                                rb->LitTriangleIndexInterp(rb, a.v, b.v, c.v, pa, pb, pc, g, F.material, F.viewer, F.lights);
-                            else rb->TriangleIndexInterp(rb, a.v, b.v, c.v, pa, pb, pc);
-                        }
-                        break;
-                    case kColorTexture:
-                        if (indexTexture) {
-                            if (F.lit) rb->LitTriangleTextureIndex(rb, a.v, b.v, c.v, tex[s], &itex, g, F.material, F.viewer, F.lights);
-                            else rb->TriangleTextureIndex(rb, a.v, b.v, c.v, tex[s], &itex);
-                        } else {
-                            if (F.lit) rb->LitTriangleTexture(rb, a.v, b.v, c.v, tex[s], &ptex, g, F.material, F.viewer, F.lights);
-                            else rb->TriangleTexture(rb, a.v, b.v, c.v, tex[s], &ptex);
-                        }
-                        break;
-                    default: break;
-                    }
-                }
-            }
-            if (E) {
-                if (cols) segment(F, edges, P0, P1, P0);
-                if (rows) segment(F, edges, P0, P3, P0);
-                if (!D) {
-                    if (rows) segment(F, edges, P2, P1, P1);
-                    if (cols) segment(F, edges, P2, P3, P3);
-                }
-            }
-        }
-        if (E && D && rows && M > 0) {
-            const Vertex &a = next.v[static_cast<size_t>(M) - 1], &b = here.v[static_cast<size_t>(M) - 1];
-            segment(F, edges, a, b, b);
-        }
-        std::swap(here, next);
-    }
-    /* here now holds the last column. */
-    if (E && D && cols && M > 1 && N > 0)
-        for (int i = 0; i < M - 1; ++i) {
-            const Vertex &a = here.v[static_cast<size_t>(i)], &b = here.v[static_cast<size_t>(i) + 1];
-            segment(F, edges, a, b, a);
-        }
+    const Grid G{F, S, edges, faceRGB, faceLighting, U, fc, texture, indexTexture, noTexture, itex, ptex, f, E, D,
+                 rows, cols};
+    if (F.lit) drawGrid<true, true>(G);
+    else if (texture) drawGrid<false, true>(G);
+    else drawGrid<false, false>(G);
     draw_markers(o, t, rb, M, N, nullptr);
 }

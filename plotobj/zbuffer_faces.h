@@ -78,9 +78,7 @@ inline void zbLitFlatFace(RenderBuffer *rb, const FaceShortcuts &S, RBVertex a, 
                           const double *rgb, const double *const colours[3], const double faceNormal[3],
                           const double position[3]) {
     if (rgb) {
-        double lit[3];
-        lightModelColor(lit, rgb, faceNormal, position, S.lm);
-        zbTriFlat(rb, a, b, c, lit);
+        zbTriFlatLit(rb, a, b, c, rgb, faceNormal, position, S.lm);
         return;
     }
     double r[3], g[3], bl[3];

@@ -2,9 +2,15 @@
  * model of lighting.h prepared for the one call. */
 #include "render/lighting.h"
 
+#include "render/zb_common.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 /* ==================================================== the prepared model */
 
@@ -28,6 +34,32 @@ void normaliseRemembered(double out[3], const double in[3], Normalised &r) {
     std::memcpy(out, r.out, sizeof r.out);
 }
 
+/* Coefficients below this in magnitude keep every sum and product of the
+ * colour finite (none reaches 2^300), so no NaN arises between the bracket's
+ * two colours and the exact one. */
+constexpr double kBounded = 0x1p64;
+constexpr double kLowFactor = 1 - 0x1p-28, kHighFactor = 1 + 0x1p-28, kTiny = 0x1p-900, kRVMargin = 0x1p-36;
+
+bool bounded(double x) { return (x > -kBounded) & (x < kBounded); }
+/* A light colour bounded and not negative: the colour rises with the power. */
+bool bracketableColour(const double c[3]) {
+    return (c[0] >= 0) & (c[0] < kBounded) & (c[1] >= 0) & (c[1] < kBounded) & (c[2] >= 0) & (c[2] < kBounded);
+}
+
+/* The exponent when the model's colours can be bracketed, else -1. */
+long bracketExponent(const LightingModel &lm) {
+    const LightingMaterial &m = *lm.material;
+    const double e = m.specularExponent;
+    if (!(e >= 1 && e <= 0x1p20) || e != static_cast<double>(static_cast<long>(e)) ||
+        lm.count > LightingModel::kHoisted)
+        return -1;
+    bool ok = bounded(m.ambientStrength) & bounded(m.diffuseStrength) & bounded(m.specularStrength) &
+              bounded(m.specularColorReflectance) & bounded(lm.ambient[0]) & bounded(lm.ambient[1]) &
+              bounded(lm.ambient[2]);
+    for (int i = 0; i < lm.count; ++i) ok &= bracketableColour(lm.lightColour[i]);
+    return ok ? static_cast<long>(e) : -1;
+}
+
 }  // namespace
 
 void lightModelPrepare(LightingModel &lm, const LightingMaterial *material, const LightingViewer *viewer,
@@ -47,6 +79,7 @@ void lightModelPrepare(LightingModel &lm, const LightingMaterial *material, cons
         lm.lightColour[i] = lighting_detail::colourOf(light.color);
         if (light.style == kLightInfinite) normaliseRemembered(lm.L[i], light.position, g_normalised[1 + i]);
     }
+    lm.bracketPower = LightingModel::kUnknownPower;
 }
 
 void lightVertexColor(double out[3], const double c[3], const double normal[3], const double position[3],
@@ -238,4 +271,297 @@ void lightModelColorShared(double out[3], const double c[3], const double normal
         lightModelColor(value, c, normal, position, lm);
     });
     for (int j = 0; j < 3; ++j) out[j] = lit[j];
+}
+
+/* ================================================ quantised lit colours */
+
+/* A pixel sees the lit colour only as trunc(colour x scale), so the powers
+ * need not be exact where the exact ones would give the same integers.
+ * For an integer exponent n the power is taken by squaring, and the
+ * colour is worked out twice, with a power just below and one just above
+ * the exact one: when both give the same integers, so does the exact
+ * power, since every step after it is non-decreasing in it (see
+ * bracketedChunk).  Other points take the exact model.
+ *
+ * The bracket: RV is known within a margin (see bracketedChunk), and the
+ * power p is taken by squaring, which forms x^n with at most n - 1
+ * roundings, within (n - 1) 2^-53 of x^n relatively for 1 <= n <= 2^20,
+ * that is within 2^-33, while std::pow is within an ulp of x^n; the
+ * bracket is p (1 -+ 2^-28) -+ (2^-900 + the margin's move), the 2^-900
+ * for powers in the subnormal range, whose roundings are absolute (at most
+ * 2^-1074 each, never grown by factors of at most 1 + 2^-20). */
+
+namespace lighting_lanes {
+
+inline int bitsOf(bool m) { return m ? 1 : 0; }
+inline bool either(bool a, bool b) { return a || b; }
+template <typename V>
+constexpr int kWidth = 1;
+template <typename V>
+inline V gather(const double *p, int) {
+    return *p;
+}
+inline void spill(double *out, double v) { out[0] = v; }
+/* v where m, else 0 (what a NaN or an infinity was included) */
+inline double only(bool m, double v) { return m ? v : 0.0; }
+inline double lesser(double a, double b) { return b < a ? b : a; } /* neither NaN */
+
+#if defined(__SSE2__)
+inline int bitsOf(LaneMask m) { return _mm_movemask_pd(m.m); }
+inline LaneMask either(LaneMask a, LaneMask b) { return {_mm_or_pd(a.m, b.m)}; }
+template <>
+constexpr int kWidth<LanePair> = 2;
+template <>
+inline LanePair gather<LanePair>(const double *p, int stride) {
+    return {_mm_set_pd(p[stride], p[0])};
+}
+inline void spill(double *out, LanePair v) { _mm_storeu_pd(out, v.v); }
+inline LanePair only(LaneMask m, LanePair v) { return {_mm_and_pd(m.m, v.v)}; }
+inline LanePair lesser(LanePair a, LanePair b) { return {_mm_min_pd(a.v, b.v)}; }
+#endif
+
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define KD_LIGHTING_AVX 1
+/* Four points side by side, for machines with AVX: only functions compiled
+ * for it (and chosen at run time) use them.  No fused multiply-add: each
+ * lane rounds as the one-point model does. */
+struct Lane4 {
+    __m256d v;
+};
+struct Mask4 {
+    __m256d m;
+};
+[[gnu::target("avx")]] inline Lane4 operator+(Lane4 a, Lane4 b) { return {_mm256_add_pd(a.v, b.v)}; }
+[[gnu::target("avx")]] inline Lane4 operator-(Lane4 a, Lane4 b) { return {_mm256_sub_pd(a.v, b.v)}; }
+[[gnu::target("avx")]] inline Lane4 operator*(Lane4 a, Lane4 b) { return {_mm256_mul_pd(a.v, b.v)}; }
+[[gnu::target("avx")]] inline Lane4 operator/(Lane4 a, Lane4 b) { return {_mm256_div_pd(a.v, b.v)}; }
+[[gnu::target("avx")]] inline Lane4 operator-(Lane4 a) { return {_mm256_xor_pd(a.v, _mm256_set1_pd(-0.0))}; }
+[[gnu::target("avx")]] inline Mask4 operator<(Lane4 a, Lane4 b) { return {_mm256_cmp_pd(a.v, b.v, _CMP_LT_OS)}; }
+[[gnu::target("avx")]] inline bool any(Mask4 m) { return _mm256_movemask_pd(m.m) != 0; }
+[[gnu::target("avx")]] inline int bitsOf(Mask4 m) { return _mm256_movemask_pd(m.m); }
+[[gnu::target("avx")]] inline Mask4 both(Mask4 a, Mask4 b) { return {_mm256_and_pd(a.m, b.m)}; }
+[[gnu::target("avx")]] inline Mask4 either(Mask4 a, Mask4 b) { return {_mm256_or_pd(a.m, b.m)}; }
+[[gnu::target("avx")]] inline Mask4 no(Mask4 m) {
+    return {_mm256_xor_pd(m.m, _mm256_castsi256_pd(_mm256_set1_epi32(-1)))};
+}
+[[gnu::target("avx")]] inline Lane4 pick(Mask4 m, Lane4 a, Lane4 b) { return {_mm256_blendv_pd(b.v, a.v, m.m)}; }
+[[gnu::target("avx")]] inline Lane4 root(Lane4 x) { return {_mm256_sqrt_pd(x.v)}; }
+template <>
+[[gnu::target("avx")]] inline Lane4 splat<Lane4>(double x) {
+    return {_mm256_set1_pd(x)};
+}
+template <>
+constexpr int kWidth<Lane4> = 4;
+template <>
+[[gnu::target("avx")]] inline Lane4 gather<Lane4>(const double *p, int stride) {
+    return {_mm256_set_pd(p[3 * stride], p[2 * stride], p[stride], p[0])};
+}
+[[gnu::target("avx")]] inline void spill(double *out, Lane4 v) { _mm256_storeu_pd(out, v.v); }
+[[gnu::target("avx")]] inline Lane4 only(Mask4 m, Lane4 v) { return {_mm256_and_pd(m.m, v.v)}; }
+[[gnu::target("avx")]] inline Lane4 lesser(Lane4 a, Lane4 b) { return {_mm256_min_pd(a.v, b.v)}; }
+/* Finite and not all zero, per lane, as usable(LanePair). */
+[[gnu::target("avx")]] inline Mask4 usable(const Lane4 n[3]) {
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
+    const __m256d inf = _mm256_set1_pd(HUGE_VAL), zero = _mm256_setzero_pd();
+    __m256d finite = _mm256_castsi256_pd(_mm256_set1_epi32(-1)), nonzero = zero;
+    for (int k = 0; k < 3; ++k) {
+        finite = _mm256_and_pd(finite, _mm256_cmp_pd(_mm256_and_pd(n[k].v, magnitude), inf, _CMP_LT_OS));
+        nonzero = _mm256_or_pd(nonzero, _mm256_cmp_pd(n[k].v, zero, _CMP_NEQ_UQ));
+    }
+    return {_mm256_and_pd(finite, nonzero)};
+}
+#endif
+
+}  // namespace lighting_lanes
+
+namespace {
+
+/* x replaced by x^n, by squaring. */
+template <typename V>
+[[gnu::always_inline]] inline void raise(V &x, unsigned long n) {
+    V r = lighting_lanes::splat<V>(1.0);
+    for (;;) {
+        if (n & 1) r = r * x;
+        n >>= 1;
+        if (n == 0) break;
+        x = x * x;
+    }
+    x = r;
+}
+
+void exactPoint(int q[3], const double *c, const double *normal, const double *position, const LightingModel &lm,
+                const double scale[3]) {
+    double out[3];
+    lightModelColor(out, c, normal, position, lm);
+    for (int k = 0; k < 3; ++k) q[k] = zb::toInt(out[k] * scale[k]);
+}
+
+/* The bracketed colours of kWidth<V> points; returns the lanes whose
+ * integers it settled (in q).  With a = S x Ks >= 0 and light colours
+ * >= 0, each light adds ((a x spec + c x Kd x NL) x lc) in the model's
+ * order, every rounding of which is non-decreasing in spec, as are the
+ * clamp, the scaling and the truncation: the exact colour's integers lie
+ * between the two computed here.  A lane whose values leave the bounds
+ * (NaN included) is not settled. */
+template <typename V>
+[[gnu::always_inline]] inline int bracketedChunk(int (*q)[3], const double *colours, const double *normals,
+                                                 const double *positions, int stride, const LightingModel &lm,
+                                                 const double scale[3], unsigned long exponent) {
+    using namespace lighting_lanes;
+    constexpr int W = kWidth<V>;
+    using Mask = decltype(splat<V>(0.0) < splat<V>(0.0));
+    V N[3], P[3], c[3];
+    for (int k = 0; k < 3; ++k) {
+        N[k] = gather<V>(normals + k, stride);
+        P[k] = gather<V>(positions + k, stride);
+        c[k] = gather<V>(colours + k, 3);
+    }
+    const LightingMaterial &m = *lm.material;
+    const double r = m.specularColorReflectance;
+    const V one = splat<V>(1.0), zero = splat<V>(0.0), bound = splat<V>(kBounded);
+    Mask ok = no(zero < zero);
+    V lo[3], hi[3], a[3], cd[3];
+    const V widen = splat<V>(kTiny + 8.0 * static_cast<double>(exponent) * kRVMargin);
+    for (int k = 0; k < 3; ++k) {
+        ok = both(ok, both(-bound < c[k], c[k] < bound));
+        lo[k] = hi[k] = c[k] * splat<V>(lm.ambient[k]) * splat<V>(m.ambientStrength);
+        const V S = r == 1.0 ? one : (r == 0.0 ? c[k] : c[k] + (one - c[k]) * splat<V>(r));
+        a[k] = S * splat<V>(m.specularStrength);
+        ok = both(ok, no(a[k] < zero)); /* finite where c is bounded */
+        cd[k] = c[k] * splat<V>(m.diffuseStrength);
+    }
+    /* RV from R before its normalisation, which is within 2^-36 of the
+     * model's RV where R . R is within 2^-40 of 1 and |E| <= 2: R's scale
+     * moves RV by at most |E| (2^-40 + 4 ulp), the roundings of the two dot
+     * products by 11 ulp of |E| between them.  The lambda is always in line:
+     * it is not compiled for wider lanes on its own. */
+    eachGeometry<V, false>(
+        lm, N, P,
+        [&](int i, const V &NL, const V &RV, const Mask &counts, const V &RR, const V &EE)
+            __attribute__((always_inline)) {
+                /* spec = f(RV), f(x) = x^n for x >= 0, else 0, which moves by
+                 * at most 8 n |dx| for x up to 1 + 2^-19: f at the RV found,
+                 * widened by the margin's move and the power's roundings. */
+                const Mask inRange =
+                    both(both(splat<V>(-2.0) < NL, NL < splat<V>(2.0)), RV < splat<V>(1.0 + 0x1p-20));
+                const Mask unitR = both(splat<V>(1 - 0x1p-40) < RR, RR < splat<V>(1 + 0x1p-40));
+                ok = both(ok, either(no(counts), both(both(inRange, unitR), EE < splat<V>(4.0))));
+                V p = only(no(RV < zero), RV);
+                raise(p, exponent);
+                const V low = p * splat<V>(kLowFactor) - widen;
+                const V specLow = only(no(low < zero), low), specHigh = p * splat<V>(kHighFactor) + widen;
+                const double *lc = lightColourOf(lm, i);
+                for (int k = 0; k < 3; ++k) {
+                    const V d = cd[k] * NL, l = splat<V>(lc[k]);
+                    /* + 0 where the light does not count: the same value */
+                    lo[k] = lo[k] + only(counts, (a[k] * specLow + d) * l);
+                    hi[k] = hi[k] + only(counts, (a[k] * specHigh + d) * l);
+                }
+            });
+    const V limit = splat<V>(2147483647.0);
+    double ql[3][W], qh[3][W];
+    for (int k = 0; k < 3; ++k) {
+        const V s = splat<V>(scale[k]);
+        const V vl = lesser(lo[k], one) * s, vh = lesser(hi[k], one) * s; /* NaN lanes are not settled */
+        ok = both(ok, both(-limit < vl, vh < limit)); /* vl <= vh */
+        spill(ql[k], vl);
+        spill(qh[k], vh);
+    }
+    int settled = bitsOf(ok);
+    for (int w = 0; w < W; ++w) {
+        if (!(settled >> w & 1)) continue;
+        for (int k = 0; k < 3; ++k) {
+            const int l = static_cast<int>(ql[k][w]);
+            if (l != static_cast<int>(qh[k][w])) settled &= ~(1 << w);
+            q[w][k] = l;
+        }
+    }
+    return settled;
+}
+
+/* Points from `from` on, kWidth<V> at a time while they fill the lanes
+ * (or, with `pad`, the last lanes of a short last group filled with copies
+ * of its last point); returns the first point not done. */
+template <typename V>
+[[gnu::always_inline]] inline int quantiseRun(int (*q)[3], const double *colours, const double *normals,
+                                              const double *positions, int stride, int from, int n, bool pad,
+                                              const LightingModel &lm, const double scale[3],
+                                              unsigned long exponent) {
+    constexpr int W = lighting_lanes::kWidth<V>;
+    int j = from;
+    for (; j < n; j += W) {
+        const int lanes = n - j < W ? n - j : W;
+        if (lanes < W && !pad) break;
+        const ptrdiff_t at = static_cast<ptrdiff_t>(j) * stride;
+        int settled;
+        if (lanes == W) {
+            settled = bracketedChunk<V>(q + j, colours + 3 * j, normals + at, positions + at, stride, lm, scale,
+                                        exponent);
+        } else {
+            double c[W][3], nn[W][3], pp[W][3];
+            int qq[W][3];
+            for (int w = 0; w < W; ++w) {
+                const int e = w < lanes ? w : lanes - 1;
+                std::memcpy(c[w], colours + 3 * (j + e), sizeof c[w]);
+                std::memcpy(nn[w], normals + at + static_cast<ptrdiff_t>(e) * stride, sizeof nn[w]);
+                std::memcpy(pp[w], positions + at + static_cast<ptrdiff_t>(e) * stride, sizeof pp[w]);
+            }
+            settled = bracketedChunk<V>(qq, c[0], nn[0], pp[0], 3, lm, scale, exponent);
+            std::memcpy(q + j, qq, lanes * sizeof qq[0]);
+        }
+        for (int w = 0; w < lanes; ++w)
+            if (!(settled >> w & 1))
+                exactPoint(q[j + w], colours + 3 * (j + w), normals + at + w * stride, positions + at + w * stride,
+                           lm, scale);
+    }
+    return j;
+}
+
+using QuantiseFn = void (*)(int (*)[3], const double *, const double *, const double *, int, int,
+                            const LightingModel &, const double *, unsigned long);
+
+void quantisePlain(int (*q)[3], const double *colours, const double *normals, const double *positions, int stride,
+                   int n, const LightingModel &lm, const double *scale, unsigned long exponent) {
+#if defined(__SSE2__)
+    quantiseRun<lighting_lanes::LanePair>(q, colours, normals, positions, stride, 0, n, true, lm, scale, exponent);
+#else
+    quantiseRun<double>(q, colours, normals, positions, stride, 0, n, true, lm, scale, exponent);
+#endif
+}
+
+#if defined(KD_LIGHTING_AVX)
+[[gnu::target("avx")]] void quantiseAvx(int (*q)[3], const double *colours, const double *normals,
+                                        const double *positions, int stride, int n, const LightingModel &lm,
+                                        const double *scale, unsigned long exponent) {
+    /* A short group in pairs: four lanes cost twice two on some machines. */
+    const int j = quantiseRun<lighting_lanes::Lane4>(q, colours, normals, positions, stride, 0, n, false, lm, scale,
+                                                     exponent);
+    quantiseRun<lighting_lanes::LanePair>(q, colours, normals, positions, stride, j, n, true, lm, scale, exponent);
+}
+#endif
+
+QuantiseFn quantiser() {
+#if defined(KD_LIGHTING_AVX)
+    static const bool avx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
+    if (avx) return quantiseAvx;
+#endif
+    return quantisePlain;
+}
+
+}  // namespace
+
+void lightPointsQuantised(int (*q)[3], const double *colours, const double *normals, const double *positions,
+                          int stride, int n, const LightingModel &lm, const double scale[3]) {
+    if (lm.bracketPower == LightingModel::kUnknownPower) lm.bracketPower = bracketExponent(lm);
+    bool exact = lm.bracketPower < 0;
+    for (int k = 0; k < 3; ++k) exact = exact || !(scale[k] >= 0 && scale[k] < kBounded);
+    if (exact) {
+        for (int j = 0; j < n; ++j) {
+            const ptrdiff_t at = static_cast<ptrdiff_t>(j) * stride;
+            exactPoint(q[j], colours + 3 * j, normals + at, positions + at, lm, scale);
+        }
+        return;
+    }
+    static const QuantiseFn quantise = quantiser();
+    quantise(q, colours, normals, positions, stride, n, lm, scale, static_cast<unsigned long>(lm.bracketPower));
 }

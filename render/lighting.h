@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -86,6 +87,10 @@ struct LightingModel {
     int count;
     bool readsPosition;         /* a perspective viewer or a local light: the terms depend on the point */
     mutable bool sharedChecked; /* lightModelSplitShared has compared the records */
+    /* lightPointsQuantised's integer exponent, -1 where it takes the exact
+     * model only; found at its first call */
+    static constexpr long kUnknownPower = -2;
+    mutable long bracketPower;
 };
 
 namespace lighting_detail {
@@ -170,13 +175,15 @@ inline LaneMask usable(const LanePair n[3]) {
 }
 #endif
 
+/* Always in line, as every template over the lanes: a caller compiled for
+ * wider lanes takes them with it. */
 template <typename V>
-inline V dot(const V a[3], const V b[3]) {
+[[gnu::always_inline]] inline V dot(const V a[3], const V b[3]) {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 /* v x (1 / sqrt(v . v)), as vec3Normalize */
 template <typename V>
-inline void normalise(V v[3]) {
+[[gnu::always_inline]] inline void normalise(V v[3]) {
     const V s = splat<V>(1.0) / root(dot(v, v));
     v[0] = v[0] * s;
     v[1] = v[1] * s;
@@ -186,8 +193,9 @@ inline void normalise(V v[3]) {
 /* Calls keep(i, NL, RV, counts) for each light i that contributes on
  * some lane (counts: the lanes it contributes on), in list order.  V and NV
  * are formed once; R only for lights that count (R and RV feed nothing
- * else). */
-template <typename V, typename Keep>
+ * else).  Without kUnitR, R is not normalised and keep also takes R . R and
+ * E . E. */
+template <typename V, bool kUnitR = true, typename Keep>
 [[gnu::always_inline]] inline void eachGeometry(const LightingModel &lm, const V normal[3], const V P[3],
                                                 Keep &&keep) {
     const auto live0 = usable(normal);
@@ -227,8 +235,13 @@ template <typename V, typename Keep>
         /* R from the NL before any reversal */
         const V twoNL = splat<V>(2.0) * NL;
         V R[3] = {twoNL * N[0] - L[0], twoNL * N[1] - L[1], twoNL * N[2] - L[2]};
-        normalise(R);
-        keep(i, NLlit, dot(R, E), counts);
+        if constexpr (kUnitR) {
+            normalise(R);
+            keep(i, NLlit, dot(R, E), counts);
+        } else {
+            /* R as it is, for callers that bound RV: with R . R and E . E */
+            keep(i, NLlit, dot(R, E), counts, dot(R, R), dot(E, E));
+        }
     }
 }
 
@@ -358,6 +371,18 @@ private:
     LightColourSum sum(out, c, lm);
     for (int j = 0; j < t.n; ++j) sum.add(lightColourOf(lm, t.light[j]), t.NL[j], lightSpecularPower(lm, t.RV[j]));
     sum.finish();
+}
+
+/* For n points, trunc(lit colour x scale) per component (saturating, as a
+ * pixel packs it): q[j][k] is toInt(lightModelColor(...)[k] x scale[k]) of
+ * point j, colour j.  Point j's normal and position lie at normals + j x
+ * stride and positions + j x stride, its colour at colours + 3j. */
+void lightPointsQuantised(int (*q)[3], const double *colours, const double *normals, const double *positions,
+                          int stride, int n, const LightingModel &lm, const double scale[3]);
+/* The pixel of such integers: each one's low eight bits, shifted. */
+inline uint32_t lightPackQuantised(const int q[3], const TrueColorPixelInfo &f) {
+    return (static_cast<uint32_t>(q[0] & 0xFF) << f.shift[0]) | (static_cast<uint32_t>(q[1] & 0xFF) << f.shift[1]) |
+           (static_cast<uint32_t>(q[2] & 0xFF) << f.shift[2]);
 }
 
 /* The light terms without the surface colour and without clamping: a

@@ -25,6 +25,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KD_PAINTER_WIDE 1
+#endif
 
 #include "render/painters.h"
 #include "render/render_messages.h"
@@ -176,6 +180,20 @@ struct Vertex {
     long long tx, ty;
 };
 
+/* Whether two vertices, or a point's truncations and a vertex, lie at one
+ * pixel: the truncations side by side, compared at once. */
+#if defined(__SSE2__)
+inline __m128i truncationsOf(const Vertex &v) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(&v.tx)); }
+inline unsigned onePixel(__m128i a, __m128i b) { return _mm_movemask_epi8(_mm_cmpeq_epi32(a, b)) == 0xFFFF; }
+inline bool onePixel(const Vertex &a, const Vertex &b) { return onePixel(truncationsOf(a), truncationsOf(b)); }
+inline bool onePixel(long long px, long long py, const Vertex &v) {
+    return onePixel(_mm_set_epi64x(py, px), truncationsOf(v));
+}
+#else
+inline bool onePixel(const Vertex &a, const Vertex &b) { return a.tx == b.tx && a.ty == b.ty; }
+inline bool onePixel(long long px, long long py, const Vertex &v) { return px == v.tx && py == v.ty; }
+#endif
+
 /* Vertices of a polygon, less a last one that repeats the first. */
 inline int effectiveCount(const Vertex *v, int n) {
     if (n > 1 && v[0].x == v[n - 1].x && v[0].y == v[n - 1].y) return n - 1;
@@ -231,8 +249,7 @@ int vertexInsideOf(const Vertex *A, int nA, const Vertex *B, int nB) {
     int found = -1;
     for (int i = 0; i < nA && found < 0; ++i) {
         bool matches = false;
-        const long long ax = A[i].tx, ay = A[i].ty;
-        for (int j = 0; j < nB && !matches; ++j) matches = ax == B[j].tx && ay == B[j].ty;
+        for (int j = 0; j < nB && !matches; ++j) matches = onePixel(A[i], B[j]);
         if (!matches) found = i;
     }
     if (found < 0) return 1;
@@ -262,11 +279,58 @@ int vertexInside(const Vertex *A, int nA, const Vertex *B, int nB) {
     return nA == 3 && nB == 3 ? vertexInsideOf<3>(A, nA, B, nB) : vertexInsideOf(A, nA, B, nB);
 }
 
+#if defined(__SSE2__)
+/* vertexInside(A, 3, B, 3) || vertexInside(B, 3, A, 3) for two triangles:
+ * both containment tests side by side in two lanes and without a branch,
+ * as their outcomes are unpredictable on a surface.  Each lane does the
+ * operations of the loop's branch its e1[0] selects on the same values,
+ * and the quotients the loop would skip change nothing, so the answer is
+ * the same. */
+inline bool trianglesHoldVertex(const Vertex *A, const Vertex *B) {
+    /* Bit j of row i: A's vertex i and B's vertex j at one pixel. */
+    const __m128i b0 = truncationsOf(B[0]), b1 = truncationsOf(B[1]), b2 = truncationsOf(B[2]);
+    auto row = [&](const Vertex &a) {
+        const __m128i t = truncationsOf(a);
+        return onePixel(t, b0) | onePixel(t, b1) << 1 | onePixel(t, b2) << 2;
+    };
+    const unsigned r0 = row(A[0]), r1 = row(A[1]), r2 = row(A[2]);
+    /* the vertices matching none of the other's */
+    const unsigned freeA = unsigned(r0 == 0) | unsigned(r1 == 0) << 1 | unsigned(r2 == 0) << 2;
+    const unsigned freeB = ~(r0 | r1 | r2) & 7u;
+    if (!freeA || !freeB) return true;
+    /* lane 0: A's first free vertex in B; lane 1: B's in A */
+    const Vertex &pa = A[std::countr_zero(freeA)], &pb = B[std::countr_zero(freeB)];
+    const __m128d ox = _mm_set_pd(A[0].x, B[0].x), oy = _mm_set_pd(A[0].y, B[0].y);
+    const __m128d e1x = _mm_sub_pd(_mm_set_pd(A[1].x, B[1].x), ox), e1y = _mm_sub_pd(_mm_set_pd(A[1].y, B[1].y), oy);
+    const __m128d e2x = _mm_sub_pd(_mm_set_pd(A[2].x, B[2].x), ox), e2y = _mm_sub_pd(_mm_set_pd(A[2].y, B[2].y), oy);
+    const __m128d px = _mm_sub_pd(_mm_set_pd(pb.x, pa.x), ox), py = _mm_sub_pd(_mm_set_pd(pb.y, pa.y), oy);
+    const __m128d vertical = _mm_cmpeq_pd(e1x, _mm_setzero_pd());
+    auto select = [vertical](__m128d ifVertical, __m128d otherwise) {
+        return _mm_or_pd(_mm_and_pd(vertical, ifVertical), _mm_andnot_pd(vertical, otherwise));
+    };
+    const __m128d t = _mm_div_pd(select(px, _mm_sub_pd(_mm_mul_pd(e1x, py), _mm_mul_pd(e1y, px))),
+                                 select(e2x, _mm_sub_pd(_mm_mul_pd(e2y, e1x), _mm_mul_pd(e2x, e1y))));
+    const __m128d s = _mm_div_pd(select(_mm_sub_pd(py, _mm_mul_pd(t, e2y)), _mm_sub_pd(px, _mm_mul_pd(t, e2x))),
+                                 select(e1y, e1x));
+    const __m128d zero = _mm_setzero_pd(), one = _mm_set1_pd(1.0);
+    __m128d in = _mm_and_pd(_mm_cmpge_pd(t, zero), _mm_cmple_pd(t, one));
+    in = _mm_and_pd(in, _mm_and_pd(_mm_cmpge_pd(s, zero), _mm_cmple_pd(_mm_add_pd(s, t), one)));
+    return _mm_movemask_pd(in) != 0;
+}
+#else
+inline bool trianglesHoldVertex(const Vertex *A, const Vertex *B) {
+    return vertexInsideOf<3>(A, 3, B, 3) || vertexInsideOf<3>(B, 3, A, 3);
+}
+#endif
+
 /* The depth of the edge from -> to at point P of it, along y when its
  * truncated ends share x, else along x. */
 inline double depthAlong(const Vertex &from, const Vertex &to, const double P[2]) {
-    if (from.tx == to.tx) return from.z + (P[1] - from.y) * (to.z - from.z) / (to.y - from.y);
-    return from.z + (P[0] - from.x) * (to.z - from.z) / (to.x - from.x);
+    /* The operands chosen first, the one formula then: the same values
+     * without a branch that a surface's edges would make unpredictable. */
+    const bool alongY = from.tx == to.tx;
+    const double p = alongY ? P[1] : P[0], c0 = alongY ? from.y : from.x, c1 = alongY ? to.y : to.x;
+    return from.z + (p - c0) * (to.z - from.z) / (c1 - c0);
 }
 
 /* The pairs of edges that pass the interval test of segments_cross, one
@@ -338,7 +402,49 @@ inline uint64_t trianglesMayCross(const Vertex *A, const Vertex *B) {
 inline uint64_t trianglesMayCross(const Vertex *A, const Vertex *B) { return edgesMayCross<3, 3>(A, 3, B, 3); }
 #endif
 
+#if defined(KD_PAINTER_WIDE)
+/* The same for a B of three or four edges, all of them at once (the third
+ * twice for three), where the processor has the wider registers: the same
+ * operations lane by lane (no fused multiply-add), so the same results. */
+template <int FixedA = 0, int FixedB = 0>
+__attribute__((target("avx"))) uint64_t edgesMayCrossWide(const Vertex *A, int nA, const Vertex *B, int nB) {
+    if constexpr (FixedA > 0) nA = FixedA;
+    if constexpr (FixedB > 0) nB = FixedB;
+    /* B's edges in the loop's order: n - 1 -> 0, 0 -> 1, 1 -> 2 (, 2 -> 3). */
+    const Vertex &s0 = B[nB - 1], &s1 = B[0], &s2 = B[1], &s3 = nB == 4 ? B[2] : B[1];
+    const Vertex &t0 = B[0], &t1 = B[1], &t2 = B[2], &t3 = nB == 4 ? B[3] : B[2];
+    const __m256d sx = _mm256_set_pd(s3.x, s2.x, s1.x, s0.x), sy = _mm256_set_pd(s3.y, s2.y, s1.y, s0.y);
+    const __m256d e0 = _mm256_sub_pd(_mm256_set_pd(t3.x, t2.x, t1.x, t0.x), sx);
+    const __m256d e1 = _mm256_sub_pd(_mm256_set_pd(t3.y, t2.y, t1.y, t0.y), sy);
+    const __m256d zero = _mm256_setzero_pd(), limit = _mm256_set1_pd(0.001), sign = _mm256_set1_pd(-0.0);
+    const int lanes = nB == 4 ? 15 : 7;
+    uint64_t mask = 0;
+    for (int ia = 0; ia < nA; ++ia) {
+        const Vertex &a0 = A[ia == 0 ? nA - 1 : ia - 1], &a1 = A[ia];
+        const __m256d d0 = _mm256_set1_pd(a1.x - a0.x), d1 = _mm256_set1_pd(a1.y - a0.y);
+        const __m256d w0 = _mm256_sub_pd(sx, _mm256_set1_pd(a0.x)), w1 = _mm256_sub_pd(sy, _mm256_set1_pd(a0.y));
+        const __m256d D = _mm256_sub_pd(_mm256_mul_pd(e0, d1), _mm256_mul_pd(e1, d0));
+        const __m256d nt = _mm256_sub_pd(_mm256_mul_pd(w1, e0), _mm256_mul_pd(w0, e1));
+        const __m256d nu = _mm256_sub_pd(_mm256_mul_pd(d0, w1), _mm256_mul_pd(w0, d1));
+        /* min and max with 0 give the interval's ends as the loop's
+         * choice does (a zero D fails the size test either way). */
+        const __m256d lo = _mm256_min_pd(D, zero), hi = _mm256_max_pd(D, zero);
+        __m256d m = _mm256_cmp_pd(_mm256_andnot_pd(sign, D), limit, _CMP_GT_OQ);
+        m = _mm256_and_pd(m, _mm256_and_pd(_mm256_cmp_pd(nt, lo, _CMP_GT_OQ), _mm256_cmp_pd(nt, hi, _CMP_LT_OQ)));
+        m = _mm256_and_pd(m, _mm256_and_pd(_mm256_cmp_pd(nu, lo, _CMP_GT_OQ), _mm256_cmp_pd(nu, hi, _CMP_LT_OQ)));
+        mask |= static_cast<uint64_t>(_mm256_movemask_pd(m) & lanes) << (ia * nB);
+    }
+    return mask;
+}
+
+const bool g_wide = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
+#endif
+
 inline uint64_t edgePairsMayCross(const Vertex *A, int nA, const Vertex *B, int nB) {
+#if defined(KD_PAINTER_WIDE)
+    if (g_wide && nA == 3 && nB == 3) return edgesMayCrossWide<3, 3>(A, nA, B, nB);
+    if (g_wide && (nB == 3 || nB == 4) && nA * nB <= kMaskedPairs) return edgesMayCrossWide(A, nA, B, nB);
+#endif
     return nA == 3 && nB == 3 ? trianglesMayCross(A, B) : edgesMayCross(A, nA, B, nB);
 }
 
@@ -349,16 +455,15 @@ int compare_polys(const Vertex *A, int nA, const Vertex *B, int nB) {
         const Vertex &a0 = A[ia == 0 ? nA - 1 : ia - 1], &a1 = A[ia];
         const Vertex &b0 = B[ib == 0 ? nB - 1 : ib - 1], &b1 = B[ib];
         /* The same edge in both polygons (either direction) is skipped. */
-        const bool same = (a0.tx == b0.tx && a0.ty == b0.ty && a1.tx == b1.tx && a1.ty == b1.ty) ||
-                          (a0.tx == b1.tx && a0.ty == b1.ty && a1.tx == b0.tx && a1.ty == b0.ty);
+        const bool same = (onePixel(a0, b0) & onePixel(a1, b1)) | (onePixel(a0, b1) & onePixel(a1, b0));
         if (same) return 0;
         double P[2];
         if (!segments_cross(a0.x, a0.y, a1.x - a0.x, a1.y - a0.y, b0.x, b0.y, b1.x - b0.x, b1.y - b0.y, P)) return 0;
         /* A shared corner does not count as a crossing. */
         const long long px = truncCoord(P[0]), py = truncCoord(P[1]);
-        const bool endOfA = (px == a0.tx && py == a0.ty) || (px == a1.tx && py == a1.ty);
-        const bool endOfB = (px == b0.tx && py == b0.ty) || (px == b1.tx && py == b1.ty);
-        if (endOfA && endOfB) return 0;
+        const bool endOfA = onePixel(px, py, a0) | onePixel(px, py, a1);
+        const bool endOfB = onePixel(px, py, b0) | onePixel(px, py, b1);
+        if (endOfA & endOfB) return 0;
         const double zA = depthAlong(a0, a1, P), zB = depthAlong(b0, b1, P);
         return zA <= zB ? -1 : 1;
     };
@@ -373,6 +478,7 @@ int compare_polys(const Vertex *A, int nA, const Vertex *B, int nB) {
             if (const int r = crossing(k / nB, k % nB)) return r;
         }
     }
+    if (nA == 3 && nB == 3) return trianglesHoldVertex(A, B) ? 2 : 0;
     return vertexInside(A, nA, B, nB) || vertexInside(B, nB, A, nA) ? 2 : 0;
 }
 
@@ -428,11 +534,12 @@ public:
         originX_ = all.minX, originY_ = all.minY;
         const double W = all.maxX - all.minX, H = all.maxY - all.minY;
         if (std::isfinite(W) && std::isfinite(H)) {
-            /* Cells about as large as a typical primitive, and never many
-             * more cells than primitives. */
+            /* Cells about twice as large as a typical primitive, so that
+             * most lie in one to four cells and a cell's scan stays short,
+             * and never many more cells than primitives. */
             const double side = std::sqrt(std::max(W * H, 1.0) / double(n));
-            cw_ = std::max({sumW / n, side, W / 4096.0, 1e-9});
-            ch_ = std::max({sumH / n, side, H / 4096.0, 1e-9});
+            cw_ = std::max({2 * sumW / n, side, W / 4096.0, 1e-9});
+            ch_ = std::max({2 * sumH / n, side, H / 4096.0, 1e-9});
             gx_ = std::max(1LL, static_cast<long long>(W / cw_) + 1);
             gy_ = std::max(1LL, static_cast<long long>(H / ch_) + 1);
             while (gx_ * gy_ > 4 * static_cast<long long>(n) + 16) {
@@ -483,6 +590,16 @@ struct SortPolys {
         vertices.resize(from.vertices.size());
         int next = 0;
         for (size_t slot = 0; slot < order.size(); ++slot) {
+            /* The polygons are read in an order unrelated to their place, so
+             * each is fetched a few ahead, its record before its vertices. */
+            constexpr size_t kAhead = 8;
+            if (slot + 2 * kAhead < order.size())
+                __builtin_prefetch(&from.polys[static_cast<size_t>(order[slot + 2 * kAhead])]);
+            if (slot + kAhead < order.size()) {
+                const Poly &ahead = from.polys[static_cast<size_t>(order[slot + kAhead])];
+                __builtin_prefetch(from.vertices.data() + ahead.first);
+                __builtin_prefetch(from.vertices.data() + ahead.first + ahead.count - 1);
+            }
             const Poly &p = from.polys[static_cast<size_t>(order[slot])];
             const Vertex *v = from.of(order[slot]);
             polys[slot] = {next, p.count, p.effective};
@@ -505,13 +622,15 @@ struct SortPolys {
     }
 };
 
-/* One primitive in one cell: its record index, its place in the
- * polygons kept in cell order, its lower-corner cell and its extents,
- * side by side for the cell scan. */
+/* One primitive in one cell: its extents, its record index, its place in
+ * the polygons kept in cell order, its lower-corner cell (a grid has at
+ * most 4097 columns and rows) and its vertex count, side by side for the
+ * cell scan. */
 struct CellEntry {
-    int index, slot, cornerX, cornerY;
-    int count, effective;
     Box box;
+    int index, slot;
+    int16_t cornerX, cornerY;
+    int count;
 };
 
 /* The decision for one pair i < j, both valid: 1 i before j, -1 j before
@@ -531,7 +650,9 @@ int decide(SortPolys &sp, const CellEntry &ei, const CellEntry &ej) {
     if (ei.count == 1) return 0;
     if (ei.box.maxY <= ej.box.minY || ei.box.minY >= ej.box.maxY) return 0;
     ++g_stats.pairsTested;
-    switch (compare_polys(sp.of(ei.slot), ei.effective, sp.of(ej.slot), ej.effective)) {
+    const int effectiveI = sp.polys[static_cast<size_t>(ei.slot)].effective;
+    const int effectiveJ = sp.polys[static_cast<size_t>(ej.slot)].effective;
+    switch (compare_polys(sp.of(ei.slot), effectiveI, sp.of(ej.slot), effectiveJ)) {
     case -1: return -1;
     case 1: return 1;
     case 2:
@@ -612,12 +733,10 @@ const std::vector<Found> &decidePairs(const SortPolys &fetched, const std::vecto
     own.resize(valid.size());
     last.resize(valid.size());
     for (int i : valid) {
-        own[static_cast<size_t>(slotOf[i])] = {i, slotOf[i], cornerX[i], cornerY[i], 0, 0, boxes[i]};
-        last[static_cast<size_t>(slotOf[i])] = {grid.cellX(boxes[i].maxX), grid.cellY(boxes[i].maxY)};
-    }
-    for (size_t slot = 0; slot < own.size(); ++slot) {
-        own[slot].count = sp.polys[slot].count;
-        own[slot].effective = sp.polys[slot].effective;
+        const size_t slot = static_cast<size_t>(slotOf[i]);
+        own[slot] = {boxes[i], i, slotOf[i], static_cast<int16_t>(cornerX[i]), static_cast<int16_t>(cornerY[i]),
+                     sp.polys[slot].count};
+        last[slot] = {grid.cellX(boxes[i].maxX), grid.cellY(boxes[i].maxY)};
     }
     /* Cells as offsets into one array of entries (two passes). */
     std::vector<long long> &start = s.start;
@@ -661,6 +780,14 @@ const std::vector<Found> &decidePairs(const SortPolys &fetched, const std::vecto
         const long long size = start[static_cast<size_t>(c) + 1] - start[static_cast<size_t>(c)];
         for (long long a = 0; a < size; ++a) {
             const CellEntry &ea = cell[a];
+            /* The vertices of the entries a little further on, which a
+             * cell's pairs read first. */
+            constexpr long long kAhead = 16;
+            if (const long long g = start[static_cast<size_t>(c)] + a + kAhead; g < start.back()) {
+                const Vertex *v = sp.of(entries[static_cast<size_t>(g)].slot);
+                __builtin_prefetch(v);
+                __builtin_prefetch(v + entries[static_cast<size_t>(g)].count - 1);
+            }
             /* Sorted by least x, the later entries overlap ea in x exactly
              * up to the first that starts beyond it. */
             for (long long b = a + 1; b < size && cell[b].box.minX <= ea.box.maxX; ++b) {

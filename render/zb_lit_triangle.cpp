@@ -47,6 +47,13 @@ void loadLit(zb::TriVertex<Member::NC> v[3], RBVertex P0, RBVertex P1, RBVertex 
     }
 }
 
+/* The pipeline, then the pixels still waiting for their light. */
+template <typename Member>
+void drawLit(RB rb, const zb::TriVertex<Member::NC> v[3], const Member &m) {
+    zb::drawTriangle(rb, v, m);
+    m.finish();
+}
+
 template <typename Member>
 void setLighting(Member &m, RB rb, const LitGeometry *g, const LightingMaterial *mat, const LightingViewer *view,
                  const LightList *lights) {
@@ -75,7 +82,7 @@ void drawIndexInterp(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, do
     v[0].a[0] = i0;
     v[1].a[0] = i1;
     v[2].a[0] = i2;
-    zb::drawTriangle(rb, v, m);
+    drawLit(rb, v, m);
 }
 
 bool usableTexture(const ColorPlanes *image, uint64_t *last) {
@@ -99,10 +106,41 @@ void drawTexture(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[
         v[k].a[0] = tex[2 * k];
         v[k].a[1] = tex[2 * k + 1];
     }
-    zb::drawTriangle(rb, v, m);
+    drawLit(rb, v, m);
 }
 
 bool usablePlanes(const ColorPlanes *p) { return p && p->red && p->green && p->blue; }
+
+/* A face of one lit colour, lit at the first face with rows (most faces of
+ * a dense mesh have none) from a normal and position, straight to the
+ * integers its colour packs to; the model prepared then from the records
+ * unless given. */
+struct LitFlatMember : zb::FlatMember<uint32_t> {
+    mutable const double *surface = nullptr;
+    const double *normal, *position;
+    mutable const LightingModel *lm = nullptr;
+    mutable LightingModel own;
+    const LightingMaterial *mat;
+    const LightingViewer *view;
+    const LightList *lights;
+    void begin() const {
+        if (!surface) return;
+        if (!lm) {
+            lightModelPrepare(own, mat, view, lights);
+            lm = &own;
+        }
+        int q[1][3];
+        lightPointsQuantised(q, surface, normal, position, 3, 1, *lm, fmt->scale);
+        value = lightPackQuantised(q[0], *fmt);
+        surface = nullptr;
+    }
+};
+
+void drawLitFlat(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, LitFlatMember &m) {
+    m.fmt = &rb->pixelFormat;
+    m.surface = rgb;
+    zb::drawTriangle(rb, P0, P1, P2, m, [](zb::TriVertex<0> *) {});
+}
 
 }  // namespace
 
@@ -119,7 +157,7 @@ void zbTriPhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb,
     setLighting(m, rb, g, mat, view, lights);
     zb::TriVertex<Member::NC> v[3];
     loadLit<Member>(v, P0, P1, P2, g);
-    zb::drawTriangle(rb, v, m);
+    drawLit(rb, v, m);
 }
 
 void zbTriVertexColorPhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const ColorPlanes *planes, LitGeometry *g,
@@ -135,7 +173,7 @@ void zbTriVertexColorPhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const C
         v[k].a[1] = planes->green[k];
         v[k].a[2] = planes->blue[k];
     }
-    zb::drawTriangle(rb, v, m);
+    drawLit(rb, v, m);
 }
 
 void zbTriIndexInterpFlatLit(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, double i1, double i2,
@@ -175,6 +213,16 @@ void zbTriTexturePhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const doubl
                                                                       lights);
 }
 
+void zbTriFlatLit(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, const double normal[3],
+                  const double position[3], const LightingModel &lm) {
+    if (!rgb) return;
+    LitFlatMember m;
+    m.normal = normal;
+    m.position = position;
+    m.lm = &lm;
+    drawLitFlat(rb, P0, P1, P2, rgb, m);
+}
+
 /* ============================================================== the slots */
 
 void zbLitTri(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, LitGeometry *g,
@@ -182,9 +230,13 @@ void zbLitTri(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, L
     if (!rgb) return;
     switch (modeOf(g, mat, view)) {
     case kLightingFlat: {
-        double lit[3];
-        lightVertexColor(lit, rgb, g->faceNormal, g->positions[0], mat, view, lights);
-        zbTriFlat(rb, P0, P1, P2, lit);
+        LitFlatMember m;
+        m.normal = g->faceNormal;
+        m.position = g->positions[0];
+        m.mat = mat;
+        m.view = view;
+        m.lights = lights;
+        drawLitFlat(rb, P0, P1, P2, rgb, m);
         break;
     }
     case kLightingGouraud: {

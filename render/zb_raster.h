@@ -10,6 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "render/render_buffer.h"
 #include "render/zb_common.h"
@@ -47,6 +50,37 @@ inline bool zbVertexInClip(const int clip[4], RBVertex P) {
     return P[0] >= clip[1] && P[0] < clip[3] && P[1] >= clip[0] && P[1] <= clip[2] && P[2] >= 0 &&
            P[2] <= 2147483647.0;
 }
+/* zbVertexInClip of three vertices, and whether two of them are equal in
+ * x and y, each with one branch for the caller: which comparison decides
+ * follows no pattern.  The comparisons go in pairs (a NaN fails each of
+ * them, as it does one by one). */
+#if defined(__SSE2__)
+inline bool zbVerticesInClip(const int clip[4], RBVertex P0, RBVertex P1, RBVertex P2) {
+    const __m128d low = _mm_setr_pd(clip[1], clip[0]), high = _mm_setr_pd(clip[3], clip[2]);
+    /* x < right in the low lane, y <= bottom in the high lane */
+    auto inXY = [&](RBVertex P) {
+        const __m128d xy = _mm_loadu_pd(P);
+        return _mm_and_pd(_mm_cmpge_pd(xy, low), _mm_move_sd(_mm_cmple_pd(xy, high), _mm_cmplt_pd(xy, high)));
+    };
+    const __m128d z01 = _mm_loadh_pd(_mm_load_sd(P0 + 2), P1 + 2), z22 = _mm_load1_pd(P2 + 2);
+    const __m128d zero = _mm_setzero_pd(), farthest = _mm_set1_pd(2147483647.0);
+    const __m128d inZ = _mm_and_pd(_mm_and_pd(_mm_cmpge_pd(z01, zero), _mm_cmple_pd(z01, farthest)),
+                                   _mm_and_pd(_mm_cmpge_pd(z22, zero), _mm_cmple_pd(z22, farthest)));
+    return _mm_movemask_pd(_mm_and_pd(_mm_and_pd(inXY(P0), inXY(P1)), _mm_and_pd(inXY(P2), inZ))) == 3;
+}
+inline bool zbAnyPointsEqual2D(RBVertex P0, RBVertex P1, RBVertex P2) {
+    const __m128d a = _mm_loadu_pd(P0), b = _mm_loadu_pd(P1), c = _mm_loadu_pd(P2);
+    return (_mm_movemask_pd(_mm_cmpeq_pd(a, b)) == 3) | (_mm_movemask_pd(_mm_cmpeq_pd(a, c)) == 3) |
+           (_mm_movemask_pd(_mm_cmpeq_pd(b, c)) == 3);
+}
+#else
+inline bool zbVerticesInClip(const int clip[4], RBVertex P0, RBVertex P1, RBVertex P2) {
+    return zbVertexInClip(clip, P0) & zbVertexInClip(clip, P1) & zbVertexInClip(clip, P2);
+}
+inline bool zbAnyPointsEqual2D(RBVertex P0, RBVertex P1, RBVertex P2) {
+    return zbPointsEqual2D(P0, P1) | zbPointsEqual2D(P0, P2) | zbPointsEqual2D(P1, P2);
+}
+#endif
 /* One side; lower 1 keeps coordinates >= bound, 0 keeps <= bound. */
 uint8_t zbClipTriangleZ(RBVertex P0, RBVertex P1, RBVertex P2, int bound, int lower, double A[3], double B[3],
                         double *tA, double *tB);
@@ -105,6 +139,12 @@ void zbTriTextureGouraudLit(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const 
                             const ColorPlanes *image, RB_LIGHTING);
 void zbTriTexturePhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[6], const ColorPlanes *image,
                        RB_LIGHTING);
+/* A face of colour rgb lit flat with a prepared model at one normal and
+ * position, as zbLitTri lights one (for callers with one model for many
+ * faces). */
+struct LightingModel;
+void zbTriFlatLit(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, const double normal[3],
+                  const double position[3], const LightingModel &lm);
 
 /* The colours of an index texture's texels through the device's colormap,
  * one spare entry; freed with the record. */

@@ -263,18 +263,20 @@ inline double depthSlope(const IVertex &T, const IVertex &M, const IVertex &Bt) 
     return (a > b ? a : b) / std::fabs(det); /* both finite: the larger, as fmax */
 }
 
-/* Set-up and rows of a triangle the clip step passed unchanged. */
+/* Set-up and rows of a triangle the clip step passed unchanged: positions
+ * P, carried values v[k].a. */
 template <typename Member>
-void rasterise(RB rb, const TriVertex<Member::NC> v[3], const Member &m) {
+void rasterise(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const TriVertex<Member::NC> v[3], const Member &m) {
     constexpr int ND = Member::ND, NI = Member::NI;
     using SV = SetupVertex<ND, NI>;
     using Pixel = typename Member::Pixel;
     SV s[3];
     /* The clip step passed the vertices: x and y lie in the clip rectangle
      * and the depth is finite and not below 0, so they convert as they are. */
+    const RBVertex P[3] = {P0, P1, P2};
     for (int k = 0; k < 3; ++k) {
-        const double z = v[k].p[2];
-        s[k].v = {static_cast<int>(v[k].p[0]), static_cast<int>(v[k].p[1]),
+        const double z = P[k][2];
+        s[k].v = {static_cast<int>(P[k][0]), static_cast<int>(P[k][1]),
                   z < 4294967296.0 ? static_cast<uint32_t>(z) : toDepth(z)};
     }
     /* A triangle within one row has no rows to fill. */
@@ -312,34 +314,53 @@ void rasterise(RB rb, const TriVertex<Member::NC> v[3], const Member &m) {
     M.v.z = offsetDepth(M.v.z, offset);
     Bt.v.z = offsetDepth(Bt.v.z, offset);
 
-    SideValues<ND, NI> midStep, longStep, midVal, longVal;
-    const int width = rb->width;
-    edgeSteps(T, M, midStep);
-    edgeSteps(T, Bt, longStep);
-    startValues(T, Bt, longTable[0], width, longVal);
-    if (dyTM > 0) startValues(T, M, midTable[0], width, midVal);
+    /* The middle vertex's side is fixed in each copy of the rows, so the
+     * two sides' values are not chosen through memory per row; members
+     * carrying more than two values (vertex colours, the lit members'
+     * positions and normals) have spans large enough to keep one copy. */
+    auto rows = [&](auto middleLeftTag) {
+        const bool midLeft = middleLeftTag;
+        const int32_t *midRows = midLeft ? left : right, *longRows = midLeft ? right : left;
+        SideValues<ND, NI> midStep, longStep, midVal, longVal;
+        const int width = rb->width;
+        edgeSteps(T, M, midStep);
+        edgeSteps(T, Bt, longStep);
+        startValues(T, Bt, longRows[0], width, longVal);
+        if (dyTM > 0) startValues(T, M, midRows[0], width, midVal);
 
-    Pixel *pixels = static_cast<Pixel *>(rb->colourBuffer);
-    uint32_t *depth = rb->depthBuffer;
-    SideValues<ND, NI> &lv = middleLeft ? midVal : longVal;
-    SideValues<ND, NI> &rv = middleLeft ? longVal : midVal;
-    for (int i = 0; i < dyTM; ++i) {
-        int32_t a = left[i], b = right[i];
-        if (b > a) m.span(pixels + a, pixels + b, depth + a, lv, rv);
-        advance(midVal, midStep);
-        advance(longVal, longStep);
-    }
-    if (dyTB > dyTM) {
-        /* The middle vertex's side restarts from M on the edge M -> Bt. */
-        edgeSteps(M, Bt, midStep);
-        startValues(M, Bt, midTable[dyTM], width, midVal);
-        for (int i = dyTM; i < dyTB; ++i) {
+        Pixel *pixels = static_cast<Pixel *>(rb->colourBuffer);
+        uint32_t *depth = rb->depthBuffer;
+        const SideValues<ND, NI> &lv = midLeft ? midVal : longVal;
+        const SideValues<ND, NI> &rv = midLeft ? longVal : midVal;
+        for (int i = 0; i < dyTM; ++i) {
             int32_t a = left[i], b = right[i];
             if (b > a) m.span(pixels + a, pixels + b, depth + a, lv, rv);
             advance(midVal, midStep);
             advance(longVal, longStep);
         }
+        if (dyTB > dyTM) {
+            /* The middle vertex's side restarts from M on the edge M -> Bt. */
+            edgeSteps(M, Bt, midStep);
+            startValues(M, Bt, midRows[dyTM], width, midVal);
+            for (int i = dyTM; i < dyTB; ++i) {
+                int32_t a = left[i], b = right[i];
+                if (b > a) m.span(pixels + a, pixels + b, depth + a, lv, rv);
+                advance(midVal, midStep);
+                advance(longVal, longStep);
+            }
+        }
+    };
+    if constexpr (Member::ND + Member::NI <= 2) {
+        if (middleLeft) rows(std::true_type{});
+        else rows(std::false_type{});
+    } else {
+        rows(middleLeft);
     }
+}
+
+template <typename Member>
+inline void rasterise(RB rb, const TriVertex<Member::NC> v[3], const Member &m) {
+    rasterise(rb, v[0].p, v[1].p, v[2].p, v, m);
 }
 
 /* The clip step and the rows of a face that needs cutting. */
@@ -357,11 +378,11 @@ template <typename Member>
  * no call. */
 enum QuickClip { kNothing, kInside, kCut };
 [[gnu::always_inline]] inline QuickClip quickClip(RB rb, RBVertex P0, RBVertex P1, RBVertex P2) {
-    const int *clip = rb->clip;
-    if (!(zbVertexInClip(clip, P0) && zbVertexInClip(clip, P1) && zbVertexInClip(clip, P2))) return kCut;
+    if (!zbVerticesInClip(rb->clip, P0, P1, P2)) return kCut;
+    /* Without short cuts: which test decides follows no pattern. */
     const int y0 = static_cast<int>(P0[1]);
-    if (y0 == static_cast<int>(P1[1]) && y0 == static_cast<int>(P2[1])) return kNothing;
-    return zbPointsEqual2D(P0, P1) || zbPointsEqual2D(P0, P2) || zbPointsEqual2D(P1, P2) ? kNothing : kInside;
+    const bool oneRow = (y0 == static_cast<int>(P1[1])) & (y0 == static_cast<int>(P2[1]));
+    return oneRow | zbAnyPointsEqual2D(P0, P1, P2) ? kNothing : kInside;
 }
 
 /* A member's whole operation: clip step, then set-up and rows. */
@@ -375,18 +396,19 @@ inline void drawTriangle(RB rb, const TriVertex<Member::NC> v[3], const Member &
 }
 
 /* The same for a slot's own vertices: load(v) fills the pipeline's
- * vertices only for a face that goes on. */
+ * values only for a face that goes on, and the positions are copied only
+ * for one that is cut. */
 template <typename Member, typename Load>
 inline void drawTriangle(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const Member &m, Load &&load) {
     const QuickClip q = quickClip(rb, P0, P1, P2);
     if (q == kNothing) return;
     TriVertex<Member::NC> v[3];
+    load(v);
+    if (q == kInside) return rasterise(rb, P0, P1, P2, v, m);
     RBVertex in[3] = {P0, P1, P2};
     for (int k = 0; k < 3; ++k)
         for (int j = 0; j < 3; ++j) v[k].p[j] = in[k][j];
-    load(v);
-    if (q == kInside) rasterise(rb, v, m);
-    else drawTriangleCut(rb, v, m, 0);
+    drawTriangleCut(rb, v, m, 0);
 }
 
 /* ------------------------------------------------------------- members */
@@ -438,7 +460,9 @@ struct FlatMember : MemberBase {
         }
         const int step = (r.z - l.z) / n;
         int k = 0;
-        if constexpr (sizeof(P) == 4) k = depthStoreRun4(first, depth, n, z, static_cast<uint32_t>(step), value);
+        /* The four-pixel steps' set-up is worth it only for a run that has them. */
+        if constexpr (sizeof(P) == 4)
+            if (n >= 4) k = depthStoreRun4(first, depth, n, z, static_cast<uint32_t>(step), value);
         for (z += static_cast<uint32_t>(k) * static_cast<uint32_t>(step); k < n; ++k, z += step)
             depthStore(first + k, depth + k, z, value);
     }
@@ -503,7 +527,9 @@ struct IndexInterpMember : DeviceColormap {
         else
             return rowPixel(colormapRow(index, cm.m));
     }
-    void span(P *first, P *end, uint32_t *depth, const SideValues<1, 0> &l, const SideValues<1, 0> &r) const {
+    /* In line: a small face's spans are a pixel or two */
+    [[gnu::always_inline]] void span(P *first, P *end, uint32_t *depth, const SideValues<1, 0> &l,
+                                     const SideValues<1, 0> &r) const {
         const int n = static_cast<int>(end - first);
         double index = l.d[0];
         uint32_t z = static_cast<uint32_t>(l.z);
@@ -701,35 +727,30 @@ struct LitMember : MemberBase {
         }
         return packPixel(out[0], out[1], out[2], fmt);
     }
-    /* Visible pixels of a Phong span waiting for their light, with the
-     * values the span had reached at each. */
+    /* Visible pixels of a Phong face waiting for their light, with the
+     * values its spans had reached at each: the pixels of a small face are
+     * lit together.  The slot lights what is left by finish(). */
     struct Waiting {
         static constexpr int kSize = 16;
         int n = 0;
-        int at[kSize];
+        uint32_t *at[kSize];
         double d[kSize][ND];
         uint32_t iv[kSize][NI > 0 ? NI : 1];
     };
-    /* Every waiting point's geometry first, then their powers and colours:
-     * the points' square roots and divisions overlap, the order of each
-     * point's own operations is that of lightModelColor. */
-    void lightWaiting(uint32_t *first, Waiting &w) const {
-        const LightingModel &lm = model();
-        LightPointTerms t[Waiting::kSize];
-        int j = 0;
-#if defined(__SSE2__)
-        for (; j + 1 < w.n; j += 2)
-            lightPointTermsPair(t[j], t[j + 1], lm, w.d[j] + Src::ND + 3, w.d[j] + Src::ND, w.d[j + 1] + Src::ND + 3,
-                                w.d[j + 1] + Src::ND);
-#endif
-        for (; j < w.n; ++j) lightPointTerms(t[j], lm, w.d[j] + Src::ND + 3, w.d[j] + Src::ND);
-        for (j = 0; j < w.n; ++j) {
-            double c[3], out[3];
-            src.colour(w.d[j], w.iv[j], c);
-            lightModelColorFromTerms(out, c, lm, t[j]);
-            first[w.at[j]] = packPixel(out[0], out[1], out[2], fmt);
-        }
+    /* The waiting points lit together (their square roots and divisions
+     * overlap), each to the integers lightModelColor's colour packs to. */
+    void lightWaiting(Waiting &w) const {
+        double c[Waiting::kSize][3];
+        for (int j = 0; j < w.n; ++j) src.colour(w.d[j], w.iv[j], c[j]);
+        int q[Waiting::kSize][3];
+        lightPointsQuantised(q, c[0], w.d[0] + Src::ND + 3, w.d[0] + Src::ND, ND, w.n, model(), fmt.scale);
+        for (int j = 0; j < w.n; ++j) *w.at[j] = lightPackQuantised(q[j], fmt);
         w.n = 0;
+    }
+    mutable std::conditional_t<K == LitKind::Phong, Waiting, char> waiting;
+    void finish() const {
+        if constexpr (K == LitKind::Phong)
+            if (waiting.n > 0) lightWaiting(waiting);
     }
     void span(uint32_t *first, uint32_t *end, uint32_t *depth, const SideValues<ND, NI> &l,
               const SideValues<ND, NI> &r) const {
@@ -761,7 +782,6 @@ struct LitMember : MemberBase {
          * pixels a batch at a time. */
         const bool batched = K == LitKind::Phong && (!lights || !lights->lights ||
                                                      lights->count <= LightingModel::kHoisted);
-        std::conditional_t<K == LitKind::Phong, Waiting, char> waiting;
         for (int p = 0; p < n; ++p) {
             /* The light is worth its cost only where the pixel shows. */
             if (z <= depth[p]) {
@@ -769,10 +789,10 @@ struct LitMember : MemberBase {
                 if constexpr (K == LitKind::Phong) {
                     if (batched) {
                         Waiting &w = waiting;
-                        w.at[w.n] = p;
+                        w.at[w.n] = first + p;
                         for (int k = 0; k < ND; ++k) w.d[w.n][k] = d[k];
                         for (int k = 0; k < NI; ++k) w.iv[w.n][k] = iv[k];
-                        if (++w.n == Waiting::kSize) lightWaiting(first, w);
+                        if (++w.n == Waiting::kSize) lightWaiting(w);
                     } else {
                         first[p] = pixelOf(d, iv);
                     }
@@ -794,8 +814,6 @@ struct LitMember : MemberBase {
             for (int k = 0; k < NI; ++k) iv[k] += di[k];
             z += dz;
         }
-        if constexpr (K == LitKind::Phong)
-            if (waiting.n > 0) lightWaiting(first, waiting);
     }
 };
 

@@ -162,6 +162,16 @@ struct Canvas {
         uint32_t &dst = d->pixels[static_cast<size_t>(y) * d->width + x];
         dst = d->xorMode ? dst ^ p ^ d->xorBase : p;
     }
+    /* Whether every pixel of rect {top, left, bottom, right} (inclusive),
+     * on the window, is visible: one rectangle of the clip holds it. */
+    bool allVisible(const int rect[4]) const {
+        if (!d->hasClip) return true;
+        auto holds = [&](const Rect &r) {
+            return rect[1] >= r.left && rect[3] < r.right && rect[0] >= r.top && rect[2] < r.bottom;
+        };
+        if (d->clip.rects.empty()) return holds(d->clip.box);
+        return std::any_of(d->clip.rects.begin(), d->clip.rects.end(), holds);
+    }
 };
 
 /* Colormap row trunc(value), held to the rows, as a pixel. */
@@ -298,8 +308,17 @@ void wm_PaintPoly(WindowPtr w, const WMPointList *pts, int, int) {
     if (!cv.d->xorMode) {
         /* Plotting a pixel twice leaves it as once, so no mask is needed. */
         int rect[4];
-        if (polygonRect(cv, pts->points, pts->count, rect))
+        if (!polygonRect(cv, pts->points, pts->count, rect)) return;
+        if (cv.allVisible(rect)) {
+            /* A polygon wholly inside the clip, as most are, is written
+             * without a test per pixel. */
+            uint32_t *pixels = cv.d->pixels.data();
+            const size_t width = static_cast<size_t>(cv.d->width);
+            eachFlatPolygonPixel(pts->points, pts->count, rect,
+                                 [&](int x, int y) { pixels[static_cast<size_t>(y) * width + x] = p; });
+        } else {
             eachFlatPolygonPixel(pts->points, pts->count, rect, [&](int x, int y) { cv.plot(x, y, p); });
+        }
         return;
     }
     eachPolygonPixel(cv, pts->points, pts->count, nullptr, nullptr, [&](int x, int y, double, double) { cv.plot(x, y, p); });

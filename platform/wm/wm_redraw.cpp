@@ -3,7 +3,12 @@
  * intersections, and reading the bitmap back as images. */
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "wm.h"
 #include "wm_internal.h"
@@ -84,11 +89,53 @@ namespace {
 
 constexpr int kTile = 32;
 
-/* One plane's bytes of a whole tile's column: a fixed count and no
- * aliasing, so the compiler writes it in vectors. */
-void planeRun(uint8_t *__restrict out, const uint32_t *__restrict in, int shift) {
-    for (int k = 0; k < kTile; ++k) out[k] = static_cast<uint8_t>(in[k] >> shift);
+/* One colour plane's bytes of pixel words. */
+template <int Shift>
+uint8_t channel(uint32_t p) {
+    return static_cast<uint8_t>(p >> Shift);
 }
+
+#if defined(__SSE2__)
+template <int Shift>
+__m128i channelWords(__m128i v) {
+    return _mm_and_si128(_mm_srli_epi32(v, Shift), _mm_set1_epi32(0xFF));
+}
+
+/* One column's sixteen bytes of a plane from its four groups of rows. */
+template <int Shift>
+void storeChannel(uint8_t *out, const __m128i groups[4]) {
+    const __m128i upper = _mm_packs_epi32(channelWords<Shift>(groups[0]), channelWords<Shift>(groups[1]));
+    const __m128i lower = _mm_packs_epi32(channelWords<Shift>(groups[2]), channelWords<Shift>(groups[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(upper, lower));
+}
+
+/* Sixteen rows of four columns to the planes' columns: each four rows are
+ * turned as a 4 x 4 block of words, so that a column's words lie in one
+ * vector, and a plane's bytes of a column are narrowed from four of them. */
+void turnBlock(const uint32_t *from, size_t stride, uint8_t *red, size_t h, size_t plane) {
+    __m128i columns[4][4];
+    for (int g = 0; g < 4; ++g) {
+        const uint32_t *p = from + 4 * static_cast<size_t>(g) * stride;
+        auto row = [&](int k) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k * stride)); };
+        const __m128i r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        const __m128i a = _mm_unpacklo_epi32(r0, r1), b = _mm_unpacklo_epi32(r2, r3);
+        const __m128i c = _mm_unpackhi_epi32(r0, r1), e = _mm_unpackhi_epi32(r2, r3);
+        columns[0][g] = _mm_unpacklo_epi64(a, b);
+        columns[1][g] = _mm_unpackhi_epi64(a, b);
+        columns[2][g] = _mm_unpacklo_epi64(c, e);
+        columns[3][g] = _mm_unpackhi_epi64(c, e);
+    }
+    for (int c = 0; c < 4; ++c) {
+        uint8_t *out = red + c * h;
+        storeChannel<16>(out, columns[c]);
+        storeChannel<8>(out + plane, columns[c]);
+        storeChannel<0>(out + 2 * plane, columns[c]);
+    }
+}
+constexpr int kBlockRows = 16, kBlockColumns = 4;
+#else
+constexpr int kBlockRows = kTile + 1, kBlockColumns = kTile + 1; /* no blocks: every pixel one by one */
+#endif
 
 }  // namespace
 
@@ -101,34 +148,37 @@ void wm_GetImageTrueColor(WindowPtr w, const Rect *rect, uint8_t *data) {
     const int x0 = d ? std::max(0, rect->left) : 0, x1 = d ? std::min(d->width, rect->right) : 0;
     if (y1 - y0 < h || x1 - x0 < width) std::fill(data, data + 3 * plane, uint8_t{0});
     if (!d) return;
-    /* a tile of the bitmap is read row by row into a block of its own,
-     * turned so that a column lies in order, and written from there down the
-     * columns of the three planes: both sides stay in the cache and the
-     * planes are written in runs */
+    /* The planes are column-major and the bitmap row-major: a tile at a
+     * time keeps both sides in the cache, and whole blocks of it are turned
+     * in vectors. */
     const uint32_t *pixels = d->pixels.data();
     const size_t stride = static_cast<size_t>(d->width);
-    uint32_t turned[kTile][kTile];
+    auto out = [&](int x, int y) {
+        return data + static_cast<size_t>(x - rect->left) * h + static_cast<size_t>(y - rect->top);
+    };
+    auto oneByOne = [&](int xa, int xb, int ya, int yb) {
+        for (int x = xa; x < xb; ++x) {
+            uint8_t *red = out(x, ya);
+            const uint32_t *from = pixels + static_cast<size_t>(ya) * stride + x;
+            for (int k = 0; k < yb - ya; ++k, from += stride) {
+                red[k] = channel<16>(*from);
+                red[k + plane] = channel<8>(*from);
+                red[k + 2 * plane] = channel<0>(*from);
+            }
+        }
+    };
     for (int ty = y0; ty < y1; ty += kTile)
         for (int tx = x0; tx < x1; tx += kTile) {
-            const int rows = std::min(y1, ty + kTile) - ty, columns = std::min(x1, tx + kTile) - tx;
-            for (int k = 0; k < rows; ++k) {
-                const uint32_t *from = pixels + static_cast<size_t>(ty + k) * stride + tx;
-                for (int c = 0; c < columns; ++c) turned[c][k] = from[c];
-            }
-            for (int c = 0; c < columns; ++c) {
-                const size_t at = static_cast<size_t>(tx + c - rect->left) * h + static_cast<size_t>(ty - rect->top);
-                uint8_t *red = data + at, *green = red + plane, *blue = green + plane;
-                const uint32_t *column = turned[c];
-                if (rows == kTile) {
-                    planeRun(red, column, 16);
-                    planeRun(green, column, 8);
-                    planeRun(blue, column, 0);
-                } else {
-                    for (int k = 0; k < rows; ++k) red[k] = static_cast<uint8_t>(column[k] >> 16);
-                    for (int k = 0; k < rows; ++k) green[k] = static_cast<uint8_t>(column[k] >> 8);
-                    for (int k = 0; k < rows; ++k) blue[k] = static_cast<uint8_t>(column[k]);
-                }
-            }
+            const int yb = std::min(y1, ty + kTile), xb = std::min(x1, tx + kTile);
+            const int blockRows = (yb - ty) / kBlockRows * kBlockRows;
+            const int blockColumns = (xb - tx) / kBlockColumns * kBlockColumns;
+#if defined(__SSE2__)
+            for (int x = tx; x < tx + blockColumns; x += kBlockColumns)
+                for (int y = ty; y < ty + blockRows; y += kBlockRows)
+                    turnBlock(pixels + static_cast<size_t>(y) * stride + x, stride, out(x, y), h, plane);
+#endif
+            oneByOne(tx, tx + blockColumns, ty + blockRows, yb);
+            oneByOne(tx + blockColumns, xb, ty, yb);
         }
 }
 

@@ -2,7 +2,9 @@
  * per-pixel spans and lines lit in batches (up to the terms they keep and
  * beyond) against the reference, tiny faces that skip their set-up, the
  * remembered terms and colours of points whose position does not count,
- * and the vertex-array forms against the one-point calls. */
+ * the vertex-array forms against the one-point calls, and the packed
+ * integers of bracketed powers against the plain model's, at the steps
+ * between integers included. */
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "lighting_fixture.h"
+#include "render/zb_raster.h"
 #include "render/zb_reference.h"
 #include "render_fixture.h"
 
@@ -193,5 +196,163 @@ TEST(LightingArrays, EachPointAsTheOnePointCall) {
         lightVertexColorSplit(d, sp, normals + 3 * i, positions + 3 * i, s.m(), s.v(), s.l());
         EXPECT_EQ(std::memcmp(d, dif + 3 * i, sizeof d), 0) << "point " << i;
         EXPECT_EQ(std::memcmp(sp, spe + 3 * i, sizeof sp), 0) << "point " << i;
+    }
+}
+
+namespace {
+
+/* toInt(lit colour x scale) of one point by the plain model. */
+void plainQuantised(int q[3], const double c[3], const double n[3], const double p[3], const LightingModel &lm,
+                    const double scale[3]) {
+    double out[3];
+    lightModelColor(out, c, n, p, lm);
+    for (int k = 0; k < 3; ++k) {
+        const double v = out[k] * scale[k];
+        q[k] = std::isnan(v) ? 0 : v <= -2147483648.0 ? INT32_MIN : v >= 2147483647.0 ? INT32_MAX : int(v);
+    }
+}
+
+}  // namespace
+
+TEST(LightingQuantised, EveryPointAsThePlainModelPacksIt) {
+    struct Material {
+        const char *what;
+        double exponent, reflectance, specular;
+    };
+    const Material materials[] = {{"exponent 10", 10, 1.0, 0.9},  {"exponent 1, reflectance 0", 1, 0, 0.6},
+                                  {"exponent 0", 0, 0.4, 0.7},    {"exponent 37, reflectance 0.4", 37, 0.4, 0.8},
+                                  {"fractional exponent", 2.5, 0.4, 0.8}, {"negative specular", 10, 0.4, -0.8},
+                                  {"huge exponent", 1e7, 0.4, 0.8}};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937 rng(4242);
+    auto u = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    for (const LightSet &set : kLightSets) {
+        if (set.count > LightingModel::kHoisted) continue;
+        ManyLights r(set.count, set.localEvery, set.perspective, set.backFace);
+        for (const Material &mat : materials) {
+            r.material.specularExponent = mat.exponent;
+            r.material.specularColorReflectance = mat.reflectance;
+            r.material.specularStrength = mat.specular;
+            LightingModel lm;
+            lightModelPrepare(lm, &r.material, &r.viewer, &r.list);
+            constexpr int n = 13;
+            double c[n][3], normal[n][4], position[n][4];
+            for (int j = 0; j < n; ++j)
+                for (int k = 0; k < 3; ++k) {
+                    c[j][k] = j == 5 ? u(-2, 3) : u(0, 1);
+                    normal[j][k] = u(-1, 1);
+                    position[j][k] = u(-1, 1);
+                }
+            normal[7][1] = nan;
+            normal[8][0] = normal[8][1] = normal[8][2] = 0;
+            c[9][2] = nan;
+            const double scale[3] = {255, 255.999, 31};
+            for (int count : {1, 2, 3, 4, 5, n}) {
+                int q[n][3];
+                lightPointsQuantised(q, c[0], normal[0], position[0], 4, count, lm, scale);
+                for (int j = 0; j < count; ++j) {
+                    int want[3];
+                    plainQuantised(want, c[j], normal[j], position[j], lm, scale);
+                    EXPECT_TRUE(want[0] == q[j][0] && want[1] == q[j][1] && want[2] == q[j][2])
+                        << set.what << ", " << mat.what << ": point " << j << " of " << count << ": " << want[0] << " " << want[1] << " " << want[2] << " against " << q[j][0] << " " << q[j][1] << " " << q[j][2];
+                }
+            }
+        }
+    }
+}
+
+/* Points whose colour lies at a boundary of the integers a pixel packs: one
+ * double either side of where the plain model's integer steps, reached by
+ * the scale, the ambient strength (the clamp at 1) or the specular
+ * strength, so the fast powers' bracket straddles it. */
+TEST(LightingQuantised, PointsAtAStepAsThePlainModelPacksThem) {
+    enum Knob { kScale, kAmbient, kSpecular };
+    struct Case {
+        const char *what;
+        Knob knob;
+        double from, to;
+    };
+    const Case cases[] = {{"scale at a step", kScale, 200, 210},
+                          {"ambient at the clamp", kAmbient, -30, 30},
+                          {"specular at a step", kSpecular, 0, 50}};
+    const double c[3] = {0.8, 0.5, 0.3}, n[3] = {0.3, 0.2, 1}, p[3] = {0.1, -0.2, 0.3};
+    for (const LightSet &set : kLightSets) {
+        if (set.count == 0 || set.count > LightingModel::kHoisted) continue;
+        ManyLights r(set.count, set.localEvery, set.perspective, set.backFace);
+        r.material.diffuseStrength = 0.05; /* most colours below the clamp */
+        for (const Case &k : cases) {
+            double scale[3] = {255, 255, 255};
+            auto setKnob = [&](double x) {
+                if (k.knob == kScale) scale[0] = x;
+                else if (k.knob == kAmbient) r.material.ambientStrength = x;
+                else r.material.specularStrength = x;
+            };
+            auto plain = [&](double x) {
+                setKnob(x);
+                LightingModel lm;
+                lightModelPrepare(lm, &r.material, &r.viewer, &r.list);
+                int q[3];
+                plainQuantised(q, c, n, p, lm, scale);
+                return q[0];
+            };
+            /* Bisection to two neighbouring doubles either side of a step
+             * (for the ambient knob, the step to the clamped 255). */
+            const int target = k.knob == kAmbient ? 255 : plain(k.from) + 1;
+            double lo = k.from, hi = k.to;
+            ASSERT_TRUE(plain(lo) < target && plain(hi) >= target) << set.what << ", " << k.what << ": " << plain(lo) << " " << plain(hi) << " " << target;
+            for (;;) {
+                const double mid = lo + (hi - lo) / 2;
+                if (mid == lo || mid == hi) break;
+                (plain(mid) < target ? lo : hi) = mid;
+            }
+            for (double x : {lo, hi}) {
+                setKnob(x);
+                LightingModel lm;
+                lightModelPrepare(lm, &r.material, &r.viewer, &r.list);
+                int want[3];
+                plainQuantised(want, c, n, p, lm, scale);
+                const double cs[4][3] = {{c[0], c[1], c[2]}, {c[0], c[1], c[2]}, {c[0], c[1], c[2]}, {c[0], c[1], c[2]}};
+                const double ns[4][3] = {{n[0], n[1], n[2]}, {n[0], n[1], n[2]}, {n[0], n[1], n[2]}, {n[0], n[1], n[2]}};
+                const double ps[4][3] = {{p[0], p[1], p[2]}, {p[0], p[1], p[2]}, {p[0], p[1], p[2]}, {p[0], p[1], p[2]}};
+                for (int count : {1, 2, 4}) {
+                    int q[4][3];
+                    lightPointsQuantised(q, cs[0], ns[0], ps[0], 3, count, lm, scale);
+                    for (int j = 0; j < count; ++j)
+                        EXPECT_TRUE(q[j][0] == want[0] && q[j][1] == want[1] && q[j][2] == want[2])
+                            << set.what << ", " << k.what << ", " << count << " points: " << want[0] << " against "
+                            << q[j][0];
+                }
+            }
+            r.material.ambientStrength = 0.2;
+            r.material.specularStrength = 0.6;
+        }
+    }
+}
+
+TEST(LightingFast, FlatLitFacesMatchTheirLitColourDrawnFlat) {
+    for (const LightSet &set : kLightSets) {
+        ManyLights r(set.count, set.localEvery, set.perspective, set.backFace);
+        r.material.lightingMode = kLightingFlat;
+        for (double exponent : {8.0, 2.5}) {
+            r.material.specularExponent = exponent;
+            Device a(kRenderBufferTrueColor, 64, 48), b(kRenderBufferTrueColor, 64, 48);
+            std::mt19937 rng(7201);
+            LightingModel lm;
+            lightModelPrepare(lm, &r.material, &r.viewer, &r.list);
+            for (int i = 0; i < 300; ++i) {
+                double p[3][3];
+                LitGeometry g;
+                randomFace(rng, p, g);
+                const double rgb[3] = {0.1 + 0.003 * i, 0.6, 0.9 - 0.002 * i};
+                if (i % 2) a.rb->LitTriangle(a.rb, p[0], p[1], p[2], rgb, &g, &r.material, &r.viewer, &r.list);
+                else zbTriFlatLit(a.rb, p[0], p[1], p[2], rgb, g.faceNormal, g.positions[0], lm);
+                double lit[3];
+                lightVertexColor(lit, rgb, g.faceNormal, g.positions[0], &r.material, &r.viewer, &r.list);
+                zbRefTriFlat(b.rb, p[0], p[1], p[2], lit);
+            }
+            size_t at;
+            EXPECT_FALSE(firstMismatch(a, b, at)) << set.what << ", exponent " << exponent
+                                                  << ": first mismatch at pixel " << at % 64 << "," << at / 64;
+        }
     }
 }

@@ -432,3 +432,63 @@ TEST(PainterOrder, CellByCellDecisionsKeepThePlainOrder) {
         EXPECT_EQ(stats.scanStops, plain.scanStops) << "scene " << scene;
     }
 }
+
+/* Two triangles take their own containment path, and triangles and quads
+ * their own edge screen: a face and a neighbour through one of its edges
+ * (the mesh's commonest pair), a small triangle, or a quad through an edge,
+ * with the free vertex on, or one or two units in the last place beside,
+ * an edge, a corner or a pixel boundary of the other, against triangles
+ * with a vertical first edge, slivers, no area and fractional or large
+ * coordinates. */
+TEST(PainterTests, TrianglesHoldingAVertexAgreeWithThePlainTest) {
+    using Tri = std::array<std::array<double, 2>, 3>;
+    const Tri faces[] = {
+        {{{0, 0}, {4, 0}, {0, 4}}},
+        {{{0, 0}, {0, 4}, {4, 0}}}, /* first edge vertical */
+        {{{0.5, 0.25}, {3.75, 1.5}, {1.25, 3.5}}},
+        {{{0, 0}, {8, 1e-9}, {16, 0}}}, /* sliver */
+        {{{0, 0}, {2, 2}, {4, 4}}},     /* no area */
+        {{{1e6 + 0.5, 2e6}, {1e6 + 3.5, 2e6 + 0.75}, {1e6 + 1, 2e6 + 3}}},
+        {{{2, 1}, {2, 1}, {5, 3}}}, /* two corners at one place */
+    };
+    const double steps[] = {0, 1, -1, 2, -2};
+    auto nudge = [](double v, double units) {
+        for (; units > 0; --units) v = std::nextafter(v, INFINITY);
+        for (; units < 0; ++units) v = std::nextafter(v, -INFINITY);
+        return v;
+    };
+    int held = 0, free = 0;
+    for (const Tri &f : faces) {
+        std::vector<std::array<double, 2>> places;
+        for (int k = 0; k < 3; ++k) {
+            const auto &a = f[k], &b = f[(k + 1) % 3];
+            places.push_back(a);
+            places.push_back({(a[0] + b[0]) / 2, (a[1] + b[1]) / 2});
+            places.push_back({a[0] + (b[0] - a[0]) / 3, a[1] + (b[1] - a[1]) / 3});
+            places.push_back({std::floor(a[0]) + 1, a[1]}); /* a pixel boundary */
+        }
+        places.push_back({(f[0][0] + f[1][0] + f[2][0]) / 3, (f[0][1] + f[1][1] + f[2][1]) / 3});
+        for (const auto &place : places)
+            for (double sx : steps)
+                for (double sy : steps) {
+                    const std::array<double, 3> P{nudge(place[0], sx), nudge(place[1], sy), 1};
+                    auto at = [&](int k) { return std::array<double, 3>{f[k][0], f[k][1], 2.0 + k}; };
+                    const Outline B{at(0), at(1), at(2)};
+                    const Outline others[] = {
+                        {P, at(1), at(0)}, {P, at(2), at(1)}, {P, at(0), at(2)},
+                        {P, {P[0] + 0.3, P[1] + 0.7, 0}, {P[0] + 0.6, P[1] + 0.2, 3}},
+                        {P, at(1), at(0), {P[0] - 0.5, P[1] + 0.25, 4}},
+                    };
+                    for (const Outline &o : others) {
+                        const Poly a(o), b(B);
+                        const int expected = plainCompare(a.p, b.p);
+                        ASSERT_EQ(compareSubobjPolys(a.p, b.p), expected) << P[0] << " " << P[1];
+                        ASSERT_EQ(compareSubobjPolys(b.p, a.p), plainCompare(b.p, a.p)) << P[0] << " " << P[1];
+                        (expected == 2 ? held : free) += 1;
+                    }
+                }
+    }
+    /* the table meets both answers */
+    EXPECT_GT(held, 100);
+    EXPECT_GT(free, 100);
+}

@@ -1,5 +1,6 @@
 /* triangle_fast_test.cpp — the short roads of the triangle pipeline against
- * the long ones: the clip step's common case in line against the clipper,
+ * the long ones: the paired inside and equal-point tests against the one by
+ * one tests, the clip step's common case in line against the clipper,
  * the middle vertex's side from the integer cross product against the
  * doubles, the tables of span reciprocals and start quotients against the
  * division, the edge walks against the step-by-step walk, and dense
@@ -23,6 +24,45 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
 }  // namespace
+
+TEST(TriangleFast, PairedTestsDecideAsOneByOne) {
+    Device d(kRenderBufferTrueColor, 40, 30);
+    const int sub[4] = {5, 4, 25, 30}; /* top, left, bottom, right */
+    for (int rect = 0; rect < 2; ++rect) {
+        RenderBufferSetClip(d.rb, rect ? sub : nullptr);
+        const int *clip = d.rb->clip;
+        /* Each bound, a hair either side of it, and what fails every test. */
+        std::vector<double> xs, ys, zs = {0, -0.0, -1e-300, 1e-300, 2147483647.0, std::nextafter(2147483647.0, 3e9),
+                                           5, kNaN, kInf, -kInf};
+        for (int b : {clip[1], clip[3]})
+            for (double x : {b - 0.5, std::nextafter(double(b), -1e9), double(b), std::nextafter(double(b), 1e9)})
+                xs.push_back(x);
+        for (int b : {clip[0], clip[2]})
+            for (double y : {b - 0.5, std::nextafter(double(b), -1e9), double(b), std::nextafter(double(b), 1e9)})
+                ys.push_back(y);
+        for (std::vector<double> *c : {&xs, &ys}) c->insert(c->end(), {12.25, -0.0, kNaN, kInf, -kInf});
+        const double inside[3] = {12, 12, 7};
+        for (int k = 0; k < 3; ++k)
+            for (int j = 0; j < 3; ++j)
+                for (double value : j == 0 ? xs : j == 1 ? ys : zs) {
+                    double p[3][3] = {{inside[0], inside[1], inside[2]}, {13, 14, 8}, {15, 12, 9}};
+                    p[k][j] = value;
+                    const bool one = zbVertexInClip(clip, p[0]) && zbVertexInClip(clip, p[1]) &&
+                                     zbVertexInClip(clip, p[2]);
+                    EXPECT_EQ(zbVerticesInClip(clip, p[0], p[1], p[2]), one)
+                        << "rect " << rect << " vertex " << k << " coordinate " << j << " = " << value;
+                }
+    }
+    /* Equal points: x and y alone decide, -0 equals 0, NaN equals nothing. */
+    const double values[] = {0, -0.0, 1, kNaN};
+    for (int bits = 0; bits < 4 * 4 * 4 * 4 * 4 * 4; ++bits) {
+        double p[3][3];
+        for (int c = 0, b = bits; c < 6; ++c, b /= 4) p[c / 2][c % 2] = values[b % 4];
+        for (auto &q : p) q[2] = bits % 3;
+        const bool one = zbPointsEqual2D(p[0], p[1]) || zbPointsEqual2D(p[0], p[2]) || zbPointsEqual2D(p[1], p[2]);
+        EXPECT_EQ(zbAnyPointsEqual2D(p[0], p[1], p[2]), one) << bits;
+    }
+}
 
 TEST(TriangleFast, CommonCaseAgreesWithTheClipper) {
     Device d(kRenderBufferTrueColor, 40, 30);

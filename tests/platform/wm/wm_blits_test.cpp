@@ -2,6 +2,10 @@
  * that tests read frames back from. */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "wm.h"
 #include "ws.h"
 
@@ -96,4 +100,36 @@ TEST(WMBlitLog, KeepsTheLatestOnly) {
     for (int k = 0; k < kWMBlitLogLength + 10; ++k) wm_WinSysBitBlit(w.win, &r, b);
     EXPECT_EQ(wm_BlitLogCount(w.win), kWMBlitLogLength);
     wm_FreeWinSysBitData(w.win, b);
+}
+
+/* The planes read back hold pixel (x, y) at row y - top of column x - left,
+ * zero off the window: checked pixel by pixel for rectangles whose corners
+ * fall inside, on and outside the window's whole blocks and tiles. */
+TEST(WMReadBack, TrueColourPlanesMatchTheWindowPixelByPixel) {
+    Window w(70, 53);
+    std::vector<uint32_t> pixels(70 * 53);
+    uint32_t seed = 12345;
+    for (uint32_t &p : pixels) p = seed = seed * 1664525u + 1013904223u; /* the top byte too */
+    const Rect all{0, 0, 53, 70};
+    wm_BlitTrue32(w.win, &all, pixels.data(), 70);
+    const Rect rects[] = {all, {0, 0, 32, 32}, {0, 0, 16, 4}, {3, 5, 50, 67}, {-5, -7, 60, 75},
+                          {17, 33, 18, 34}, {10, 60, 53, 70}, {40, 2, 60, 9}, {5, 5, 5, 9}};
+    for (const Rect &r : rects) {
+        const int h = r.bottom - r.top, width = r.right - r.left;
+        const size_t plane = static_cast<size_t>(std::max(h, 0)) * std::max(width, 0);
+        std::vector<uint8_t> got(3 * plane + 1, 0xEE);
+        wm_GetImageTrueColor(w.win, &r, got.data());
+        size_t wrong = 0;
+        for (int x = 0; x < width; ++x)
+            for (int y = 0; y < h; ++y) {
+                const int wx = r.left + x, wy = r.top + y;
+                const bool on = wx >= 0 && wy >= 0 && wx < 70 && wy < 53;
+                const uint32_t p = on ? pixels[static_cast<size_t>(wy) * 70 + wx] : 0;
+                const size_t at = static_cast<size_t>(x) * h + y;
+                wrong += got[at] != static_cast<uint8_t>(p >> 16) || got[at + plane] != static_cast<uint8_t>(p >> 8) ||
+                         got[at + 2 * plane] != static_cast<uint8_t>(p);
+            }
+        EXPECT_EQ(wrong, 0u) << r.top << "," << r.left << "," << r.bottom << "," << r.right;
+        EXPECT_EQ(got[3 * plane], 0xEE) << "written past the planes";
+    }
 }
