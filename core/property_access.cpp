@@ -115,9 +115,9 @@ int prefix_compare(const char *name, const char *query, size_t length) {
 
 }  // namespace
 
-/* The run of names that begin with the query is found whole, both ends by
- * binary search, so the tie-break sees every candidate.  An exact match is
- * the lowest name of the run. */
+/* The run of names that begin with the query is found whole, by binary
+ * search, so the tie-break sees every candidate.  An exact match is the
+ * lowest name of the run. */
 int SearchPropertyNames(const PropertyNames *names, const char *name, int *first, int *last) {
     ++g_lookupStats.searches;
     if (!names || names->count <= 0) return 0;
@@ -140,6 +140,15 @@ int SearchPropertyNames(const PropertyNames *names, const char *name, int *first
     }
     const int runFirst = lo;
     if (runFirst >= end || prefix_compare(names->names[runFirst], q, length) != 0) return 0;
+    /* The run's first name begins with the query, so it is the query
+     * itself when it ends there; and most prefixes begin one name only,
+     * which the name after it shows. */
+    if (names->names[runFirst][length] == '\0' || runFirst + 1 == end ||
+        prefix_compare(names->names[runFirst + 1], q, length) != 0) {
+        *first = *last = runFirst;
+        return 1;
+    }
+    lo = runFirst + 2;
     hi = end;
     while (lo < hi) {
         int mid = lo + (hi - lo) / 2;
@@ -149,12 +158,6 @@ int SearchPropertyNames(const PropertyNames *names, const char *name, int *first
             hi = mid;
     }
     const int runLast = lo - 1;
-    /* The run's first name begins with the query, so it is the query
-     * itself when it ends there. */
-    if (names->names[runFirst][length] == '\0' || runFirst == runLast) {
-        *first = *last = runFirst;
-        return 1;
-    }
     *first = runFirst;
     *last = runLast;
     return 2;
@@ -235,7 +238,9 @@ bool GO_LookupProperty(GObject *o, const char *name, PropertyReference *out) {
     int32_t classId = -1;
     PropertyRecord *rec = nullptr;
     int position = -1;
-    int kind = defaults_ResolveQuery(o, name, &classId, &rec, &position);
+    /* Only a name beginning "default" or "factory" can ask for a default. */
+    const int lead = name ? utFoldCase(name[0]) : 0;
+    int kind = lead == 'd' || lead == 'f' ? defaults_ResolveQuery(o, name, &classId, &rec, &position) : kRefValue;
     if (kind == kRefValue) {
         classId = -1;
         int found = FindPropertyByName(goGetPropertyTable(o), name, &rec, &position);

@@ -113,7 +113,7 @@ void freeBlock(void *p) { utx::release(p); }
 
 void *VxStorage::realBlock(size_t bytes, bool zero) {
     if (bytes > kSmallBytes) return vxi::allocBlock(bytes, zero);
-    if (zero) std::memset(small, 0, bytes);
+    /* Asked for only of new storage, whose inline block starts zeroed. */
     return small;
 }
 
@@ -151,15 +151,15 @@ VxStorage *newStorage(vxClassID cls, size_t n) {
     case vxFUNCTION_CLASS: s->v = VxFunction{}; break;
     case vxOBJECT_CLASS: s->v = VxObjects{nullptr, std::vector<void *>(n, nullptr)}; break;
     default: {
-        VxNumeric num;
-        num.capacity = n;
+        /* New storage already holds empty numeric storage: filled in place. */
+        VxNumeric &num = std::get<VxNumeric>(s->v);
         try {
             num.re = s->realBlock(checkedMul(n, elementSize(cls)), true);
         } catch (...) {
             delete s;
             throw;
         }
-        s->v = num;
+        num.capacity = n;
     }
     }
     return s;

@@ -39,7 +39,6 @@ std::string vformat(const char *fmt, va_list ap) {
 struct ErrorState {
     std::string lastErrId, lastErrMsg;
     std::string lastWarnId, lastWarnMsg;
-    int errorMode = 0;
     bool allWarningsOn = true;
     std::unordered_map<std::string, bool> warningSwitches;
     std::FILE *warningStream = nullptr;
@@ -99,11 +98,19 @@ void vxSetLastErrIdAndMsg(const char *id, const char *msg) {
     s.lastErrMsg = msg ? msg : "";
 }
 
-int vxGetErrorMode() { return state().errorMode; }
+namespace {
+
+/* Apart from the rest, so that a trap's save and restore are one load and
+ * one store. */
+constinit int g_errorMode = 0;
+
+}  // namespace
+
+int vxGetErrorMode() { return g_errorMode; }
 
 int vxSetErrorMode(int mode) {
-    int previous = state().errorMode;
-    state().errorMode = mode;
+    int previous = g_errorMode;
+    g_errorMode = mode;
     return previous;
 }
 

@@ -142,7 +142,7 @@ struct VxStorage {
 
     VX_RECYCLED_RECORD(VxStorage)
 
-    /* A real block of n bytes: the inline one when it fits. */
+    /* A real block of n bytes for new storage: the inline one when it fits. */
     void *realBlock(size_t bytes, bool zero);
     /* Gives back a real or imaginary block unless it is the inline one. */
     void freeBlock(void *p);

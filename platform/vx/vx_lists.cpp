@@ -39,40 +39,55 @@ struct vxAllocListContext {
 
 namespace {
 
+/* A stack of contexts over records kept for the process: the record at
+ * each depth serves every context entered at that depth, so entering and
+ * leaving one per command and trap allocates nothing and moves no vector.
+ * Slot 0 is the base list. */
+template <typename T>
+class ContextStack {
+public:
+    ContextStack() : slots_{new T} { top_ = slots_.front(); }
+
+    T *top() const { return top_; }
+    T *base() const { return slots_.front(); }
+    size_t depth() const { return depth_; }
+    T *at(size_t i) const { return slots_[i]; }
+
+    T *push() {
+        if (depth_ + 1 == slots_.size()) {
+            auto *c = new T;
+            try {
+                slots_.push_back(c);
+            } catch (...) {
+                delete c;
+                throw;
+            }
+        }
+        top_ = slots_[++depth_];
+        return top_;
+    }
+    void pop() { top_ = slots_[--depth_]; }
+
+    /* Depth of the context above the base, or 0 when it is not live. */
+    size_t find(const T *c) const {
+        for (size_t i = depth_; i >= 1; --i)
+            if (slots_[i] == c) return i;
+        return 0;
+    }
+
+private:
+    std::vector<T *> slots_;
+    size_t depth_ = 0;
+    T *top_ = nullptr;
+};
+
 struct ListState {
-    std::vector<vxArrayListContext *> arrays;
-    std::vector<vxAllocListContext *> allocs;
+    ContextStack<vxArrayListContext> arrays;
+    ContextStack<vxAllocListContext> allocs;
     std::unordered_map<void *, VxListedBlock> blockOwner;
-    /* Contexts left by a command, kept for the next: entering and leaving
-     * one per command and trap then allocates nothing. */
-    std::vector<vxArrayListContext *> spareArrays;
-    std::vector<vxAllocListContext *> spareAllocs;
     size_t live = 0;
     bool exiting = false;
 };
-
-/* At most this many spare contexts of each kind are kept. */
-constexpr size_t kSpareContexts = 64;
-
-template <typename T>
-T *takeContext(std::vector<T *> &spare) {
-    if (spare.empty()) return new T;
-    T *c = spare.back();
-    spare.pop_back();
-    return c;
-}
-
-template <typename T>
-void giveBackContext(std::vector<T *> &spare, T *c) {
-    if (spare.size() < kSpareContexts) {
-        try {
-            spare.push_back(c);
-            return;
-        } catch (...) {
-        }
-    }
-    delete c;
-}
 
 void freeBaseLists();
 
@@ -83,8 +98,6 @@ ListState *g_state = nullptr;
 [[gnu::noinline]] ListState &firstState() {
     static ListState *s = [] {
         auto *st = new ListState;
-        st->arrays.push_back(new vxArrayListContext);
-        st->allocs.push_back(new vxAllocListContext);
         std::atexit(freeBaseLists);
         return st;
     }();
@@ -113,26 +126,16 @@ void clearAllocList(vxAllocListContext *list) {
 
 void freeBaseLists() {
     ListState &s = state();
-    while (s.arrays.size() > 1) {
-        clearArrayList(s.arrays.back());
-        delete s.arrays.back();
-        s.arrays.pop_back();
+    while (s.arrays.depth() > 0) {
+        clearArrayList(s.arrays.top());
+        s.arrays.pop();
     }
-    clearArrayList(s.arrays.front());
-    while (s.allocs.size() > 1) {
-        clearAllocList(s.allocs.back());
-        delete s.allocs.back();
-        s.allocs.pop_back();
+    clearArrayList(s.arrays.base());
+    while (s.allocs.depth() > 0) {
+        clearAllocList(s.allocs.top());
+        s.allocs.pop();
     }
-    clearAllocList(s.allocs.front());
-}
-
-/* Index of the context in its stack above the base, or 0 when absent. */
-template <typename T>
-size_t findContext(const std::vector<T *> &stack, const T *c) {
-    for (size_t i = stack.size(); i-- > 1;)
-        if (stack[i] == c) return i;
-    return 0;
+    clearAllocList(s.allocs.base());
 }
 
 }  // namespace
@@ -146,7 +149,7 @@ void noteDestroyed() { --state().live; }
 
 void listInsert(vxArray *a) {
     VX_ASSERT(!a->list && !a->contained);
-    vxArrayListContext *list = state().arrays.back();
+    vxArrayListContext *list = state().arrays.top();
     a->list = list;
     a->prev = nullptr;
     a->next = list->head;
@@ -169,8 +172,8 @@ void listRemove(vxArray *a) {
 }  // namespace vxi
 
 size_t vxLiveArrayCount() { return state().live; }
-size_t vxCurrentArrayListCount() { return state().arrays.back()->count; }
-size_t vxCurrentAllocListCount() { return state().allocs.back()->count; }
+size_t vxCurrentArrayListCount() { return state().arrays.top()->count; }
+size_t vxCurrentAllocListCount() { return state().allocs.top()->count; }
 
 void vxSetArrayScope(vxArray *a, int scope) {
     if (!a || a->contained) return;
@@ -181,39 +184,27 @@ void vxSetArrayScope(vxArray *a, int scope) {
     }
 }
 
-vxArrayListContext *vxEnterNewArrayListContext() {
-    ListState &s = state();
-    vxArrayListContext *list = takeContext(s.spareArrays);
-    try {
-        s.arrays.push_back(list);
-    } catch (...) {
-        delete list;
-        throw;
-    }
-    return list;
-}
+vxArrayListContext *vxEnterNewArrayListContext() { return state().arrays.push(); }
 
 void vxExitArrayListContext(vxArrayListContext *saved) {
-    ListState &s = state();
-    size_t k = findContext(s.arrays, saved);
+    ContextStack<vxArrayListContext> &stack = state().arrays;
+    const size_t k = stack.find(saved);
     if (k == 0) return;
-    while (s.arrays.size() > k) {
-        vxArrayListContext *list = s.arrays.back();
-        clearArrayList(list);
-        s.arrays.pop_back();
-        giveBackContext(s.spareArrays, list);
+    while (stack.depth() >= k) {
+        clearArrayList(stack.top());
+        stack.pop();
     }
 }
 
 void vxExitAndFoldArrayListContext(vxArrayListContext *saved) {
-    ListState &s = state();
-    size_t k = findContext(s.arrays, saved);
+    ContextStack<vxArrayListContext> &stack = state().arrays;
+    const size_t k = stack.find(saved);
     if (k == 0) return;
     /* Innermost first, each from its head, onto the head of the list
      * below: the order the arrays would have met there one by one. */
-    vxArrayListContext *into = s.arrays[k - 1];
-    for (size_t i = s.arrays.size(); i-- > k;) {
-        vxArrayListContext *list = s.arrays[i];
+    vxArrayListContext *into = stack.at(k - 1);
+    for (size_t i = stack.depth(); i >= k; --i) {
+        vxArrayListContext *list = stack.at(i);
         while (vxArray *a = list->head) {
             vxi::listRemove(a);
             a->list = into;
@@ -223,10 +214,7 @@ void vxExitAndFoldArrayListContext(vxArrayListContext *saved) {
             ++into->count;
         }
     }
-    while (s.arrays.size() > k) {
-        giveBackContext(s.spareArrays, s.arrays.back());
-        s.arrays.pop_back();
-    }
+    while (stack.depth() >= k) stack.pop();
 }
 
 /* ======================================================= allocation lists */
@@ -255,7 +243,7 @@ void onList(void *p) {
     ListState &s = state();
     auto [it, fresh] = s.blockOwner.try_emplace(p);
     if (!fresh) unlink(&*it); /* a stale entry of a block freed behind the list's back */
-    link(&*it, s.allocs.back());
+    link(&*it, s.allocs.top());
 }
 
 void offList(void *p) {
@@ -321,26 +309,14 @@ void vxRemoveFromAllocList(void *p) {
     if (p) offList(p);
 }
 
-vxAllocListContext *vxEnterNewAllocListContext() {
-    ListState &s = state();
-    vxAllocListContext *list = takeContext(s.spareAllocs);
-    try {
-        s.allocs.push_back(list);
-    } catch (...) {
-        delete list;
-        throw;
-    }
-    return list;
-}
+vxAllocListContext *vxEnterNewAllocListContext() { return state().allocs.push(); }
 
 void vxRestorePreviousAllocListContext(vxAllocListContext *saved) {
-    ListState &s = state();
-    size_t k = findContext(s.allocs, saved);
+    ContextStack<vxAllocListContext> &stack = state().allocs;
+    const size_t k = stack.find(saved);
     if (k == 0) return;
-    while (s.allocs.size() > k) {
-        vxAllocListContext *list = s.allocs.back();
-        clearAllocList(list);
-        s.allocs.pop_back();
-        giveBackContext(s.spareAllocs, list);
+    while (stack.depth() >= k) {
+        clearAllocList(stack.top());
+        stack.pop();
     }
 }

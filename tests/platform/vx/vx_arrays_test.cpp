@@ -293,6 +293,33 @@ TEST_F(VxArrays, ClassQueries) {
     EXPECT_THROW(vxCreateNumericMatrix(1, 1, vxCELL_CLASS, vxREAL), HostError);
 }
 
+/* Storage given back and taken again, inline or in a block of its own,
+ * starts zeroed like any new array. */
+TEST_F(VxArrays, NewArraysStartZeroedInReusedStorage) {
+    const struct {
+        vxClassID cls;
+        size_t n;
+    } cases[] = {{vxDOUBLE_CLASS, 1}, {vxDOUBLE_CLASS, 2}, {vxDOUBLE_CLASS, 3},
+                 {vxUINT8_CLASS, 16}, {vxINT32_CLASS, 4},  {vxSINGLE_CLASS, 5}};
+    for (const auto &c : cases) {
+        for (int round = 0; round < 3; ++round) {
+            vxArray *a = vxCreateNumericMatrix(1, c.n, c.cls, vxREAL);
+            auto *bytes = static_cast<unsigned char *>(vxGetData(a));
+            const size_t size = c.n * vxGetElementSize(a);
+            for (size_t i = 0; i < size; ++i) ASSERT_EQ(bytes[i], 0) << c.cls << " " << c.n << " byte " << i;
+            std::memset(bytes, 0xa5, size);
+            vxDestroyArray(a);
+        }
+        for (int round = 0; round < 2; ++round) {
+            size_t dims[2] = {1, c.n};
+            vxArray *chars = vxCreateCharArray(2, dims);
+            for (size_t i = 0; i < c.n; ++i) ASSERT_EQ(vxGetChars(chars)[i], 0);
+            std::memset(vxGetChars(chars), 'x', c.n);
+            vxDestroyArray(chars);
+        }
+    }
+}
+
 TEST_F(VxArrays, HugeArraysRaiseOutOfMemory) {
     size_t dims[] = {std::numeric_limits<size_t>::max() / 2, 4};
     try {

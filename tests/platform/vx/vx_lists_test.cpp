@@ -50,6 +50,44 @@ TEST(VxLists, FoldMovesArraysOutSkippedContextsAreCleaned) {
     vxExitArrayListContext(outer); /* already gone: ignored */
 }
 
+/* Contexts deeper than any before, all left at once by an outer exit, and
+ * entered again: each starts empty, and a fold past skipped ones lands
+ * every array on the list below. */
+TEST(VxLists, DeepContextsLeftAtOnceAreEnteredAgainEmpty) {
+    const size_t live = vxLiveArrayCount();
+    const size_t blocks = vxCurrentAllocListCount();
+    for (int round = 0; round < 2; ++round) {
+        vxArrayListContext *outerArrays = vxEnterNewArrayListContext();
+        vxAllocListContext *outerAllocs = vxEnterNewAllocListContext();
+        for (int depth = 0; depth < 200; ++depth) {
+            vxEnterNewArrayListContext();
+            vxEnterNewAllocListContext();
+            EXPECT_EQ(vxCurrentArrayListCount(), 0u);
+            EXPECT_EQ(vxCurrentAllocListCount(), 0u);
+            vxCreateDoubleScalar(depth);
+            vxMalloc(8);
+        }
+        vxRestorePreviousAllocListContext(outerAllocs);
+        vxExitArrayListContext(outerArrays);
+        EXPECT_EQ(vxLiveArrayCount(), live);
+        EXPECT_EQ(vxCurrentAllocListCount(), blocks);
+    }
+
+    vxArrayListContext *outer = vxEnterNewArrayListContext();
+    vxArrayListContext *middle = vxEnterNewArrayListContext();
+    vxArray *a = vxCreateDoubleScalar(1);
+    vxEnterNewArrayListContext(); /* its exit skipped */
+    vxArray *b = vxCreateDoubleScalar(2);
+    vxExitAndFoldArrayListContext(middle);
+    EXPECT_EQ(vxCurrentArrayListCount(), 2u);
+    vxArrayListContext *again = vxEnterNewArrayListContext();
+    EXPECT_EQ(vxCurrentArrayListCount(), 0u);
+    vxExitArrayListContext(again);
+    EXPECT_EQ(vxGetScalar(a) + vxGetScalar(b), 3);
+    vxExitArrayListContext(outer);
+    EXPECT_EQ(vxLiveArrayCount(), live);
+}
+
 TEST(VxLists, ScopeGuardCleansUpWhenAnErrorUnwinds) {
     size_t live = vxLiveArrayCount();
     size_t blocks = vxCurrentAllocListCount();
