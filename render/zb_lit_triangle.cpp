@@ -20,37 +20,30 @@ int modeOf(const LitGeometry *g, const LightingMaterial *m, const LightingViewer
     return haveLighting(g, m, v) ? m->lightingMode : kLightingNone;
 }
 
-/* A face inside the clip rectangle within one row fills nothing: the
- * pipeline's own first test, made before the lighting values are loaded
- * (most faces of a dense mesh are such). */
-bool fillsNothing(RB rb, RBVertex P0, RBVertex P1, RBVertex P2) {
-    const int *clip = rb->clip;
-    if (!zbVertexInClip(clip, P0) || !zbVertexInClip(clip, P1) || !zbVertexInClip(clip, P2)) return false;
-    const int y0 = static_cast<int>(P0[1]);
-    return y0 == static_cast<int>(P1[1]) && y0 == static_cast<int>(P2[1]);
-}
-
-/* Vertices with their source values first and, for the members that light
- * per vertex or per pixel, the geometry's positions and normals after them. */
+/* The geometry's positions and normals after the source's values, for
+ * the members that light per vertex or per pixel. */
 template <typename Member>
-void loadLit(zb::TriVertex<Member::NC> v[3], RBVertex P0, RBVertex P1, RBVertex P2, const LitGeometry *g) {
-    RBVertex in[3] = {P0, P1, P2};
-    for (int k = 0; k < 3; ++k) {
-        for (int j = 0; j < 3; ++j) v[k].p[j] = in[k][j];
-        if constexpr (Member::NG > 0) {
-            constexpr int o = Member::NC - Member::NG;
+void loadGeometry(zb::TriVertex<Member::NC> v[3], const LitGeometry *g) {
+    if constexpr (Member::NG > 0) {
+        constexpr int o = Member::NC - Member::NG;
+        for (int k = 0; k < 3; ++k)
             for (int j = 0; j < 3; ++j) {
                 v[k].a[o + j] = g->positions[k][j];
                 v[k].a[o + 3 + j] = g->normals[k][j];
             }
-        }
     }
 }
 
-/* The pipeline, then the pixels still waiting for their light. */
-template <typename Member>
-void drawLit(RB rb, const zb::TriVertex<Member::NC> v[3], const Member &m) {
-    zb::drawTriangle(rb, v, m);
+/* The pipeline, then the pixels still waiting for their light.  The
+ * values are loaded (source(v) the source's own) only for a face that
+ * goes on past the pipeline's first test: most faces of a dense mesh fill
+ * nothing. */
+template <typename Member, typename Source>
+void drawLit(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const LitGeometry *g, const Member &m, Source &&source) {
+    zb::drawTriangle(rb, P0, P1, P2, m, [&](zb::TriVertex<Member::NC> *v) {
+        source(v);
+        loadGeometry<Member>(v, g);
+    });
     m.finish();
 }
 
@@ -73,16 +66,15 @@ template <typename Member>
 void drawIndexInterp(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, double i1, double i2,
                      const LitGeometry *g, const LightingMaterial *mat, const LightingViewer *view,
                      const LightList *lights) {
-    if (!haveLighting(g, mat, view) || fillsNothing(rb, P0, P1, P2)) return;
+    if (!haveLighting(g, mat, view)) return;
     Member m;
     m.src.colormapOwner = rb;
     setLighting(m, rb, g, mat, view, lights);
-    zb::TriVertex<Member::NC> v[3];
-    loadLit<Member>(v, P0, P1, P2, g);
-    v[0].a[0] = i0;
-    v[1].a[0] = i1;
-    v[2].a[0] = i2;
-    drawLit(rb, v, m);
+    drawLit(rb, P0, P1, P2, g, m, [&](zb::TriVertex<Member::NC> *v) {
+        v[0].a[0] = i0;
+        v[1].a[0] = i1;
+        v[2].a[0] = i2;
+    });
 }
 
 bool usableTexture(const ColorPlanes *image, uint64_t *last) {
@@ -96,17 +88,15 @@ void drawTexture(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[
                  const LitGeometry *g, const LightingMaterial *mat, const LightingViewer *view,
                  const LightList *lights) {
     Member m;
-    if (!tex || !haveLighting(g, mat, view) || !usableTexture(image, &m.src.last) || fillsNothing(rb, P0, P1, P2))
-        return;
+    if (!tex || !haveLighting(g, mat, view) || !usableTexture(image, &m.src.last)) return;
     m.src.image = image;
     setLighting(m, rb, g, mat, view, lights);
-    zb::TriVertex<Member::NC> v[3];
-    loadLit<Member>(v, P0, P1, P2, g);
-    for (int k = 0; k < 3; ++k) {
-        v[k].a[0] = tex[2 * k];
-        v[k].a[1] = tex[2 * k + 1];
-    }
-    drawLit(rb, v, m);
+    drawLit(rb, P0, P1, P2, g, m, [&](zb::TriVertex<Member::NC> *v) {
+        for (int k = 0; k < 3; ++k) {
+            v[k].a[0] = tex[2 * k];
+            v[k].a[1] = tex[2 * k + 1];
+        }
+    });
 }
 
 bool usablePlanes(const ColorPlanes *p) { return p && p->red && p->green && p->blue; }
@@ -149,31 +139,28 @@ void drawLitFlat(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb
 void zbTriPhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, LitGeometry *g,
                 LightingMaterial *mat, LightingViewer *view, LightList *lights) {
     using Member = zb::LitMember<zb::FaceColourSource, LitKind::Phong>;
-    if (!rgb || !haveLighting(g, mat, view) || fillsNothing(rb, P0, P1, P2)) return;
+    if (!rgb || !haveLighting(g, mat, view)) return;
     Member m;
     m.src.rgb[0] = rgb[0];
     m.src.rgb[1] = rgb[1];
     m.src.rgb[2] = rgb[2];
     setLighting(m, rb, g, mat, view, lights);
-    zb::TriVertex<Member::NC> v[3];
-    loadLit<Member>(v, P0, P1, P2, g);
-    drawLit(rb, v, m);
+    drawLit(rb, P0, P1, P2, g, m, [](zb::TriVertex<Member::NC> *) {});
 }
 
 void zbTriVertexColorPhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const ColorPlanes *planes, LitGeometry *g,
                            LightingMaterial *mat, LightingViewer *view, LightList *lights) {
     using Member = zb::LitMember<zb::VertexColourSource, LitKind::Phong>;
-    if (!usablePlanes(planes) || !haveLighting(g, mat, view) || fillsNothing(rb, P0, P1, P2)) return;
+    if (!usablePlanes(planes) || !haveLighting(g, mat, view)) return;
     Member m;
     setLighting(m, rb, g, mat, view, lights);
-    zb::TriVertex<Member::NC> v[3];
-    loadLit<Member>(v, P0, P1, P2, g);
-    for (int k = 0; k < 3; ++k) {
-        v[k].a[0] = planes->red[k];
-        v[k].a[1] = planes->green[k];
-        v[k].a[2] = planes->blue[k];
-    }
-    drawLit(rb, v, m);
+    drawLit(rb, P0, P1, P2, g, m, [&](zb::TriVertex<Member::NC> *v) {
+        for (int k = 0; k < 3; ++k) {
+            v[k].a[0] = planes->red[k];
+            v[k].a[1] = planes->green[k];
+            v[k].a[2] = planes->blue[k];
+        }
+    });
 }
 
 void zbTriIndexInterpFlatLit(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, double i1, double i2,

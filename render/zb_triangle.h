@@ -791,6 +791,7 @@ struct LitMember : MemberBase {
         const int dz = toInt((r.z - l.z) * inv);
         double d[ND > 0 ? ND : 1], dd[ND > 0 ? ND : 1];
         uint32_t iv[NI > 0 ? NI : 1], di[NI > 0 ? NI : 1];
+#pragma GCC unroll 8
         for (int k = 0; k < ND; ++k) {
             d[k] = l.d[k];
             dd[k] = (r.d[k] - l.d[k]) * inv;
@@ -816,6 +817,7 @@ struct LitMember : MemberBase {
                     if (batched) {
                         Waiting &w = waiting;
                         w.at[w.n] = first + p;
+#pragma GCC unroll 8
                         for (int k = 0; k < ND; ++k) w.d[w.n][k] = d[k];
                         for (int k = 0; k < NI; ++k) w.iv[w.n][k] = iv[k];
                         if (++w.n == Waiting::kSize) lightWaiting(w);
@@ -836,6 +838,8 @@ struct LitMember : MemberBase {
                     first[p] = pixelOf(d, iv);
                 }
             }
+            /* each value stepped as before, the steps laid out in line */
+#pragma GCC unroll 8
             for (int k = 0; k < ND; ++k) d[k] += dd[k];
             for (int k = 0; k < NI; ++k) iv[k] += di[k];
             z += dz;

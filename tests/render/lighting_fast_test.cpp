@@ -2,6 +2,7 @@
  * per-pixel spans and lines lit in batches (up to the terms they keep and
  * beyond) against the reference, tiny faces that skip their set-up, the
  * remembered terms and colours of points whose position does not count,
+ * per-pixel faces cut by the clip against the whole face,
  * the vertex-array forms against the one-point calls, and the packed
  * integers of bracketed powers against the plain model's, at the steps
  * between integers included. */
@@ -354,5 +355,60 @@ TEST(LightingFast, FlatLitFacesMatchTheirLitColourDrawnFlat) {
             EXPECT_FALSE(firstMismatch(a, b, at)) << set.what << ", exponent " << exponent
                                                   << ": first mismatch at pixel " << at % 64 << "," << at / 64;
         }
+    }
+}
+
+TEST(LightingFast, PerPixelFacesCutByTheClipAreLitAsTheWholeFace) {
+    /* A face's values go to the clipper only when it is cut: the piece
+     * inside the clip keeps the whole face's colours but for the rounding
+     * of its crossings, whatever the colour comes from (values not carried
+     * would show as other colours). */
+    const double P0[3] = {1.5, 4.5, 100}, P1[3] = {62.5, 2.5, 300}, P2[3] = {20.5, 46.5, 200};
+    const double rgb[3] = {0.9, 0.5, 0.2}, red[3] = {0.9, 0.1, 0.4}, green[3] = {0.2, 0.8, 0.5},
+                 blue[3] = {0.1, 0.3, 0.7}, tex[6] = {0, 0, 2.9, 0, 0, 0.9};
+    const ColorPlanes planes{red, green, blue, 1, 3};
+    /* texels near in colour, so that a texel changing at a crossing moves little */
+    const double tr[3] = {0.50, 0.53, 0.56}, tg[3] = {0.40, 0.42, 0.44}, tb[3] = {0.30, 0.33, 0.36};
+    const ColorPlanes texels{tr, tg, tb, 1, 3};
+    ManyLights r(4, 2, 0, kBackFaceLit);
+    LitGeometry g;
+    const double *const P[3] = {P0, P1, P2};
+    for (int k = 0; k < 3; ++k)
+        for (int j = 0; j < 3; ++j) {
+            g.positions[k][j] = j < 2 ? P[k][j] / 64.0 : 0.1;
+            g.normals[k][j] = j < 2 ? 0.3 * (k - 1) : 1;
+        }
+    for (int j = 0; j < 3; ++j) g.faceNormal[j] = g.normals[0][j];
+    const char *const sources[] = {"index", "face colour", "vertex colours", "texture"};
+    for (int source = 0; source < 4; ++source) {
+        Device cut(kRenderBufferTrueColor, 64, 48), whole(kRenderBufferTrueColor, 64, 48);
+        const int clip[4] = {6, 8, 40, 50};
+        RenderBufferSetClip(cut.rb, clip);
+        for (Device *d : {&cut, &whole}) {
+            RB rb = d->rb;
+            switch (source) {
+            case 0: rb->LitTriangleIndexInterp(rb, P0, P1, P2, 0, 30, 63, &g, &r.material, &r.viewer, &r.list); break;
+            case 1: rb->LitTriangle(rb, P0, P1, P2, rgb, &g, &r.material, &r.viewer, &r.list); break;
+            case 2: rb->LitTriangleVertexColor(rb, P0, P1, P2, &planes, &g, &r.material, &r.viewer, &r.list); break;
+            default: rb->LitTriangleTexture(rb, P0, P1, P2, tex, &texels, &g, &r.material, &r.viewer, &r.list);
+            }
+        }
+        int inside = 0;
+        long difference = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const bool in = x >= 8 && x < 50 && y >= 6 && y < 40;
+                if (!in) {
+                    EXPECT_FALSE(cut.drawn(x, y)) << sources[source] << " at " << x << "," << y;
+                    continue;
+                }
+                if (!cut.drawn(x, y) || !whole.drawn(x, y)) continue;
+                ++inside;
+                for (int shift : {0, 8, 16})
+                    difference += std::abs(int(cut.px(x, y) >> shift & 0xFF) - int(whole.px(x, y) >> shift & 0xFF));
+            }
+        EXPECT_GT(inside, 600) << sources[source];
+        /* a colormap row or a texel may change at a crossing: on average the same */
+        EXPECT_LT(double(difference) / (3 * inside), 1.5) << sources[source];
     }
 }
