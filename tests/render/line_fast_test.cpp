@@ -354,7 +354,8 @@ std::vector<WideCopy> wideCopies(bool plain, const double *a, const double *b, d
     return out;
 }
 
-void expectSameCopies(const double *a, const double *b, double width) {
+/* Adds the copies compared to *compared. */
+void expectSameCopies(const double *a, const double *b, double width, int *compared = nullptr) {
     const std::vector<WideCopy> want = wideCopies(true, a, b, width), got = wideCopies(false, a, b, width);
     ASSERT_EQ(got.size(), want.size()) << a[0] << "," << a[1] << " " << b[0] << "," << b[1] << " width " << width;
     for (size_t k = 0; k < want.size(); ++k) {
@@ -362,6 +363,7 @@ void expectSameCopies(const double *a, const double *b, double width) {
         ASSERT_EQ(std::memcmp(got[k].q, want[k].q, sizeof want[k].q), 0) << k;
         ASSERT_EQ(got[k].phase, want[k].phase) << k;
     }
+    if (compared) *compared += static_cast<int>(want.size());
 }
 
 }  // namespace
@@ -370,22 +372,6 @@ void expectSameCopies(const double *a, const double *b, double width) {
  * sub-pixel and long segments in every direction, horizontal and
  * vertical ones, widths up to many steps, huge and tiny coordinates. */
 TEST(LineFast, WideCopiesAreThoseOfThePlainRule) {
-    struct Copy {
-        double p[3], q[3];
-        int phase;
-    };
-    auto copies = [](bool plain, const double *a, const double *b, double width) {
-        std::vector<Copy> out;
-        int phase = 5;
-        auto record = [&](const double *p, const double *q) {
-            out.push_back(Copy{{p[0], p[1], p[2]}, {q[0], q[1], q[2]}, phase});
-            phase += 3; /* a walk moving the phase: restored before the next copy */
-        };
-        if (plain) plainWideLine(a, b, width, &phase, record);
-        else zl::wideLine(a, b, width, &phase, record);
-        out.push_back(Copy{{}, {}, phase});
-        return out;
-    };
     std::mt19937 rng(17);
     std::uniform_real_distribution<double> unit(-1, 1);
     const double scales[] = {0.3, 2, 40, 1e6, 1e-9};
@@ -401,14 +387,7 @@ TEST(LineFast, WideCopiesAreThoseOfThePlainRule) {
                     if (i % 10 == 0) b[0] = a[0]; /* vertical */
                     if (i % 10 == 1) b[1] = a[1]; /* horizontal */
                     if (i % 10 == 2) b[0] = a[0] + (b[1] - a[1]); /* diagonal: ties between the steps */
-                    const std::vector<Copy> want = copies(true, a, b, width), got = copies(false, a, b, width);
-                    ASSERT_EQ(got.size(), want.size()) << scale << " " << origin << " " << width << " " << i;
-                    for (size_t k = 0; k < want.size(); ++k) {
-                        ASSERT_EQ(std::memcmp(got[k].p, want[k].p, sizeof want[k].p), 0) << k;
-                        ASSERT_EQ(std::memcmp(got[k].q, want[k].q, sizeof want[k].q), 0) << k;
-                        ASSERT_EQ(got[k].phase, want[k].phase) << k;
-                    }
-                    compared += static_cast<int>(want.size());
+                    ASSERT_NO_FATAL_FAILURE(expectSameCopies(a, b, width, &compared)) << scale << " " << origin << " " << i;
                 }
     EXPECT_GT(compared, 40000);
 }
