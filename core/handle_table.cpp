@@ -162,7 +162,12 @@ HandlePage *make_page(HandleTable *t, int32_t index /* -1: choose one */) {
     page->index = index;
     page->next = nullptr;
     HandlePageDescriptor &d = t->descriptors[index];
-    for (HandleEntry &e : page->entries) e = {nullptr, d.startingReuseCount};
+    /* Whole entries copied, padding and all, go out in wide stores: with
+     * no live handles every new one makes its page. */
+    HandleEntry fresh;
+    std::memset(&fresh, 0, sizeof fresh);
+    fresh.reuseCount = d.startingReuseCount;
+    for (HandleEntry &e : page->entries) std::memcpy(&e, &fresh, sizeof e);
     d.page = page;
 
     /* Keep the list in ascending index: after the nearest lower page. */
