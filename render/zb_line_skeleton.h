@@ -10,9 +10,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <immintrin.h>
 #include <limits>
 #include <utility>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "render/zb_common.h"
 #include "render/zb_raster.h"
@@ -312,6 +315,7 @@ void wideLine(RBVertex a, RBVertex b, double width, int *phase, Copy &&copy) {
     }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
 /* Whether every copy of a line of width up to 3 after the first has both
  * ends in one pixel, known without the steps where they are exact (false
  * where not known), and then how many such copies wideLine makes.  Where
@@ -367,15 +371,21 @@ inline bool wideCopiesInPixelsAvailable() {
     static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
     return avx2;
 }
+#endif
 
 /* wideCopiesInPixels for any line: false for a horizontal or vertical one,
  * wider than 3, or on a machine without the vectors. */
 inline bool wideCopiesInPixels(RBVertex a, RBVertex b, double width, int *copies) {
+#if defined(__x86_64__) || defined(__i386__)
     if (width > 3 || a[1] == b[1] || a[0] == b[0] || !wideCopiesInPixelsAvailable()) return false;
     const double A = b[1] - a[1], Bd = b[0] - a[0];
     double f1, f2;
     wideFactors(A, Bd, width, f1, f2);
     return wideCopiesInPixels(a, b, A, Bd, f1, f2, copies);
+#else
+    (void)a, (void)b, (void)width, (void)copies;
+    return false;
+#endif
 }
 
 inline bool finiteEnds(RBVertex a, RBVertex b) { return a && b && zb::finite3(a) && zb::finite3(b); }
