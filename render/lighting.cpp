@@ -62,8 +62,87 @@ long bracketExponent(const LightingModel &lm) {
 
 }  // namespace
 
+namespace {
+
+/* The records of the last model prepared, by address and by the bits of
+ * everything the model reads of them when prepared: the faces of a draw
+ * pass the same records, and comparing them costs less than preparing. */
+struct PreparedRecords {
+    bool valid = false;
+    const LightingMaterial *material;
+    const LightingViewer *viewer;
+    const LightList *lights;
+    const LightRecord *records;
+    int count;
+    LightingMaterial materialBits;
+    ColorPtr ambientColor;
+    double ambient[3], eye[3];
+    int perspective;
+    struct Light {
+        double position[3];
+        ColorPtr color;
+        double colour[3];
+        int style;
+    } light[LightingModel::kHoisted];
+    LightingModel model;
+};
+PreparedRecords g_prepared;
+
+bool sameDoubles(const double *a, const double *b) { return std::memcmp(a, b, 3 * sizeof(double)) == 0; }
+
+bool samePrepared(const PreparedRecords &r, const LightingMaterial *material, const LightingViewer *viewer,
+                  const LightList *lights) {
+    const LightRecord *records = lights ? lights->lights : nullptr;
+    if (!r.valid || !material || r.material != material || r.viewer != viewer || r.lights != lights || r.records != records ||
+        (records && r.count != lights->count))
+        return false;
+    if (std::memcmp(&r.materialBits, material, sizeof *material) != 0 || r.ambientColor != viewer->ambientColor ||
+        r.perspective != viewer->perspective || !sameDoubles(r.eye, viewer->eye) ||
+        (r.ambientColor && !sameDoubles(r.ambient, ColorRGB(r.ambientColor))))
+        return false;
+    for (int i = 0; i < r.model.count; ++i) {
+        const LightRecord &light = records[i];
+        const PreparedRecords::Light &k = r.light[i];
+        if (k.color != light.color || k.style != light.style || !sameDoubles(k.position, light.position) ||
+            (k.color && !sameDoubles(k.colour, ColorRGB(k.color))))
+            return false;
+    }
+    return true;
+}
+
+void rememberPrepared(const LightingModel &lm) {
+    PreparedRecords &r = g_prepared;
+    r.valid = lm.material && lm.count >= 0 && lm.count <= LightingModel::kHoisted;
+    if (!r.valid) return;
+    r.material = lm.material;
+    r.viewer = lm.viewer;
+    r.lights = lm.lights;
+    r.records = lm.lights ? lm.lights->lights : nullptr;
+    r.count = r.records ? lm.lights->count : 0;
+    std::memcpy(&r.materialBits, lm.material, sizeof r.materialBits);
+    r.ambientColor = lm.viewer->ambientColor;
+    if (r.ambientColor) std::memcpy(r.ambient, ColorRGB(r.ambientColor), sizeof r.ambient);
+    std::memcpy(r.eye, lm.viewer->eye, sizeof r.eye);
+    r.perspective = lm.viewer->perspective;
+    for (int i = 0; i < lm.count; ++i) {
+        const LightRecord &light = r.records[i];
+        PreparedRecords::Light &k = r.light[i];
+        std::memcpy(k.position, light.position, sizeof k.position);
+        k.color = light.color;
+        if (k.color) std::memcpy(k.colour, ColorRGB(k.color), sizeof k.colour);
+        k.style = light.style;
+    }
+    std::memcpy(&r.model, &lm, sizeof lm);
+}
+
+}  // namespace
+
 void lightModelPrepare(LightingModel &lm, const LightingMaterial *material, const LightingViewer *viewer,
                        const LightList *lights) {
+    if (samePrepared(g_prepared, material, viewer, lights)) {
+        std::memcpy(&lm, &g_prepared.model, sizeof lm);
+        return;
+    }
     lm.material = material;
     lm.viewer = viewer;
     lm.lights = lights;
@@ -79,7 +158,8 @@ void lightModelPrepare(LightingModel &lm, const LightingMaterial *material, cons
         lm.lightColour[i] = lighting_detail::colourOf(light.color);
         if (light.style == kLightInfinite) normaliseRemembered(lm.L[i], light.position, g_normalised[1 + i]);
     }
-    lm.bracketPower = LightingModel::kUnknownPower;
+    lm.bracketPower = material ? bracketExponent(lm) : -1;
+    rememberPrepared(lm);
 }
 
 void lightVertexColor(double out[3], const double c[3], const double normal[3], const double position[3],
@@ -297,11 +377,28 @@ inline int bitsOf(bool m) { return m ? 1 : 0; }
 inline bool either(bool a, bool b) { return a || b; }
 template <typename V>
 constexpr int kWidth = 1;
+/* Lane w from p + min(w, lanes - 1) x stride: a short group's last lanes
+ * repeat its last point. */
 template <typename V>
-inline V gather(const double *p, int) {
+inline V gather(const double *p, ptrdiff_t, int) {
     return *p;
 }
 inline void spill(double *out, double v) { out[0] = v; }
+/* The lanes whose truncations of lo and hi agree in all three components,
+ * each lane's truncations of lo stored at t[k][w] (both in int range). */
+inline int sameTruncations(const double lo[3], const double hi[3], int t[3][4]) {
+    for (int k = 0; k < 3; ++k)
+        if (!(-2147483647.0 < lo[k] && hi[k] < 2147483647.0)) { /* converts only in range */
+            for (int j = 0; j < 3; ++j) t[j][0] = 0;
+            return 0;
+        }
+    int same = 1;
+    for (int k = 0; k < 3; ++k) {
+        t[k][0] = static_cast<int>(lo[k]);
+        same &= t[k][0] == static_cast<int>(hi[k]);
+    }
+    return same;
+}
 /* v where m, else 0 (what a NaN or an infinity was included) */
 inline double only(bool m, double v) { return m ? v : 0.0; }
 inline double lesser(double a, double b) { return b < a ? b : a; } /* neither NaN */
@@ -312,10 +409,20 @@ inline LaneMask either(LaneMask a, LaneMask b) { return {_mm_or_pd(a.m, b.m)}; }
 template <>
 constexpr int kWidth<LanePair> = 2;
 template <>
-inline LanePair gather<LanePair>(const double *p, int stride) {
-    return {_mm_set_pd(p[stride], p[0])};
+inline LanePair gather<LanePair>(const double *p, ptrdiff_t stride, int lanes) {
+    return {_mm_set_pd(p[lanes > 1 ? stride : 0], p[0])};
 }
 inline void spill(double *out, LanePair v) { _mm_storeu_pd(out, v.v); }
+/* cvttpd truncates as the conversion does for values in int range. */
+inline int sameTruncations(const LanePair lo[3], const LanePair hi[3], int t[3][4]) {
+    __m128i same = _mm_set1_epi32(-1);
+    for (int k = 0; k < 3; ++k) {
+        const __m128i l = _mm_cvttpd_epi32(lo[k].v);
+        same = _mm_and_si128(same, _mm_cmpeq_epi32(l, _mm_cvttpd_epi32(hi[k].v)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(t[k]), l);
+    }
+    return _mm_movemask_ps(_mm_castsi128_ps(same)) & 3;
+}
 inline LanePair only(LaneMask m, LanePair v) { return {_mm_and_pd(m.m, v.v)}; }
 inline LanePair lesser(LanePair a, LanePair b) { return {_mm_min_pd(a.v, b.v)}; }
 #endif
@@ -353,10 +460,20 @@ template <>
 template <>
 constexpr int kWidth<Lane4> = 4;
 template <>
-[[gnu::target("avx")]] inline Lane4 gather<Lane4>(const double *p, int stride) {
-    return {_mm256_set_pd(p[3 * stride], p[2 * stride], p[stride], p[0])};
+[[gnu::target("avx")]] inline Lane4 gather<Lane4>(const double *p, ptrdiff_t stride, int lanes) {
+    return {_mm256_set_pd(p[(lanes > 3 ? 3 : lanes - 1) * stride], p[(lanes > 2 ? 2 : lanes - 1) * stride],
+                          p[lanes > 1 ? stride : 0], p[0])};
 }
 [[gnu::target("avx")]] inline void spill(double *out, Lane4 v) { _mm256_storeu_pd(out, v.v); }
+[[gnu::target("avx")]] inline int sameTruncations(const Lane4 lo[3], const Lane4 hi[3], int t[3][4]) {
+    __m128i same = _mm_set1_epi32(-1);
+    for (int k = 0; k < 3; ++k) {
+        const __m128i l = _mm256_cvttpd_epi32(lo[k].v);
+        same = _mm_and_si128(same, _mm_cmpeq_epi32(l, _mm256_cvttpd_epi32(hi[k].v)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(t[k]), l);
+    }
+    return _mm_movemask_ps(_mm_castsi128_ps(same));
+}
 [[gnu::target("avx")]] inline Lane4 only(Mask4 m, Lane4 v) { return {_mm256_and_pd(m.m, v.v)}; }
 [[gnu::target("avx")]] inline Lane4 lesser(Lane4 a, Lane4 b) { return {_mm256_min_pd(a.v, b.v)}; }
 /* Finite and not all zero, per lane, as usable(LanePair). */
@@ -405,16 +522,17 @@ void exactPoint(int q[3], const double *c, const double *normal, const double *p
  * (NaN included) is not settled. */
 template <typename V>
 [[gnu::always_inline]] inline int bracketedChunk(int (*q)[3], const double *colours, const double *normals,
-                                                 const double *positions, int stride, const LightingModel &lm,
-                                                 const double scale[3], unsigned long exponent) {
+                                                 const double *positions, ptrdiff_t stride, int lanes,
+                                                 const LightingModel &lm, const double scale[3],
+                                                 unsigned long exponent) {
     using namespace lighting_lanes;
     constexpr int W = kWidth<V>;
     using Mask = decltype(splat<V>(0.0) < splat<V>(0.0));
     V N[3], P[3], c[3];
     for (int k = 0; k < 3; ++k) {
-        N[k] = gather<V>(normals + k, stride);
-        P[k] = gather<V>(positions + k, stride);
-        c[k] = gather<V>(colours + k, 3);
+        N[k] = gather<V>(normals + k, stride, lanes);
+        P[k] = gather<V>(positions + k, stride, lanes);
+        c[k] = gather<V>(colours + k, 3, lanes);
     }
     const LightingMaterial &m = *lm.material;
     const double r = m.specularColorReflectance;
@@ -459,23 +577,18 @@ template <typename V>
                 }
             });
     const V limit = splat<V>(2147483647.0);
-    double ql[3][W], qh[3][W];
+    V vl[3], vh[3];
     for (int k = 0; k < 3; ++k) {
         const V s = splat<V>(scale[k]);
-        const V vl = lesser(lo[k], one) * s, vh = lesser(hi[k], one) * s; /* NaN lanes are not settled */
-        ok = both(ok, both(-limit < vl, vh < limit)); /* vl <= vh */
-        spill(ql[k], vl);
-        spill(qh[k], vh);
+        vl[k] = lesser(lo[k], one) * s;
+        vh[k] = lesser(hi[k], one) * s; /* NaN lanes are not settled */
+        ok = both(ok, both(-limit < vl[k], vh[k] < limit)); /* vl <= vh */
     }
-    int settled = bitsOf(ok);
-    for (int w = 0; w < W; ++w) {
-        if (!(settled >> w & 1)) continue;
-        for (int k = 0; k < 3; ++k) {
-            const int l = static_cast<int>(ql[k][w]);
-            if (l != static_cast<int>(qh[k][w])) settled &= ~(1 << w);
-            q[w][k] = l;
-        }
-    }
+    /* The lanes out of range truncate to some int and are not settled. */
+    int t[3][4];
+    const int settled = bitsOf(ok) & sameTruncations(vl, vh, t);
+    for (int w = 0; w < W; ++w)
+        for (int k = 0; k < 3; ++k) q[w][k] = t[k][w];
     return settled;
 }
 
@@ -495,18 +608,12 @@ template <typename V>
         const ptrdiff_t at = static_cast<ptrdiff_t>(j) * stride;
         int settled;
         if (lanes == W) {
-            settled = bracketedChunk<V>(q + j, colours + 3 * j, normals + at, positions + at, stride, lm, scale,
+            settled = bracketedChunk<V>(q + j, colours + 3 * j, normals + at, positions + at, stride, W, lm, scale,
                                         exponent);
         } else {
-            double c[W][3], nn[W][3], pp[W][3];
             int qq[W][3];
-            for (int w = 0; w < W; ++w) {
-                const int e = w < lanes ? w : lanes - 1;
-                std::memcpy(c[w], colours + 3 * (j + e), sizeof c[w]);
-                std::memcpy(nn[w], normals + at + static_cast<ptrdiff_t>(e) * stride, sizeof nn[w]);
-                std::memcpy(pp[w], positions + at + static_cast<ptrdiff_t>(e) * stride, sizeof pp[w]);
-            }
-            settled = bracketedChunk<V>(qq, c[0], nn[0], pp[0], 3, lm, scale, exponent);
+            settled = bracketedChunk<V>(qq, colours + 3 * j, normals + at, positions + at, stride, lanes, lm, scale,
+                                        exponent);
             std::memcpy(q + j, qq, lanes * sizeof qq[0]);
         }
         for (int w = 0; w < lanes; ++w)
@@ -534,7 +641,7 @@ void quantisePlain(int (*q)[3], const double *colours, const double *normals, co
                                         const double *positions, int stride, int n, const LightingModel &lm,
                                         const double *scale, unsigned long exponent) {
     /* A short group in pairs: four lanes cost twice two on some machines. */
-    const int j = quantiseRun<lighting_lanes::Lane4>(q, colours, normals, positions, stride, 0, n, false, lm, scale,
+    const int j = quantiseRun<lighting_lanes::Lane4>(q, colours, normals, positions, stride, 0, n, true, lm, scale,
                                                      exponent);
     quantiseRun<lighting_lanes::LanePair>(q, colours, normals, positions, stride, j, n, true, lm, scale, exponent);
 }
@@ -552,7 +659,6 @@ QuantiseFn quantiser() {
 
 void lightPointsQuantised(int (*q)[3], const double *colours, const double *normals, const double *positions,
                           int stride, int n, const LightingModel &lm, const double scale[3]) {
-    if (lm.bracketPower == LightingModel::kUnknownPower) lm.bracketPower = bracketExponent(lm);
     bool exact = lm.bracketPower < 0;
     for (int k = 0; k < 3; ++k) exact = exact || !(scale[k] >= 0 && scale[k] < kBounded);
     if (exact) {

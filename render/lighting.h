@@ -88,9 +88,8 @@ struct LightingModel {
     bool readsPosition;         /* a perspective viewer or a local light: the terms depend on the point */
     mutable bool sharedChecked; /* lightModelSplitShared has compared the records */
     /* lightPointsQuantised's integer exponent, -1 where it takes the exact
-     * model only; found at its first call */
-    static constexpr long kUnknownPower = -2;
-    mutable long bracketPower;
+     * model only */
+    long bracketPower;
 };
 
 namespace lighting_detail {
