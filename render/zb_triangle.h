@@ -707,7 +707,10 @@ template <typename Src, LitKind K>
 struct LitMember : MemberBase {
     using Pixel = uint32_t;
     static constexpr int NG = K == LitKind::FlatSplit ? 0 : 6;
-    static constexpr int NC = Src::NC + NG, ND = Src::ND + NG, NI = Src::NI;
+    /* A Phong member's rows carry an even count of doubles, the last one a
+     * spare 0 where needed, so they step in pairs. */
+    static constexpr int kSpare = K == LitKind::Phong ? (Src::ND + NG) % 2 : 0;
+    static constexpr int NC = Src::NC + NG, ND = Src::ND + NG + kSpare, NI = Src::NI;
     static constexpr bool kIndexed = false;
     static constexpr bool kSecondPieceABP2 = Src::kSecondPieceABP2;
     Src src;
@@ -739,6 +742,7 @@ struct LitMember : MemberBase {
             lightModelSplitShared(d + Src::ND, d + Src::ND + 3, a + Src::NC + 3, a + Src::NC, model());
         } else if constexpr (K == LitKind::Phong) {
             for (int k = 0; k < 6; ++k) d[Src::ND + k] = a[Src::NC + k];
+            if constexpr (kSpare) d[ND - 1] = 0;
         }
     }
     /* The pixel of a Gouraud or Phong member (a flat one's is packed per key in span). */
