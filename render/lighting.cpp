@@ -135,12 +135,30 @@ void rememberPrepared(const LightingModel &lm) {
     std::memcpy(&r.model, &lm, sizeof lm);
 }
 
+/* The model's values field by field, the hoisted ones only for its
+ * lights: a copy of the whole record takes a string move, slow to start. */
+void copyPrepared(LightingModel &lm, const LightingModel &from) {
+    lm.material = from.material;
+    lm.viewer = from.viewer;
+    lm.lights = from.lights;
+    lm.ambient = from.ambient;
+    for (int k = 0; k < 3; ++k) lm.V[k] = from.V[k];
+    lm.count = from.count;
+    for (int i = 0; i < from.count; ++i) {
+        for (int k = 0; k < 3; ++k) lm.L[i][k] = from.L[i][k];
+        lm.lightColour[i] = from.lightColour[i];
+    }
+    lm.readsPosition = from.readsPosition;
+    lm.sharedChecked = false;
+    lm.bracketPower = from.bracketPower;
+}
+
 }  // namespace
 
 void lightModelPrepare(LightingModel &lm, const LightingMaterial *material, const LightingViewer *viewer,
                        const LightList *lights) {
     if (samePrepared(g_prepared, material, viewer, lights)) {
-        std::memcpy(&lm, &g_prepared.model, sizeof lm);
+        copyPrepared(lm, g_prepared.model);
         return;
     }
     lm.material = material;
@@ -150,13 +168,17 @@ void lightModelPrepare(LightingModel &lm, const LightingMaterial *material, cons
     lm.count = lights && lights->lights ? lights->count : 0;
     lm.sharedChecked = false;
     lm.readsPosition = viewer->perspective != 0;
+    /* The directions a model does not use are zeros, so a copy reads no
+     * value left unset. */
     if (viewer->perspective == 0) normaliseRemembered(lm.V, viewer->eye, g_normalised[0]);
+    else lm.V[0] = lm.V[1] = lm.V[2] = 0;
     for (int i = 0; i < lm.count; ++i) {
         const LightRecord &light = lights->lights[i];
         if (light.style != kLightInfinite) lm.readsPosition = true;
         if (i >= LightingModel::kHoisted) continue;
         lm.lightColour[i] = lighting_detail::colourOf(light.color);
         if (light.style == kLightInfinite) normaliseRemembered(lm.L[i], light.position, g_normalised[1 + i]);
+        else lm.L[i][0] = lm.L[i][1] = lm.L[i][2] = 0;
     }
     lm.bracketPower = material ? bracketExponent(lm) : -1;
     rememberPrepared(lm);
