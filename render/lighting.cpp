@@ -662,10 +662,14 @@ void quantisePlain(int (*q)[3], const double *colours, const double *normals, co
 [[gnu::target("avx")]] void quantiseAvx(int (*q)[3], const double *colours, const double *normals,
                                         const double *positions, int stride, int n, const LightingModel &lm,
                                         const double *scale, unsigned long exponent) {
-    /* A short group in pairs: four lanes cost twice two on some machines. */
-    const int j = quantiseRun<lighting_lanes::Lane4>(q, colours, normals, positions, stride, 0, n, true, lm, scale,
-                                                     exponent);
-    quantiseRun<lighting_lanes::LanePair>(q, colours, normals, positions, stride, j, n, true, lm, scale, exponent);
+    /* One or two points in a pair: four lanes' roots and divisions cost
+     * twice two on some machines; three points and more fill four lanes,
+     * the last group padded. */
+    if (n <= 2)
+        quantiseRun<lighting_lanes::LanePair>(q, colours, normals, positions, stride, 0, n, true, lm, scale,
+                                              exponent);
+    else
+        quantiseRun<lighting_lanes::Lane4>(q, colours, normals, positions, stride, 0, n, true, lm, scale, exponent);
 }
 #endif
 
