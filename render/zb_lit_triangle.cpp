@@ -132,12 +132,35 @@ void drawLitFlat(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb
     zb::drawTriangle(rb, P0, P1, P2, m, [](zb::TriVertex<0> *) {});
 }
 
+/* A per-pixel slot's whole pipeline, compiled a second time for machines
+ * with AVX and chosen at run time: its rows' values step four at a time.
+ * No fused multiply-add, so every value rounds as in the plain build. */
+#if defined(__x86_64__) || defined(__i386__)
+template <auto Draw, typename... A>
+[[gnu::target("avx"), gnu::flatten]] void drawWithAvx(A... a) {
+    Draw(a...);
+}
+template <auto Draw, typename... A>
+void drawPerPixel(A... a) {
+    static const bool avx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
+    if (avx) drawWithAvx<Draw>(a...);
+    else Draw(a...);
+}
+#else
+template <auto Draw, typename... A>
+void drawPerPixel(A... a) {
+    Draw(a...);
+}
+#endif
+
 }  // namespace
 
 /* ==================================================== rasterising members */
 
-void zbTriPhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, LitGeometry *g,
-                LightingMaterial *mat, LightingViewer *view, LightList *lights) {
+namespace {
+
+void facePhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, LitGeometry *g,
+               LightingMaterial *mat, LightingViewer *view, LightList *lights) {
     using Member = zb::LitMember<zb::FaceColourSource, LitKind::Phong>;
     if (!rgb || !haveLighting(g, mat, view)) return;
     Member m;
@@ -148,8 +171,8 @@ void zbTriPhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb,
     drawLit(rb, P0, P1, P2, g, m, [](zb::TriVertex<Member::NC> *) {});
 }
 
-void zbTriVertexColorPhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const ColorPlanes *planes, LitGeometry *g,
-                           LightingMaterial *mat, LightingViewer *view, LightList *lights) {
+void vertexColourPhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const ColorPlanes *planes, LitGeometry *g,
+                       LightingMaterial *mat, LightingViewer *view, LightList *lights) {
     using Member = zb::LitMember<zb::VertexColourSource, LitKind::Phong>;
     if (!usablePlanes(planes) || !haveLighting(g, mat, view)) return;
     Member m;
@@ -161,6 +184,18 @@ void zbTriVertexColorPhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const C
             v[k].a[2] = planes->blue[k];
         }
     });
+}
+
+}  // namespace
+
+void zbTriPhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, LitGeometry *g,
+                LightingMaterial *mat, LightingViewer *view, LightList *lights) {
+    drawPerPixel<facePhong>(rb, P0, P1, P2, rgb, g, mat, view, lights);
+}
+
+void zbTriVertexColorPhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const ColorPlanes *planes, LitGeometry *g,
+                           LightingMaterial *mat, LightingViewer *view, LightList *lights) {
+    drawPerPixel<vertexColourPhong>(rb, P0, P1, P2, planes, g, mat, view, lights);
 }
 
 void zbTriIndexInterpFlatLit(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, double i1, double i2,
@@ -177,8 +212,8 @@ void zbTriIndexInterpGouraudLit(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, do
 
 void zbTriIndexInterpPhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, double i1, double i2,
                            LitGeometry *g, LightingMaterial *mat, LightingViewer *view, LightList *lights) {
-    drawIndexInterp<zb::LitMember<zb::IndexColourSource, LitKind::Phong>>(rb, P0, P1, P2, i0, i1, i2, g, mat, view,
-                                                                          lights);
+    drawPerPixel<drawIndexInterp<zb::LitMember<zb::IndexColourSource, LitKind::Phong>>>(rb, P0, P1, P2, i0, i1, i2, g,
+                                                                                       mat, view, lights);
 }
 
 void zbTriTextureFlatLit(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[6], const ColorPlanes *image,
@@ -196,8 +231,8 @@ void zbTriTextureGouraudLit(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const 
 
 void zbTriTexturePhong(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[6], const ColorPlanes *image,
                        LitGeometry *g, LightingMaterial *mat, LightingViewer *view, LightList *lights) {
-    drawTexture<zb::LitMember<zb::TexelColourSource, LitKind::Phong>>(rb, P0, P1, P2, tex, image, g, mat, view,
-                                                                      lights);
+    drawPerPixel<drawTexture<zb::LitMember<zb::TexelColourSource, LitKind::Phong>>>(rb, P0, P1, P2, tex, image, g, mat,
+                                                                                   view, lights);
 }
 
 void zbTriFlatLit(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, const double normal[3],
