@@ -93,8 +93,8 @@ bool sameDoubles(const double *a, const double *b) { return std::memcmp(a, b, 3 
 bool samePrepared(const PreparedRecords &r, const LightingMaterial *material, const LightingViewer *viewer,
                   const LightList *lights) {
     const LightRecord *records = lights ? lights->lights : nullptr;
-    if (!r.valid || !material || r.material != material || r.viewer != viewer || r.lights != lights || r.records != records ||
-        (records && r.count != lights->count))
+    if (!r.valid || !material || r.material != material || r.viewer != viewer || r.lights != lights ||
+        r.records != records || (records && r.count != lights->count))
         return false;
     if (std::memcmp(&r.materialBits, material, sizeof *material) != 0 || r.ambientColor != viewer->ambientColor ||
         r.perspective != viewer->perspective || !sameDoubles(r.eye, viewer->eye) ||
@@ -636,7 +636,8 @@ template <typename V>
             int qq[W][3];
             settled = bracketedChunk<V>(qq, colours + 3 * j, normals + at, positions + at, stride, lanes, lm, scale,
                                         exponent);
-            std::memcpy(q + j, qq, lanes * sizeof qq[0]);
+            for (int w = 0; w < lanes; ++w)
+                for (int k = 0; k < 3; ++k) q[j + w][k] = qq[w][k]; /* in line: a call costs more */
         }
         for (int w = 0; w < lanes; ++w)
             if (!(settled >> w & 1))
