@@ -438,6 +438,7 @@ inline void spill(double *out, LanePair v) { _mm_storeu_pd(out, v.v); }
 /* cvttpd truncates as the conversion does for values in int range. */
 inline int sameTruncations(const LanePair lo[3], const LanePair hi[3], int t[3][4]) {
     __m128i same = _mm_set1_epi32(-1);
+#pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) {
         const __m128i l = _mm_cvttpd_epi32(lo[k].v);
         same = _mm_and_si128(same, _mm_cmpeq_epi32(l, _mm_cvttpd_epi32(hi[k].v)));
@@ -489,6 +490,7 @@ template <>
 [[gnu::target("avx")]] inline void spill(double *out, Lane4 v) { _mm256_storeu_pd(out, v.v); }
 [[gnu::target("avx")]] inline int sameTruncations(const Lane4 lo[3], const Lane4 hi[3], int t[3][4]) {
     __m128i same = _mm_set1_epi32(-1);
+#pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) {
         const __m128i l = _mm256_cvttpd_epi32(lo[k].v);
         same = _mm_and_si128(same, _mm_cmpeq_epi32(l, _mm256_cvttpd_epi32(hi[k].v)));
@@ -503,6 +505,7 @@ template <>
     const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7fffffffffffffffLL));
     const __m256d inf = _mm256_set1_pd(HUGE_VAL), zero = _mm256_setzero_pd();
     __m256d finite = _mm256_castsi256_pd(_mm256_set1_epi32(-1)), nonzero = zero;
+#pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) {
         finite = _mm256_and_pd(finite, _mm256_cmp_pd(_mm256_and_pd(n[k].v, magnitude), inf, _CMP_LT_OS));
         nonzero = _mm256_or_pd(nonzero, _mm256_cmp_pd(n[k].v, zero, _CMP_NEQ_UQ));
@@ -550,7 +553,10 @@ template <typename V>
     using namespace lighting_lanes;
     constexpr int W = kWidth<V>;
     using Mask = decltype(splat<V>(0.0) < splat<V>(0.0));
+    /* The loops over the components and lanes are unrolled, so the lanes'
+     * values stay in registers. */
     V N[3], P[3], c[3];
+#pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) {
         N[k] = gather<V>(normals + k, stride, lanes);
         P[k] = gather<V>(positions + k, stride, lanes);
@@ -562,6 +568,7 @@ template <typename V>
     Mask ok = no(zero < zero);
     V lo[3], hi[3], a[3], cd[3];
     const V widen = splat<V>(kTiny + 8.0 * static_cast<double>(exponent) * kRVMargin);
+#pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) {
         ok = both(ok, both(-bound < c[k], c[k] < bound));
         lo[k] = hi[k] = c[k] * splat<V>(lm.ambient[k]) * splat<V>(m.ambientStrength);
@@ -591,6 +598,7 @@ template <typename V>
                 const V low = p * splat<V>(kLowFactor) - widen;
                 const V specLow = only(no(low < zero), low), specHigh = p * splat<V>(kHighFactor) + widen;
                 const double *lc = lightColourOf(lm, i);
+#pragma GCC unroll 3
                 for (int k = 0; k < 3; ++k) {
                     const V d = cd[k] * NL, l = splat<V>(lc[k]);
                     /* + 0 where the light does not count: the same value */
@@ -600,6 +608,7 @@ template <typename V>
             });
     const V limit = splat<V>(2147483647.0);
     V vl[3], vh[3];
+#pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) {
         const V s = splat<V>(scale[k]);
         vl[k] = lesser(lo[k], one) * s;
@@ -609,7 +618,9 @@ template <typename V>
     /* The lanes out of range truncate to some int and are not settled. */
     int t[3][4];
     const int settled = bitsOf(ok) & sameTruncations(vl, vh, t);
+#pragma GCC unroll 4
     for (int w = 0; w < W; ++w)
+#pragma GCC unroll 3
         for (int k = 0; k < 3; ++k) q[w][k] = t[k][w];
     return settled;
 }
@@ -636,9 +647,12 @@ template <typename V>
             int qq[W][3];
             settled = bracketedChunk<V>(qq, colours + 3 * j, normals + at, positions + at, stride, lanes, lm, scale,
                                         exponent);
+#pragma GCC unroll 4
             for (int w = 0; w < lanes; ++w)
+#pragma GCC unroll 3
                 for (int k = 0; k < 3; ++k) q[j + w][k] = qq[w][k]; /* in line: a call costs more */
         }
+#pragma GCC unroll 4
         for (int w = 0; w < lanes; ++w)
             if (!(settled >> w & 1))
                 exactPoint(q[j + w], colours + 3 * (j + w), normals + at + w * stride, positions + at + w * stride,

@@ -166,6 +166,7 @@ inline LaneMask usable(const LanePair n[3]) {
     const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffffLL));
     const __m128d inf = _mm_set1_pd(HUGE_VAL), zero = _mm_setzero_pd();
     __m128d finite = _mm_castsi128_pd(_mm_set1_epi32(-1)), nonzero = zero;
+#pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) {
         finite = _mm_and_pd(finite, _mm_cmplt_pd(_mm_and_pd(n[k].v, magnitude), inf));
         nonzero = _mm_or_pd(nonzero, _mm_cmpneq_pd(n[k].v, zero));
@@ -204,8 +205,10 @@ template <typename V, bool kUnitR = true, typename Keep>
     normalise(N);
     V E[3]; /* the view direction */
     if (lm.viewer->perspective == 0) {
+#pragma GCC unroll 3
         for (int k = 0; k < 3; ++k) E[k] = splat<V>(lm.V[k]);
     } else {
+#pragma GCC unroll 3
         for (int k = 0; k < 3; ++k) E[k] = splat<V>(lm.viewer->eye[k]) - P[k];
         normalise(E);
     }
@@ -218,11 +221,14 @@ template <typename V, bool kUnitR = true, typename Keep>
         const LightRecord &light = lm.lights->lights[i];
         V L[3];
         if (light.style == kLightInfinite && i < LightingModel::kHoisted) {
+#pragma GCC unroll 3
             for (int k = 0; k < 3; ++k) L[k] = splat<V>(lm.L[i][k]);
         } else {
             if (light.style == kLightInfinite) {
+#pragma GCC unroll 3
                 for (int k = 0; k < 3; ++k) L[k] = splat<V>(light.position[k]);
             } else {
+#pragma GCC unroll 3
                 for (int k = 0; k < 3; ++k) L[k] = splat<V>(light.position[k]) - P[k];
             }
             normalise(L);
