@@ -700,9 +700,10 @@ QuantiseFn quantiser() {
 
 void lightPointsQuantised(int (*q)[3], const double *colours, const double *normals, const double *positions,
                           int stride, int n, const LightingModel &lm, const double scale[3]) {
-    bool exact = lm.bracketPower < 0;
-    for (int k = 0; k < 3; ++k) exact = exact || !(scale[k] >= 0 && scale[k] < kBounded);
-    if (exact) {
+    /* without a branch per test: they all pass */
+    bool bracketed = lm.bracketPower >= 0;
+    for (int k = 0; k < 3; ++k) bracketed &= (scale[k] >= 0) & (scale[k] < kBounded);
+    if (!bracketed) {
         for (int j = 0; j < n; ++j) {
             const ptrdiff_t at = static_cast<ptrdiff_t>(j) * stride;
             exactPoint(q[j], colours + 3 * j, normals + at, positions + at, lm, scale);
