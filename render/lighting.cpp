@@ -142,10 +142,10 @@ void copyPrepared(LightingModel &lm, const LightingModel &from) {
     lm.viewer = from.viewer;
     lm.lights = from.lights;
     lm.ambient = from.ambient;
-    for (int k = 0; k < 3; ++k) lm.V[k] = from.V[k];
+    std::memcpy(lm.V, from.V, sizeof lm.V);
     lm.count = from.count;
     for (int i = 0; i < from.count; ++i) {
-        for (int k = 0; k < 3; ++k) lm.L[i][k] = from.L[i][k];
+        std::memcpy(lm.L[i], from.L[i], sizeof lm.L[i]);
         lm.lightColour[i] = from.lightColour[i];
     }
     lm.readsPosition = from.readsPosition;
