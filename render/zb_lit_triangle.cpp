@@ -136,14 +136,15 @@ void drawLitFlat(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb
  * with AVX and chosen at run time: its rows' values step four at a time.
  * No fused multiply-add, so every value rounds as in the plain build. */
 #if defined(__x86_64__) || defined(__i386__)
+/* Known when the library loads, so a slot's test of it keeps no guard. */
+const bool kHaveAvx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 template <auto Draw, typename... A>
 [[gnu::target("avx"), gnu::flatten]] void drawWithAvx(A... a) {
     Draw(a...);
 }
 template <auto Draw, typename... A>
 void drawPerPixel(A... a) {
-    static const bool avx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
-    if (avx) drawWithAvx<Draw>(a...);
+    if (kHaveAvx) drawWithAvx<Draw>(a...);
     else Draw(a...);
 }
 #else
