@@ -60,10 +60,6 @@ long bracketExponent(const LightingModel &lm) {
     return ok ? static_cast<long>(e) : -1;
 }
 
-}  // namespace
-
-namespace {
-
 /* The records of the last model prepared, by address and by the bits of
  * everything the model reads of them when prepared: the faces of a draw
  * pass the same records, and comparing them costs less than preparing. */
@@ -405,7 +401,6 @@ template <typename V>
 inline V gather(const double *p, ptrdiff_t, int) {
     return *p;
 }
-inline void spill(double *out, double v) { out[0] = v; }
 /* The lanes whose truncations of lo and hi agree in all three components,
  * each lane's truncations of lo stored at t[k][w] (both in int range). */
 inline int sameTruncations(const double lo[3], const double hi[3], int t[3][4]) {
@@ -434,7 +429,6 @@ template <>
 inline LanePair gather<LanePair>(const double *p, ptrdiff_t stride, int lanes) {
     return {_mm_set_pd(p[lanes > 1 ? stride : 0], p[0])};
 }
-inline void spill(double *out, LanePair v) { _mm_storeu_pd(out, v.v); }
 /* cvttpd truncates as the conversion does for values in int range. */
 inline int sameTruncations(const LanePair lo[3], const LanePair hi[3], int t[3][4]) {
     __m128i same = _mm_set1_epi32(-1);
@@ -487,7 +481,6 @@ template <>
     return {_mm256_set_pd(p[(lanes > 3 ? 3 : lanes - 1) * stride], p[(lanes > 2 ? 2 : lanes - 1) * stride],
                           p[lanes > 1 ? stride : 0], p[0])};
 }
-[[gnu::target("avx")]] inline void spill(double *out, Lane4 v) { _mm256_storeu_pd(out, v.v); }
 [[gnu::target("avx")]] inline int sameTruncations(const Lane4 lo[3], const Lane4 hi[3], int t[3][4]) {
     __m128i same = _mm_set1_epi32(-1);
 #pragma GCC unroll 3
@@ -538,8 +531,9 @@ void exactPoint(int q[3], const double *c, const double *normal, const double *p
     for (int k = 0; k < 3; ++k) q[k] = zb::toInt(out[k] * scale[k]);
 }
 
-/* The bracketed colours of kWidth<V> points; returns the lanes whose
- * integers it settled (in q).  With a = S x Ks >= 0 and light colours
+/* The bracketed colours of kWidth<V> points, the first `lanes` of them
+ * given and the rest copies of the last (q has room for all); returns the
+ * lanes whose integers it settled (in q).  With a = S x Ks >= 0 and light colours
  * >= 0, each light adds ((a x spec + c x Kd x NL) x lc) in the model's
  * order, every rounding of which is non-decreasing in spec, as are the
  * clamp, the scaling and the truncation: the exact colour's integers lie
