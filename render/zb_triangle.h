@@ -771,7 +771,19 @@ struct LitMember : MemberBase {
      * overlap), each to the integers lightModelColor's colour packs to. */
     void lightWaiting(Waiting &w) const {
         double c[Waiting::kSize][3];
-        for (int j = 0; j < w.n; ++j) src.colour(w.d[j], w.iv[j], c[j]);
+        if constexpr (requires { src.key(w.d[0], w.iv[0]); }) {
+            /* A colour of one key (a row, a texel) is looked up once for a
+             * run of points that share it, as neighbouring pixels mostly do. */
+            int64_t last = -1;
+            for (int j = 0; j < w.n; ++j) {
+                const int64_t key = src.key(w.d[j], w.iv[j]);
+                if (key != last) src.colourOfKey(key, c[j]);
+                else std::memcpy(c[j], c[j - 1], sizeof c[j]);
+                last = key;
+            }
+        } else {
+            for (int j = 0; j < w.n; ++j) src.colour(w.d[j], w.iv[j], c[j]);
+        }
         int q[Waiting::kSize][3];
         lightPointsQuantised(q, c[0], w.d[0] + Src::ND + 3, w.d[0] + Src::ND, ND, w.n, model(), fmt.scale);
         for (int j = 0; j < w.n; ++j) *w.at[j] = lightPackQuantised(q[j], fmt);
