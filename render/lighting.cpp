@@ -511,17 +511,17 @@ template <>
 
 namespace {
 
-/* x replaced by x^n, by squaring. */
+/* x replaced by x^n for n >= 1, by squaring; the products of a known n
+ * in line. */
 template <typename V>
 [[gnu::always_inline]] inline void raise(V &x, unsigned long n) {
     V r = lighting_lanes::splat<V>(1.0);
-    for (;;) {
+#pragma GCC unroll 24
+    for (; n > 1; n >>= 1) {
         if (n & 1) r = r * x;
-        n >>= 1;
-        if (n == 0) break;
         x = x * x;
     }
-    x = r;
+    x = r * x;
 }
 
 void exactPoint(int q[3], const double *c, const double *normal, const double *position, const LightingModel &lm,
@@ -674,11 +674,17 @@ void quantisePlain(int (*q)[3], const double *colours, const double *normals, co
     /* One or two points in a pair: four lanes' roots and divisions cost
      * twice two on some machines; three points and more fill four lanes,
      * the last group padded. */
-    if (n <= 2)
-        quantiseRun<lighting_lanes::LanePair>(q, colours, normals, positions, stride, 0, n, true, lm, scale,
-                                              exponent);
-    else
-        quantiseRun<lighting_lanes::Lane4>(q, colours, normals, positions, stride, 0, n, true, lm, scale, exponent);
+    auto run = [&](unsigned long power) __attribute__((always_inline)) {
+        if (n <= 2)
+            quantiseRun<lighting_lanes::LanePair>(q, colours, normals, positions, stride, 0, n, true, lm, scale,
+                                                  power);
+        else
+            quantiseRun<lighting_lanes::Lane4>(q, colours, normals, positions, stride, 0, n, true, lm, scale, power);
+    };
+    /* The default specular exponent's powers as a known run of products,
+     * the same products the loop takes. */
+    if (exponent == 10) run(10);
+    else run(exponent);
 }
 #endif
 
