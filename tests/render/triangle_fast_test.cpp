@@ -3,7 +3,8 @@
  * one tests, the clip step's common case in line against the clipper,
  * the middle vertex's side from the integer cross product against the
  * doubles, the tables of span reciprocals and start quotients against the
- * division, the edge walks against the step-by-step walk, the edge steps
+ * division, the edge walks (and those of one or two rows in closed form)
+ * against the step-by-step walk, the span steps' quotients and the edge steps
  * over a power-of-two rows against the divisions, the face colours'
  * packing against the pixels', and dense meshes (most faces within one
  * row or without a pixel) against the reference rasterisers. */
@@ -166,6 +167,22 @@ TEST(TriangleFast, SpanReciprocalsAreTheQuotients) {
     }
 }
 
+TEST(TriangleFast, SpanStepQuotientsAreTheDivisions) {
+    /* Exact multiples and their neighbours, where a rounding would show,
+     * both signs and the ends of the range. */
+    std::mt19937 random(7);
+    for (int n = 1; n < 2 * zb::kInverseCount; ++n) {
+        std::vector<int> as = {0, 1, -1, n - 1, 1 - n, n, -n, INT32_MAX, INT32_MIN, INT32_MAX - 1, INT32_MIN + 1};
+        for (int k = 0; k < 64; ++k) {
+            const int m = static_cast<int>(random() % (INT32_MAX / n)) * (k % 2 ? 1 : -1);
+            for (int e = -1; e <= 1; ++e) as.push_back(m * n + e);
+            as.push_back(static_cast<int>(random()));
+        }
+        volatile int divisor = n; /* divided at run time */
+        for (int a : as) EXPECT_EQ(zb::quotientByCount(a, n), a / divisor) << a << " / " << n;
+    }
+}
+
 TEST(TriangleFast, StartQuotientsAreTheQuotients) {
     for (int a = -2 * zb::kQuotientCount; a <= 2 * zb::kQuotientCount; ++a)
         for (int b = -2 * zb::kQuotientCount; b <= 2 * zb::kQuotientCount; ++b) {
@@ -210,6 +227,22 @@ TEST(TriangleFast, EdgeWalksStoreAsTheStepByStepWalk) {
             EXPECT_EQ(got, want) << dx << ", " << dy;
             EXPECT_EQ(got8, want) << dx << ", " << dy;
         }
+}
+
+TEST(TriangleFast, ShortEdgesStoreAsTheWalk) {
+    /* Edges of one and two rows (and none, or upward) in closed form
+     * against the walk: steep and shallow, both ways, across the width. */
+    Device d(kRenderBufferTrueColor, 120, 30);
+    const int w = d.rb->width;
+    for (int x0 : {0, 1, 59, 118, 119})
+        for (int dy = -1; dy <= 2; ++dy)
+            for (int x1 = 0; x1 < w; ++x1) {
+                const zb::IVertex P{x0, 7, 0}, Q{x1, 7 + dy, 0};
+                std::vector<int32_t> want(4, -1), got(4, -1);
+                zbEdgeTable32(d.rb, P, Q, want.data());
+                zb::shortEdgeTable(w, P, Q, got.data());
+                EXPECT_EQ(got, want) << x0 << " -> " << x1 << " over " << dy;
+            }
 }
 
 TEST(TriangleFast, UpwardEdgesStoreNothing) {
