@@ -78,12 +78,11 @@ inline Colormap colormapOf(RB rb) { return {wm_ColortableColormap(rb->colours), 
  * nearest end row; NaN uses row 0). */
 inline int colormapRow(double index, int m) {
     /* toInt(index) held to 0 .. m - 1, with the saturation folded into the
-     * holding: NaN and values below 0 give row 0. */
-    int k;
-    if (!(index >= 0)) k = 0;
-    else if (index >= m) k = m - 1;
-    else k = static_cast<int>(index);
-    return k < 0 ? 0 : k;
+     * holding: NaN and values below 0 give row 0, and so does every index
+     * of an empty colormap. */
+    if (!(index >= 0)) return 0;
+    if (index >= m) return m > 1 ? m - 1 : 0;
+    return static_cast<int>(index);
 }
 /* The colour of a row; black when the colormap is empty. */
 inline void colormapColor(const Colormap &cm, int k, double rgb[3]) {

@@ -311,8 +311,9 @@ void rasterise(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const TriVertex<Mem
         s[k].v = {static_cast<int>(P[k][0]), static_cast<int>(P[k][1]),
                   z < 4294967296.0 ? static_cast<uint32_t>(z) : toDepth(z)};
     }
-    /* A triangle within one row has no rows to fill. */
-    if (s[0].v.y == s[1].v.y && s[1].v.y == s[2].v.y) return;
+    /* A triangle within one row has no rows to fill: its edges store
+     * nothing and it leaves at the test for spans (the common case never
+     * brings one here). */
     /* Sort by row; equal rows keep argument order. */
     int U = 0, L = 1;
     if (s[1].v.y < s[0].v.y) U = 1, L = 0;
@@ -362,10 +363,13 @@ void rasterise(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const TriVertex<Mem
         const int32_t *midRows = midLeft ? left : right, *longRows = midLeft ? right : left;
         SideValues<ND, NI> midStep, longStep, midVal, longVal;
         const int width = rb->width;
-        edgeSteps(T, M, midStep);
         edgeSteps(T, Bt, longStep);
         startValues(T, Bt, longRows[0], width, longVal);
-        if (dyTM > 0) startValues(T, M, midRows[0], width, midVal);
+        /* The first rows' steps on the middle vertex's side only where they exist. */
+        if (dyTM > 0) {
+            edgeSteps(T, M, midStep);
+            startValues(T, M, midRows[0], width, midVal);
+        }
 
         Pixel *pixels = static_cast<Pixel *>(rb->colourBuffer);
         uint32_t *depth = rb->depthBuffer;
