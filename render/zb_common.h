@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "render/render_buffer.h"
 
 namespace zb {
@@ -22,6 +26,12 @@ struct IVertex {
 };
 
 inline int toInt(double v) {
+#if defined(__SSE2__)
+    /* The conversion itself gives 0x80000000 only for NaN, for a value out
+     * of range and for -2^31: every other value is already the answer. */
+    const int r = _mm_cvttsd_si32(_mm_set_sd(v));
+    if (r != INT32_MIN) return r;
+#endif
     if (std::isnan(v)) return 0;
     if (v <= -2147483648.0) return INT32_MIN;
     if (v >= 2147483647.0) return INT32_MAX;

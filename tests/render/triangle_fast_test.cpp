@@ -4,7 +4,8 @@
  * the middle vertex's side from the integer cross product against the
  * doubles, the tables of span reciprocals and start quotients against the
  * division, the edge walks (and those of one or two rows in closed form)
- * against the step-by-step walk, the span steps' quotients and the edge steps
+ * against the step-by-step walk, the int conversion against its tests,
+ * the span steps' quotients and the edge steps
  * over a power-of-two rows against the divisions, the face colours'
  * packing against the pixels', and dense meshes (most faces within one
  * row or without a pixel) against the reference rasterisers. */
@@ -165,6 +166,24 @@ TEST(TriangleFast, SpanReciprocalsAreTheQuotients) {
         volatile double divisor = n; /* divided at run time */
         EXPECT_EQ(zb::inverseOf(n), 1.0 / divisor) << n;
     }
+}
+
+TEST(TriangleFast, IntConversionsSaturateAsTheTests) {
+    /* toInt's conversion first, its tests only where the conversion gives
+     * 0x80000000: every value near the ends of the range, at -2^31 itself
+     * and those that are no number. */
+    auto plain = [](double v) {
+        if (std::isnan(v)) return 0;
+        if (v <= -2147483648.0) return INT32_MIN;
+        if (v >= 2147483647.0) return INT32_MAX;
+        return static_cast<int>(v);
+    };
+    std::vector<double> values = {0, -0.0, 0.5, -0.5, 1e-310, -1e-310, 1e300, -1e300, kNaN, -kNaN, kInf, -kInf};
+    for (double edge : {2147483647.0, 2147483648.0, -2147483648.0, -2147483649.0, 4294967296.0, -4294967296.0})
+        for (double v : {edge - 1, edge - 0.5, std::nextafter(edge, -kInf), edge, std::nextafter(edge, kInf), edge + 0.5,
+                         edge + 1})
+            values.push_back(v);
+    for (double v : values) EXPECT_EQ(zb::toInt(v), plain(v)) << v;
 }
 
 TEST(TriangleFast, SpanStepQuotientsAreTheDivisions) {
