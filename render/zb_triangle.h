@@ -156,9 +156,11 @@ inline double quotientOf(int a, int b) {
 inline int wrapInt(int64_t v) { return static_cast<int>(static_cast<uint32_t>(v)); }
 inline int wrapAdd(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 
-/* Per-row steps of one edge from S to E over its rows. */
+/* Per-row steps of one edge from S to E over its rows.  In line, as is
+ * startValues: the compiler would otherwise call both from the rows. */
 template <int ND, int NI>
-[[gnu::always_inline]] inline void edgeSteps(const SetupVertex<ND, NI> &S, const SetupVertex<ND, NI> &E, SideValues<ND, NI> &step) {
+[[gnu::always_inline]] inline void edgeSteps(const SetupVertex<ND, NI> &S, const SetupVertex<ND, NI> &E,
+                                             SideValues<ND, NI> &step) {
     int dy = E.v.y - S.v.y;
     int dz = static_cast<int>(E.v.z) - static_cast<int>(S.v.z);
     /* The edges of small faces are mostly one or two rows high.  A power
@@ -181,8 +183,8 @@ template <int ND, int NI>
  * row x width + column, the column in 0 .. width: the column read back is
  * the entry's remainder by the width (0 for a column at the right edge). */
 template <int ND, int NI>
-[[gnu::always_inline]] inline void startValues(const SetupVertex<ND, NI> &S, const SetupVertex<ND, NI> &E, int32_t entry, int width,
-                        SideValues<ND, NI> &out) {
+[[gnu::always_inline]] inline void startValues(const SetupVertex<ND, NI> &S, const SetupVertex<ND, NI> &E,
+                                               int32_t entry, int width, SideValues<ND, NI> &out) {
     out.z = static_cast<int>(S.v.z);
     for (int k = 0; k < ND; ++k) out.d[k] = S.d[k];
     for (int k = 0; k < NI; ++k) out.i[k] = S.i[k];

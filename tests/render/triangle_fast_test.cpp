@@ -180,8 +180,8 @@ TEST(TriangleFast, IntConversionsSaturateAsTheTests) {
     };
     std::vector<double> values = {0, -0.0, 0.5, -0.5, 1e-310, -1e-310, 1e300, -1e300, kNaN, -kNaN, kInf, -kInf};
     for (double edge : {2147483647.0, 2147483648.0, -2147483648.0, -2147483649.0, 4294967296.0, -4294967296.0})
-        for (double v : {edge - 1, edge - 0.5, std::nextafter(edge, -kInf), edge, std::nextafter(edge, kInf), edge + 0.5,
-                         edge + 1})
+        for (double v : {edge - 1, edge - 0.5, std::nextafter(edge, -kInf), edge, std::nextafter(edge, kInf),
+                         edge + 0.5, edge + 1})
             values.push_back(v);
     for (double v : values) EXPECT_EQ(zb::toInt(v), plain(v)) << v;
 }
