@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "render/render_buffer.h"
 
 namespace zb {
@@ -22,6 +26,12 @@ struct IVertex {
 };
 
 inline int toInt(double v) {
+#if defined(__SSE2__)
+    /* The conversion itself gives 0x80000000 only for NaN, for a value out
+     * of range and for -2^31: every other value is already the answer. */
+    const int r = _mm_cvttsd_si32(_mm_set_sd(v));
+    if (r != INT32_MIN) return r;
+#endif
     if (std::isnan(v)) return 0;
     if (v <= -2147483648.0) return INT32_MIN;
     if (v >= 2147483647.0) return INT32_MAX;
@@ -78,12 +88,11 @@ inline Colormap colormapOf(RB rb) { return {wm_ColortableColormap(rb->colours), 
  * nearest end row; NaN uses row 0). */
 inline int colormapRow(double index, int m) {
     /* toInt(index) held to 0 .. m - 1, with the saturation folded into the
-     * holding: NaN and values below 0 give row 0. */
-    int k;
-    if (!(index >= 0)) k = 0;
-    else if (index >= m) k = m - 1;
-    else k = static_cast<int>(index);
-    return k < 0 ? 0 : k;
+     * holding: NaN and values below 0 give row 0, and so does every index
+     * of an empty colormap. */
+    if (!(index >= 0)) return 0;
+    if (index >= m) return m > 1 ? m - 1 : 0;
+    return static_cast<int>(index);
 }
 /* The colour of a row; black when the colormap is empty. */
 inline void colormapColor(const Colormap &cm, int k, double rgb[3]) {

@@ -121,6 +121,16 @@ struct Inverses {
 inline constexpr Inverses kInverses{};
 inline double inverseOf(int n) { return n < kInverseCount ? kInverses.of[n] : 1.0 / n; }
 
+/* a / n for a span's pixel count n, without the integer division: a + 1/2
+ * toward a's sign, over n, lies at least 1 / (2n) from any integer, far
+ * beyond the rounding of its product with the table's reciprocal (under
+ * 2^-20 for a 32-bit a), so the product truncates to the quotient. */
+inline int quotientByCount(int a, int n) {
+    if (n >= kInverseCount) return a / n;
+    const double half = a < 0 ? -0.5 : 0.5;
+    return static_cast<int>((static_cast<double>(a) + half) * kInverses.of[n]);
+}
+
 /* double(a) / b for the small column differences of an edge's start, the
  * same double the division gives; a and b of opposite signs negate the
  * quotient of their magnitudes, as the division rounds symmetrically
@@ -146,9 +156,11 @@ inline double quotientOf(int a, int b) {
 inline int wrapInt(int64_t v) { return static_cast<int>(static_cast<uint32_t>(v)); }
 inline int wrapAdd(int a, int b) { return static_cast<int>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
 
-/* Per-row steps of one edge from S to E over its rows. */
+/* Per-row steps of one edge from S to E over its rows.  In line, as is
+ * startValues: the compiler would otherwise call both from the rows. */
 template <int ND, int NI>
-inline void edgeSteps(const SetupVertex<ND, NI> &S, const SetupVertex<ND, NI> &E, SideValues<ND, NI> &step) {
+[[gnu::always_inline]] inline void edgeSteps(const SetupVertex<ND, NI> &S, const SetupVertex<ND, NI> &E,
+                                             SideValues<ND, NI> &step) {
     int dy = E.v.y - S.v.y;
     int dz = static_cast<int>(E.v.z) - static_cast<int>(S.v.z);
     /* The edges of small faces are mostly one or two rows high.  A power
@@ -171,8 +183,8 @@ inline void edgeSteps(const SetupVertex<ND, NI> &S, const SetupVertex<ND, NI> &E
  * row x width + column, the column in 0 .. width: the column read back is
  * the entry's remainder by the width (0 for a column at the right edge). */
 template <int ND, int NI>
-inline void startValues(const SetupVertex<ND, NI> &S, const SetupVertex<ND, NI> &E, int32_t entry, int width,
-                        SideValues<ND, NI> &out) {
+[[gnu::always_inline]] inline void startValues(const SetupVertex<ND, NI> &S, const SetupVertex<ND, NI> &E,
+                                               int32_t entry, int width, SideValues<ND, NI> &out) {
     out.z = static_cast<int>(S.v.z);
     for (int k = 0; k < ND; ++k) out.d[k] = S.d[k];
     for (int k = 0; k < NI; ++k) out.i[k] = S.i[k];
@@ -236,6 +248,21 @@ inline void edgeTable(RB rb, const IVertex &P, const IVertex &Q, int32_t *entry)
     }
 }
 
+/* edgeTable of an edge of one or two rows, without the walk.  The walk's
+ * pixel for row i lies dx (2i + 1) / (2 dy) columns along (truncated) on
+ * an edge of more columns than rows, (2 dx i + dy - 1) / (2 dy) on a
+ * steeper one; for dy = 1 or 2 the divisor 2 dy is 2^dy. */
+inline void shortEdgeTable(int width, const IVertex &P, const IVertex &Q, int32_t *entry) {
+    const int dy = Q.y - P.y;
+    if (dy <= 0) return;
+    const int sx = (Q.x > P.x) - (Q.x < P.x);
+    const int dx = std::abs(Q.x - P.x);
+    const bool steep = dx < dy;
+    const int32_t e = P.y * width + P.x;
+    entry[0] = e + sx * ((steep ? dy - 1 : dx) >> dy);
+    if (dy == 2) entry[1] = e + width + sx * ((steep ? 2 * dx + 1 : 3 * dx) >> 2);
+}
+
 /* Whether the middle vertex lies left of the long edge: xLong > M.x, with
  * xLong = T.x + (dxTB / dyTB) x dyTM in doubles.  The exact xLong - M.x is
  * c / dyTB for the integer cross product c, and the doubles round xLong by
@@ -286,8 +313,9 @@ void rasterise(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const TriVertex<Mem
         s[k].v = {static_cast<int>(P[k][0]), static_cast<int>(P[k][1]),
                   z < 4294967296.0 ? static_cast<uint32_t>(z) : toDepth(z)};
     }
-    /* A triangle within one row has no rows to fill. */
-    if (s[0].v.y == s[1].v.y && s[1].v.y == s[2].v.y) return;
+    /* A triangle within one row has no rows to fill: its edges store
+     * nothing and it leaves at the test for spans (the common case never
+     * brings one here). */
     /* Sort by row; equal rows keep argument order. */
     int U = 0, L = 1;
     if (s[1].v.y < s[0].v.y) U = 1, L = 0;
@@ -305,9 +333,16 @@ void rasterise(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const TriVertex<Mem
     int32_t *left = rb->leftRows, *right = rb->rightRows;
     int32_t *midTable = middleLeft ? left : right;
     int32_t *longTable = middleLeft ? right : left;
-    edgeTable<Member::kIndexed>(rb, t, mid, midTable);
-    edgeTable<Member::kIndexed>(rb, mid, bottom, midTable + dyTM);
-    edgeTable<Member::kIndexed>(rb, t, bottom, longTable);
+    /* The faces of a dense mesh are mostly one or two rows high. */
+    if (dyTB <= 2) {
+        shortEdgeTable(rb->width, t, mid, midTable);
+        shortEdgeTable(rb->width, mid, bottom, midTable + dyTM);
+        shortEdgeTable(rb->width, t, bottom, longTable);
+    } else {
+        edgeTable<Member::kIndexed>(rb, t, mid, midTable);
+        edgeTable<Member::kIndexed>(rb, mid, bottom, midTable + dyTM);
+        edgeTable<Member::kIndexed>(rb, t, bottom, longTable);
+    }
     /* Most faces of a dense mesh cover no pixel.  Only the pixels drawn
      * show the polygon offset and the member's values, so such a face
      * leaves before them (for lit members, before lighting its vertices). */
@@ -330,10 +365,13 @@ void rasterise(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const TriVertex<Mem
         const int32_t *midRows = midLeft ? left : right, *longRows = midLeft ? right : left;
         SideValues<ND, NI> midStep, longStep, midVal, longVal;
         const int width = rb->width;
-        edgeSteps(T, M, midStep);
         edgeSteps(T, Bt, longStep);
         startValues(T, Bt, longRows[0], width, longVal);
-        if (dyTM > 0) startValues(T, M, midRows[0], width, midVal);
+        /* The first rows' steps on the middle vertex's side only where they exist. */
+        if (dyTM > 0) {
+            edgeSteps(T, M, midStep);
+            startValues(T, M, midRows[0], width, midVal);
+        }
 
         Pixel *pixels = static_cast<Pixel *>(rb->colourBuffer);
         uint32_t *depth = rb->depthBuffer;
@@ -483,7 +521,7 @@ struct FlatMember : MemberBase {
             depthStore(first, depth, z, value);
             return;
         }
-        const int step = (r.z - l.z) / n;
+        const int step = quotientByCount(r.z - l.z, n);
         int k = 0;
         /* The four-pixel steps' set-up is worth it only for a run that has them. */
         if constexpr (sizeof(P) == 4)

@@ -3,7 +3,9 @@
  * one tests, the clip step's common case in line against the clipper,
  * the middle vertex's side from the integer cross product against the
  * doubles, the tables of span reciprocals and start quotients against the
- * division, the edge walks against the step-by-step walk, the edge steps
+ * division, the edge walks (and those of one or two rows in closed form)
+ * against the step-by-step walk, the int conversion against its tests,
+ * the span steps' quotients and the edge steps
  * over a power-of-two rows against the divisions, the face colours'
  * packing against the pixels', and dense meshes (most faces within one
  * row or without a pixel) against the reference rasterisers. */
@@ -166,6 +168,40 @@ TEST(TriangleFast, SpanReciprocalsAreTheQuotients) {
     }
 }
 
+TEST(TriangleFast, IntConversionsSaturateAsTheTests) {
+    /* toInt's conversion first, its tests only where the conversion gives
+     * 0x80000000: every value near the ends of the range, at -2^31 itself
+     * and those that are no number. */
+    auto plain = [](double v) {
+        if (std::isnan(v)) return 0;
+        if (v <= -2147483648.0) return INT32_MIN;
+        if (v >= 2147483647.0) return INT32_MAX;
+        return static_cast<int>(v);
+    };
+    std::vector<double> values = {0, -0.0, 0.5, -0.5, 1e-310, -1e-310, 1e300, -1e300, kNaN, -kNaN, kInf, -kInf};
+    for (double edge : {2147483647.0, 2147483648.0, -2147483648.0, -2147483649.0, 4294967296.0, -4294967296.0})
+        for (double v : {edge - 1, edge - 0.5, std::nextafter(edge, -kInf), edge, std::nextafter(edge, kInf),
+                         edge + 0.5, edge + 1})
+            values.push_back(v);
+    for (double v : values) EXPECT_EQ(zb::toInt(v), plain(v)) << v;
+}
+
+TEST(TriangleFast, SpanStepQuotientsAreTheDivisions) {
+    /* Exact multiples and their neighbours, where a rounding would show,
+     * both signs and the ends of the range. */
+    std::mt19937 random(7);
+    for (int n = 1; n < 2 * zb::kInverseCount; ++n) {
+        std::vector<int> as = {0, 1, -1, n - 1, 1 - n, n, -n, INT32_MAX, INT32_MIN, INT32_MAX - 1, INT32_MIN + 1};
+        for (int k = 0; k < 64; ++k) {
+            const int m = static_cast<int>(random() % (INT32_MAX / n)) * (k % 2 ? 1 : -1);
+            for (int e = -1; e <= 1; ++e) as.push_back(m * n + e);
+            as.push_back(static_cast<int>(random()));
+        }
+        volatile int divisor = n; /* divided at run time */
+        for (int a : as) EXPECT_EQ(zb::quotientByCount(a, n), a / divisor) << a << " / " << n;
+    }
+}
+
 TEST(TriangleFast, StartQuotientsAreTheQuotients) {
     for (int a = -2 * zb::kQuotientCount; a <= 2 * zb::kQuotientCount; ++a)
         for (int b = -2 * zb::kQuotientCount; b <= 2 * zb::kQuotientCount; ++b) {
@@ -210,6 +246,22 @@ TEST(TriangleFast, EdgeWalksStoreAsTheStepByStepWalk) {
             EXPECT_EQ(got, want) << dx << ", " << dy;
             EXPECT_EQ(got8, want) << dx << ", " << dy;
         }
+}
+
+TEST(TriangleFast, ShortEdgesStoreAsTheWalk) {
+    /* Edges of one and two rows (and none, or upward) in closed form
+     * against the walk: steep and shallow, both ways, across the width. */
+    Device d(kRenderBufferTrueColor, 120, 30);
+    const int w = d.rb->width;
+    for (int x0 : {0, 1, 59, 118, 119})
+        for (int dy = -1; dy <= 2; ++dy)
+            for (int x1 = 0; x1 < w; ++x1) {
+                const zb::IVertex P{x0, 7, 0}, Q{x1, 7 + dy, 0};
+                std::vector<int32_t> want(4, -1), got(4, -1);
+                zbEdgeTable32(d.rb, P, Q, want.data());
+                zb::shortEdgeTable(w, P, Q, got.data());
+                EXPECT_EQ(got, want) << x0 << " -> " << x1 << " over " << dy;
+            }
 }
 
 TEST(TriangleFast, UpwardEdgesStoreNothing) {
