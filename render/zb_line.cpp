@@ -243,6 +243,17 @@ void zbLineFlat(RB rb, RBVertex a, RBVertex b, const double *rgb, int width) {
              * that pixel at its start's depth, found here. */
             uint32_t *pixels = rbPixels32(rb), *depth = rb->depthBuffer;
             const uint32_t depthA = zb::toDepth(a[2]), depthB = zb::toDepth(b[2]);
+            WideBand band;
+            if (depthA == depthB && wideBand(a, b, w, rb->width, band)) {
+                for (int r = 0; r < band.count; ++r) {
+                    const int span = band.last[r] - band.first[r];
+                    for (int k = 0; k < 4; ++k) {
+                        const int e = band.first[r] + std::min(k * band.stride, span);
+                        zb::depthStore(pixels + e, depth + e, depthA, value);
+                    }
+                }
+                return;
+            }
             const size_t rowLength = static_cast<size_t>(rb->width);
             wideLine(a, b, w, &zbPatternPhase32, [&](const double *p, const double *q) {
                 const int px = static_cast<int>(p[0]), py = static_cast<int>(p[1]);

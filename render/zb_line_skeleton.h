@@ -315,6 +315,92 @@ void wideLine(RBVertex a, RBVertex b, double width, int *phase, Copy &&copy) {
     }
 }
 
+/* The pixels the copies of a short wide line take, where they are known
+ * without the steps: a run across the line through the pixel of each end
+ * (one run where the ends share the line of the runs), `stride` elements
+ * apart.  A solid line needs no more where its ends have one depth: every
+ * copy then writes one value at one depth, so which copy writes a pixel,
+ * and how often, does not matter. */
+struct WideBand {
+    int count, stride;
+    int first[2], last[2]; /* elements at the two ends of each run, at most 3 strides apart */
+};
+
+/* For widths 2 and 3, ends at least 4 from 0 inside the device and within
+ * half a pixel of each other on both axes.  Where the ends move by halves
+ * exactly (|v| + 2 is a double, so v is a multiple of the spacing of the
+ * doubles up to 2 farther from 0), every addition of the rule is exact
+ * (a target is within 2), and so is what is left to a target: D - k s
+ * after k steps on its axis.  Toward a target (U, V) away along the axis u
+ * the line crosses more steeply and the other, v, after i steps on u and
+ * j on v, the rule's two products are then half |(j+1)U - iV| and
+ * |jU - (i+1)V| (x and y as u and v are), whose squares differ by
+ * (U + V) q / 4 with q = (2j+1)U - (2i+1)V for u = x, -q for u = y: the
+ * rule steps u iff q > 0.  They round by under 2^-48 (every value at most
+ * 2, 4 steps at most an axis), so where |q| > 2^-32 and U + V >= 1/2 the
+ * rounding cannot turn the choice.  Where V > 0 and U - (4U + 1) V > 2^-32,
+ * q > 2^-32 at j = 0 for every i below u's ceil(2U) steps: u's steps all
+ * come first, v's single one (V < 1/4) ends the walk and draws nothing.
+ * So the copies' first ends stand on a's line at a + k s and, last, on the
+ * target; the second ends on b's line at b + k s and, last, at the target
+ * moved by b - a (the sum rounded once: the rest is exact).  Half steps
+ * leave no pixel out between, and copies within half a pixel long take
+ * the pixels of their two ends.  False where any of that is not so. */
+inline bool wideBand(RBVertex a, RBVertex b, double width, int rowLength, WideBand &band) {
+#if defined(__SSE2__)
+    if (!(width <= 3)) return false;
+    /* Both axes at once: the ends, then the two targets. */
+    const __m128d pa = _mm_loadu_pd(a), pb = _mm_loadu_pd(b), d = _mm_sub_pd(pb, pa);
+    const __m128d sign = _mm_set1_pd(-0.0), two = _mm_set1_pd(2.0), four = _mm_set1_pd(4.0);
+    __m128d ok = _mm_and_pd(_mm_cmple_pd(_mm_andnot_pd(sign, d), _mm_set1_pd(0.5)),
+                            _mm_cmpneq_pd(d, _mm_setzero_pd()));
+    ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpge_pd(pa, four), _mm_cmpge_pd(pb, four)));
+    ok = _mm_and_pd(ok, _mm_cmpeq_pd(_mm_sub_pd(_mm_add_pd(pa, two), two), pa));
+    ok = _mm_and_pd(ok, _mm_cmpeq_pd(_mm_sub_pd(_mm_add_pd(pb, two), two), pb));
+    if (_mm_movemask_pd(ok) != 3) return false;
+    const double Bd = _mm_cvtsd_f64(d), A = _mm_cvtsd_f64(_mm_unpackhi_pd(d, d));
+    double f1, f2;
+    wideFactors(A, Bd, width, f1, f2);
+    /* Across the line (u): x where it runs nearer y.  The targets are
+     * a + f (A, -Bd) for f = f1 and -f2, as wideLine finds them. */
+    const bool acrossX = std::fabs(A) >= std::fabs(Bd);
+    const double au = acrossX ? a[0] : a[1], av = acrossX ? a[1] : a[0], bv = acrossX ? b[1] : b[0];
+    const double pu = acrossX ? A : -Bd, pv = acrossX ? -Bd : A, du = acrossX ? Bd : A;
+    const __m128d f = _mm_setr_pd(f1, -f2), u0 = _mm_set1_pd(au), v0 = _mm_set1_pd(av);
+    const __m128d gu = _mm_add_pd(u0, _mm_mul_pd(f, _mm_set1_pd(pu)));
+    const __m128d gv = _mm_add_pd(v0, _mm_mul_pd(f, _mm_set1_pd(pv)));
+    const __m128d U = _mm_andnot_pd(sign, _mm_sub_pd(gu, u0)), V = _mm_andnot_pd(sign, _mm_sub_pd(gv, v0));
+    const __m128d margin = _mm_sub_pd(U, _mm_mul_pd(_mm_add_pd(_mm_mul_pd(U, four), _mm_set1_pd(1.0)), V));
+    if (_mm_movemask_pd(_mm_and_pd(_mm_cmpgt_pd(V, _mm_setzero_pd()),
+                                   _mm_cmpgt_pd(margin, _mm_set1_pd(0x1p-32)))) != 3)
+        return false;
+    /* The targets lie on either side of a, their moved places on either
+     * side of b; truncation keeps the order. */
+    const __m128d gb = _mm_add_pd(gu, _mm_set1_pd(du));
+    const __m128d gu2 = _mm_unpackhi_pd(gu, gu), gb2 = _mm_unpackhi_pd(gb, gb);
+    int lo[2] = {_mm_cvttsd_si32(_mm_min_sd(gu, gu2)), _mm_cvttsd_si32(_mm_min_sd(gb, gb2))};
+    int hi[2] = {_mm_cvttsd_si32(_mm_max_sd(gu, gu2)), _mm_cvttsd_si32(_mm_max_sd(gb, gb2))};
+    const int lines[2] = {static_cast<int>(av), static_cast<int>(bv)};
+    const int stride = acrossX ? 1 : rowLength, across = acrossX ? rowLength : 1;
+    band.count = 2;
+    if (lines[0] == lines[1]) {
+        band.count = 1;
+        lo[0] = std::min(lo[0], lo[1]);
+        hi[0] = std::max(hi[0], hi[1]);
+    }
+    for (int r = 0; r < band.count; ++r) {
+        if (hi[r] - lo[r] > 3) return false;
+        band.first[r] = lines[r] * across + lo[r] * stride;
+        band.last[r] = lines[r] * across + hi[r] * stride;
+    }
+    band.stride = stride;
+    return true;
+#else
+    (void)a, (void)b, (void)width, (void)rowLength, (void)band;
+    return false;
+#endif
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 /* Whether every copy of a line of width up to 3 after the first has both
  * ends in one pixel, known without the steps where they are exact (false
