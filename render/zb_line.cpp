@@ -245,13 +245,19 @@ void zbLineFlat(RB rb, RBVertex a, RBVertex b, const double *rgb, int width) {
             const uint32_t depthA = zb::toDepth(a[2]), depthB = zb::toDepth(b[2]);
             WideBand band;
             if (depthA == depthB && wideBand(a, b, w, rb->width, band)) {
-                for (int r = 0; r < band.count; ++r) {
-                    const int span = band.last[r] - band.first[r];
+                /* Four pixels from each run's first, those past its last
+                 * written back as they are: the run lengths follow no
+                 * pattern, and a store to a pixel just stored would wait
+                 * for it.  The first pixel is at most an end's, which lies
+                 * 3 or more inside the clip rectangle, so the four do too. */
+                for (int r = 0; r < band.count; ++r)
                     for (int k = 0; k < 4; ++k) {
-                        const int e = band.first[r] + std::min(k * band.stride, span);
-                        zb::depthStore(pixels + e, depth + e, depthA, value);
+                        const int e = band.first[r] + k * band.stride;
+                        const uint32_t d = depth[e], c = pixels[e];
+                        const bool pass = (k <= band.more[r]) & (depthA <= d);
+                        depth[e] = pass ? depthA : d;
+                        pixels[e] = pass ? value : c;
                     }
-                }
                 return;
             }
             const size_t rowLength = static_cast<size_t>(rb->width);

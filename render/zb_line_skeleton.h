@@ -323,63 +323,79 @@ void wideLine(RBVertex a, RBVertex b, double width, int *phase, Copy &&copy) {
  * and how often, does not matter. */
 struct WideBand {
     int count, stride;
-    int first[2], last[2]; /* elements at the two ends of each run, at most 3 strides apart */
+    int first[2]; /* the element of each run's first pixel */
+    int more[2];  /* the pixels of each run after its first, at most 3 */
 };
 
-/* For widths 2 and 3, ends at least 4 from 0 inside the device and within
- * half a pixel of each other on both axes.  Where the ends move by halves
- * exactly (|v| + 2 is a double, so v is a multiple of the spacing of the
- * doubles up to 2 farther from 0), every addition of the rule is exact
- * (a target is within 2), and so is what is left to a target: D - k s
- * after k steps on its axis.  Toward a target (U, V) away along the axis u
- * the line crosses more steeply and the other, v, after i steps on u and
- * j on v, the rule's two products are then half |(j+1)U - iV| and
- * |jU - (i+1)V| (x and y as u and v are), whose squares differ by
- * (U + V) q / 4 with q = (2j+1)U - (2i+1)V for u = x, -q for u = y: the
- * rule steps u iff q > 0.  They round by under 2^-48 (every value at most
- * 2, 4 steps at most an axis), so where |q| > 2^-32 and U + V >= 1/2 the
- * rounding cannot turn the choice.  Where V > 0 and U - (4U + 1) V > 2^-32,
- * q > 2^-32 at j = 0 for every i below u's ceil(2U) steps: u's steps all
- * come first, v's single one (V < 1/4) ends the walk and draws nothing.
- * So the copies' first ends stand on a's line at a + k s and, last, on the
- * target; the second ends on b's line at b + k s and, last, at the target
+/* For widths 2 and 3, ends at least 4 from 0 inside the device, within
+ * half a pixel of each other on both axes, and a line at least 8 times
+ * as steep across an axis u (the other being v) as along it: with the
+ * direction across (pu, pv) = (A, -Bd) or (-Bd, A), 8 |pv| <= |pu|.
+ *
+ * Where the ends move by halves exactly (|v| + 2 is a double, so v is a
+ * multiple of the spacing of the doubles up to 2 farther from 0), every
+ * addition of the rule is exact (a target is within 2), and so is what is
+ * left to a target: D - k s after k steps on its axis.  Toward a target
+ * (U, V) away, after i steps on u and j on v, the rule's two products are
+ * then half |(j+1)U - iV| and |jU - (i+1)V| (x and y as u and v are),
+ * whose squares differ by (U + V) q / 4 with q = (2j+1)U - (2i+1)V for
+ * u = x, -q for u = y: the rule steps u iff q > 0.  They round by under
+ * 2^-48 (every value at most 2, 4 steps at most an axis), so where
+ * |q| > 2^-32 and U + V >= 1/2 the rounding cannot turn the choice.  Here
+ * U is about h = w/2 or (w-1)/2 and V under U/8 (both within 2^-20 of
+ * h pu/len and h pv/len), so at j = 0 and every i below u's ceil(2U) steps
+ * q >= U - 7V > U/9: u's steps all come first, and v's single one ends
+ * the walk, drawing nothing (V > 0 where |pv| >= 2^-16 |pu|).
+ *
+ * The copies' first ends thus stand on a's line at a + k s and, last, on
+ * the target; the second ends on b's at b + k s and, last, at the target
  * moved by b - a (the sum rounded once: the rest is exact).  Half steps
  * leave no pixel out between, and copies within half a pixel long take
- * the pixels of their two ends.  False where any of that is not so. */
+ * the pixels of their two ends.  The target's place on u is a + h c s with
+ * c = |pu| / len in [1 - r/2, 1), r = pv^2 / pu^2: so within
+ * d = h r / 2 short of t = a + h s, and within 2^-20 of that as the rule
+ * rounds it (2^-19 moved by b - a).  Where no pixel edge lies that near,
+ * its pixel is t's, found without the square root and the divisions.
+ * False where any of that is not so. */
 inline bool wideBand(RBVertex a, RBVertex b, double width, int rowLength, WideBand &band) {
 #if defined(__SSE2__)
     if (!(width <= 3)) return false;
-    /* Both axes at once: the ends, then the two targets. */
+    /* Both axes at once. */
     const __m128d pa = _mm_loadu_pd(a), pb = _mm_loadu_pd(b), d = _mm_sub_pd(pb, pa);
     const __m128d sign = _mm_set1_pd(-0.0), two = _mm_set1_pd(2.0), four = _mm_set1_pd(4.0);
-    __m128d ok = _mm_and_pd(_mm_cmple_pd(_mm_andnot_pd(sign, d), _mm_set1_pd(0.5)),
-                            _mm_cmpneq_pd(d, _mm_setzero_pd()));
+    __m128d ok = _mm_cmple_pd(_mm_andnot_pd(sign, d), _mm_set1_pd(0.5));
     ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpge_pd(pa, four), _mm_cmpge_pd(pb, four)));
     ok = _mm_and_pd(ok, _mm_cmpeq_pd(_mm_sub_pd(_mm_add_pd(pa, two), two), pa));
     ok = _mm_and_pd(ok, _mm_cmpeq_pd(_mm_sub_pd(_mm_add_pd(pb, two), two), pb));
     if (_mm_movemask_pd(ok) != 3) return false;
     const double Bd = _mm_cvtsd_f64(d), A = _mm_cvtsd_f64(_mm_unpackhi_pd(d, d));
-    double f1, f2;
-    wideFactors(A, Bd, width, f1, f2);
-    /* Across the line (u): x where it runs nearer y.  The targets are
-     * a + f (A, -Bd) for f = f1 and -f2, as wideLine finds them. */
     const bool acrossX = std::fabs(A) >= std::fabs(Bd);
-    const double au = acrossX ? a[0] : a[1], av = acrossX ? a[1] : a[0], bv = acrossX ? b[1] : b[0];
-    const double pu = acrossX ? A : -Bd, pv = acrossX ? -Bd : A, du = acrossX ? Bd : A;
-    const __m128d f = _mm_setr_pd(f1, -f2), u0 = _mm_set1_pd(au), v0 = _mm_set1_pd(av);
-    const __m128d gu = _mm_add_pd(u0, _mm_mul_pd(f, _mm_set1_pd(pu)));
-    const __m128d gv = _mm_add_pd(v0, _mm_mul_pd(f, _mm_set1_pd(pv)));
-    const __m128d U = _mm_andnot_pd(sign, _mm_sub_pd(gu, u0)), V = _mm_andnot_pd(sign, _mm_sub_pd(gv, v0));
-    const __m128d margin = _mm_sub_pd(U, _mm_mul_pd(_mm_add_pd(_mm_mul_pd(U, four), _mm_set1_pd(1.0)), V));
-    if (_mm_movemask_pd(_mm_and_pd(_mm_cmpgt_pd(V, _mm_setzero_pd()),
-                                   _mm_cmpgt_pd(margin, _mm_set1_pd(0x1p-32)))) != 3)
-        return false;
-    /* The targets lie on either side of a, their moved places on either
-     * side of b; truncation keeps the order. */
-    const __m128d gb = _mm_add_pd(gu, _mm_set1_pd(du));
-    const __m128d gu2 = _mm_unpackhi_pd(gu, gu), gb2 = _mm_unpackhi_pd(gb, gb);
-    int lo[2] = {_mm_cvttsd_si32(_mm_min_sd(gu, gu2)), _mm_cvttsd_si32(_mm_min_sd(gb, gb2))};
-    int hi[2] = {_mm_cvttsd_si32(_mm_max_sd(gu, gu2)), _mm_cvttsd_si32(_mm_max_sd(gb, gb2))};
+    const double pu = acrossX ? A : -Bd, pv = acrossX ? -Bd : A;
+    const double P = pu * pu, Q = pv * pv;
+    if (!(Q > 0 && P >= 64 * Q && Q >= 0x1p-32 * P)) return false;
+    const double au = acrossX ? a[0] : a[1], bu = acrossX ? b[0] : b[1];
+    const double av = acrossX ? a[1] : a[0], bv = acrossX ? b[1] : b[0];
+    /* Lanes: the first target, toward pu, and the second, away from it. */
+    const __m128d h = _mm_xor_pd(_mm_setr_pd(width / 2, (1 - width) / 2), _mm_and_pd(sign, _mm_set1_pd(pu)));
+    const __m128d toward = _mm_cmpgt_pd(h, _mm_setzero_pd()), one = _mm_set1_pd(1.0), near = _mm_set1_pd(0x1p-18);
+    const __m128d dP = _mm_mul_pd(_mm_setr_pd(width / 4, (width - 1) / 4), _mm_set1_pd(Q)), Pv = _mm_set1_pd(P);
+    /* t, its pixel, and how far t is past the edge the target falls short
+     * of it toward. */
+    auto pixels = [&](double end, __m128d &clear) {
+        const __m128d t = _mm_add_pd(_mm_set1_pd(end), h);
+        const __m128i c = _mm_cvttpd_epi32(t);
+        const __m128d frac = _mm_sub_pd(t, _mm_cvtepi32_pd(c));
+        const __m128d m = _mm_or_pd(_mm_and_pd(toward, frac), _mm_andnot_pd(toward, _mm_sub_pd(one, frac)));
+        clear = _mm_and_pd(clear, _mm_cmpge_pd(_mm_mul_pd(_mm_sub_pd(m, near), Pv), dP));
+        clear = _mm_and_pd(clear, _mm_cmple_pd(m, _mm_sub_pd(one, near)));
+        return c;
+    };
+    __m128d clear = _mm_castsi128_pd(_mm_set1_epi32(-1));
+    const __m128i ca = pixels(au, clear), cb = pixels(bu, clear);
+    if (_mm_movemask_pd(clear) != 3) return false;
+    const int a1 = _mm_cvtsi128_si32(ca), a2 = _mm_cvtsi128_si32(_mm_shuffle_epi32(ca, 1));
+    const int b1 = _mm_cvtsi128_si32(cb), b2 = _mm_cvtsi128_si32(_mm_shuffle_epi32(cb, 1));
+    int lo[2] = {std::min(a1, a2), std::min(b1, b2)}, hi[2] = {std::max(a1, a2), std::max(b1, b2)};
     const int lines[2] = {static_cast<int>(av), static_cast<int>(bv)};
     const int stride = acrossX ? 1 : rowLength, across = acrossX ? rowLength : 1;
     band.count = 2;
@@ -391,7 +407,7 @@ inline bool wideBand(RBVertex a, RBVertex b, double width, int rowLength, WideBa
     for (int r = 0; r < band.count; ++r) {
         if (hi[r] - lo[r] > 3) return false;
         band.first[r] = lines[r] * across + lo[r] * stride;
-        band.last[r] = lines[r] * across + hi[r] * stride;
+        band.more[r] = hi[r] - lo[r];
     }
     band.stride = stride;
     return true;

@@ -526,12 +526,12 @@ TEST(LineFast, WideBandsAreThePixelsOfThePlainCopies) {
         const double cx = 5 + std::floor(590 * unit(rng)) * (i % 4 == 0 ? 1 : 0) + std::floor(20 * unit(rng));
         const double a[3] = {cx + (i % 3 == 0 ? 0.5 * std::floor(2 * unit(rng)) : unit(rng)),
                              5 + std::floor(250 * unit(rng)) + (i % 7 == 0 ? 0.5 : unit(rng)), 1e6};
-        /* Half of them within 0.2 of an axis, where the pixels are known. */
+        /* Half of them within 0.1 of an axis, where the pixels are known. */
         const double length = i % 2 ? 0.5 * unit(rng) : 0.1 * unit(rng) * unit(rng);
-        const double angle = i % 4 < 2 ? 6.2832 * unit(rng) : std::floor(4 * unit(rng)) * 1.5708 + 0.4 * (unit(rng) - 0.5);
+        const double angle = i % 4 < 2 ? 6.2832 * unit(rng) : std::floor(4 * unit(rng)) * 1.5708 + 0.2 * (unit(rng) - 0.5);
         const double b[3] = {a[0] + length * std::cos(angle), a[1] + length * std::sin(angle), i % 9 == 0 ? 2e6 : 1e6};
         ASSERT_NO_FATAL_FAILURE(expectSameWideLine(fast, slow, a, b, 2 + i % 2, &banded));
         ++cases;
     }
-    EXPECT_GT(banded, cases / 3);
+    EXPECT_GT(banded, cases / 5);
 }
