@@ -448,6 +448,37 @@ void zbStyledLine(RB rb, RBVertex a, RBVertex b, const LineStylePattern *pattern
                 return;
             styledOnePixel(rb, p, q, pattern, &zbPatternPhase32, write);
         };
+        /* Where the copies' places are known without the steps, each that
+         * crosses from one pixel to the next writes its first end's pixel
+         * at the first end's depth where the phase's bit is set, and its
+         * second end's at the next bit (whichever end its walk starts
+         * from), and leaves the phase one on; one within one pixel draws
+         * nothing.  The phase is what the last copy leaves. */
+        WidePlaces g;
+        if (inside && widePlaces(a, b, w, g)) {
+            const int period = pattern->period >= 1 && pattern->period <= 32 ? pattern->period : 32;
+            const int phase0 = zbPatternPhase32, phase1 = phaseMod(phase0 + 1, period);
+            const bool on0 = ((pattern->bits >> phaseMod(phase0, period)) & 1u) != 0;
+            const bool on1 = ((pattern->bits >> phase1) & 1u) != 0;
+            const uint32_t depthA = zb::toDepth(a[2]), depthB = zb::toDepth(b[2]);
+            const int stride = g.acrossX ? 1 : rb->width, across = g.acrossX ? rb->width : 1;
+            const int rowA = g.lineA * across, rowB = g.lineB * across;
+            bool crossed = false;
+            auto place = [&](int pa, int pb) {
+                crossed = g.lineA != g.lineB || pa != pb;
+                if (!crossed) return;
+                if (on0) write(rowA + pa * stride, depthA);
+                if (on1) write(rowB + pb * stride, depthB);
+            };
+            place(static_cast<int>(g.au), static_cast<int>(g.bu));
+            for (int k = 0; k < 2; ++k) {
+                for (int i = 1; i < g.steps[k]; ++i)
+                    place(static_cast<int>(g.au + i * g.step[k]), static_cast<int>(g.bu + i * g.step[k]));
+                place(g.target[k], g.moved[k]);
+            }
+            zbPatternPhase32 = crossed ? phase1 : phase0;
+            return;
+        }
         /* Where every copy after the segment itself falls in one pixel, they
          * only put the phase back. */
         int later;

@@ -315,16 +315,19 @@ void wideLine(RBVertex a, RBVertex b, double width, int *phase, Copy &&copy) {
     }
 }
 
-/* The pixels the copies of a short wide line take, where they are known
- * without the steps: a run across the line through the pixel of each end
- * (one run where the ends share the line of the runs), `stride` elements
- * apart.  A solid line needs no more where its ends have one depth: every
- * copy then writes one value at one depth, so which copy writes a pixel,
- * and how often, does not matter. */
-struct WideBand {
-    int count, stride;
-    int first[2]; /* the element of each run's first pixel */
-    int more[2];  /* the pixels of each run after its first, at most 3 */
+/* Where the copies of a short wide line stand, known without the steps
+ * (widePlaces): every copy's first end lies on a's line across the axis u
+ * the line crosses more steeply, its second on b's, and each target takes
+ * `steps` half steps `step` along u, the last onto the target (pixel
+ * `target`), the second end then at `moved`.  Pixels are along u; lines
+ * are pixels along the other axis. */
+struct WidePlaces {
+    bool acrossX;    /* u is x */
+    double au, bu;   /* the ends along u */
+    int lineA, lineB;
+    double step[2];  /* toward each target */
+    int steps[2];
+    int target[2], moved[2];
 };
 
 /* For widths 2 and 3, ends at least 4 from 0 inside the device, within
@@ -357,7 +360,7 @@ struct WideBand {
  * rounds it (2^-19 moved by b - a).  Where no pixel edge lies that near,
  * its pixel is t's, found without the square root and the divisions.
  * False where any of that is not so. */
-inline bool wideBand(RBVertex a, RBVertex b, double width, int rowLength, WideBand &band) {
+inline bool widePlaces(RBVertex a, RBVertex b, double width, WidePlaces &g) {
 #if defined(__SSE2__)
     if (!(width <= 3)) return false;
     /* Both axes at once. */
@@ -373,8 +376,11 @@ inline bool wideBand(RBVertex a, RBVertex b, double width, int rowLength, WideBa
     const double pu = acrossX ? A : -Bd, pv = acrossX ? -Bd : A;
     const double P = pu * pu, Q = pv * pv;
     if (!(Q > 0 && P >= 64 * Q && Q >= 0x1p-32 * P)) return false;
-    const double au = acrossX ? a[0] : a[1], bu = acrossX ? b[0] : b[1];
-    const double av = acrossX ? a[1] : a[0], bv = acrossX ? b[1] : b[0];
+    g.acrossX = acrossX;
+    g.au = acrossX ? a[0] : a[1];
+    g.bu = acrossX ? b[0] : b[1];
+    g.lineA = static_cast<int>(acrossX ? a[1] : a[0]);
+    g.lineB = static_cast<int>(acrossX ? b[1] : b[0]);
     /* Lanes: the first target, toward pu, and the second, away from it. */
     const __m128d h = _mm_xor_pd(_mm_setr_pd(width / 2, (1 - width) / 2), _mm_and_pd(sign, _mm_set1_pd(pu)));
     const __m128d toward = _mm_cmpgt_pd(h, _mm_setzero_pd()), one = _mm_set1_pd(1.0), near = _mm_set1_pd(0x1p-18);
@@ -391,13 +397,43 @@ inline bool wideBand(RBVertex a, RBVertex b, double width, int rowLength, WideBa
         return c;
     };
     __m128d clear = _mm_castsi128_pd(_mm_set1_epi32(-1));
-    const __m128i ca = pixels(au, clear), cb = pixels(bu, clear);
+    const __m128i ca = pixels(g.au, clear), cb = pixels(g.bu, clear);
     if (_mm_movemask_pd(clear) != 3) return false;
-    const int a1 = _mm_cvtsi128_si32(ca), a2 = _mm_cvtsi128_si32(_mm_shuffle_epi32(ca, 1));
-    const int b1 = _mm_cvtsi128_si32(cb), b2 = _mm_cvtsi128_si32(_mm_shuffle_epi32(cb, 1));
-    int lo[2] = {std::min(a1, a2), std::min(b1, b2)}, hi[2] = {std::max(a1, a2), std::max(b1, b2)};
-    const int lines[2] = {static_cast<int>(av), static_cast<int>(bv)};
-    const int stride = acrossX ? 1 : rowLength, across = acrossX ? rowLength : 1;
+    g.target[0] = _mm_cvtsi128_si32(ca), g.target[1] = _mm_cvtsi128_si32(_mm_shuffle_epi32(ca, 1));
+    g.moved[0] = _mm_cvtsi128_si32(cb), g.moved[1] = _mm_cvtsi128_si32(_mm_shuffle_epi32(cb, 1));
+    /* 2U falls short of 2 |h| by less than 1/2: u takes 2 |h| steps, or
+     * one more where the rule rounds the target past t, a copy of the
+     * same pixels as the last. */
+    const double h1 = pu > 0 ? 0.5 : -0.5;
+    g.step[0] = h1, g.step[1] = -h1;
+    g.steps[0] = static_cast<int>(width), g.steps[1] = static_cast<int>(width) - 1;
+    return true;
+#else
+    (void)a, (void)b, (void)width, (void)g;
+    return false;
+#endif
+}
+
+/* The pixels the copies of a short wide line take, where widePlaces
+ * knows them: a run across the line through the pixel of each end (one
+ * run where the ends share the line of the runs), `stride` elements apart.
+ * A solid line needs no more where its ends have one depth: every copy
+ * then writes one value at one depth, so which copy writes a pixel, and
+ * how often, does not matter.  The targets lie on either side of a, their
+ * moved places on either side of b, and half steps leave no pixel out. */
+struct WideBand {
+    int count, stride;
+    int first[2]; /* the element of each run's first pixel */
+    int more[2];  /* the pixels of each run after its first, at most 3 */
+};
+
+inline bool wideBand(RBVertex a, RBVertex b, double width, int rowLength, WideBand &band) {
+    WidePlaces g;
+    if (!widePlaces(a, b, width, g)) return false;
+    int lo[2] = {std::min(g.target[0], g.target[1]), std::min(g.moved[0], g.moved[1])};
+    int hi[2] = {std::max(g.target[0], g.target[1]), std::max(g.moved[0], g.moved[1])};
+    const int lines[2] = {g.lineA, g.lineB};
+    const int stride = g.acrossX ? 1 : rowLength, across = g.acrossX ? rowLength : 1;
     band.count = 2;
     if (lines[0] == lines[1]) {
         band.count = 1;
@@ -411,10 +447,6 @@ inline bool wideBand(RBVertex a, RBVertex b, double width, int rowLength, WideBa
     }
     band.stride = stride;
     return true;
-#else
-    (void)a, (void)b, (void)width, (void)rowLength, (void)band;
-    return false;
-#endif
 }
 
 #if defined(__x86_64__) || defined(__i386__)

@@ -457,20 +457,9 @@ TEST(LineFast, WideCopiesKnownInOnePixelAreTheRulesOwn) {
 
 namespace {
 
-/* Draws a wide line through the device's Line slot and by the plain rule's
- * copies, each through the clipper and the planner, on two devices, and
- * compares the pixels and depths about it; both are put back after.
- * Adds to *banded where the pixels were known without the steps. */
-void expectSameWideLine(Device &fast, Device &slow, const double *a, const double *b, int width, int *banded) {
-    const double c[3] = {0.25, 0.5, 0.75};
-    zl::WideBand band;
-    *banded += zl::wideBand(a, b, zb::lineWidth(width), fast.rb->width, band) &&
-               zb::toDepth(a[2]) == zb::toDepth(b[2]);
-    fast.rb->Line(fast.rb, a, b, c, width);
-    int phase = zbPatternPhase32;
-    plainWideLine(a, b, zb::lineWidth(width), &phase,
-                  [&](const double *p, const double *q) { plannedOnePixel(slow.rb, p, q, c); });
-    ASSERT_EQ(phase, zbPatternPhase32);
+/* The pixels and depths of two devices about a segment, compared and put
+ * back to the clear colour and depth. */
+void expectSameAbout(Device &fast, Device &slow, const double *a, const double *b, int width) {
     const int x0 = std::max(static_cast<int>(a[0]) - 5, 0), y0 = std::max(static_cast<int>(a[1]) - 5, 0);
     const int x1 = std::min(x0 + 11, fast.rb->width), y1 = std::min(y0 + 11, fast.rb->height);
     for (int y = y0; y < y1; ++y)
@@ -485,25 +474,70 @@ void expectSameWideLine(Device &fast, Device &slow, const double *a, const doubl
         }
 }
 
+/* Draws a wide line through the device's Line slot and by the plain rule's
+ * copies, each through the clipper and the planner, on two devices, and
+ * compares the pixels and depths about it; both are put back after.
+ * Adds to *banded where the pixels were known without the steps. */
+void expectSameWideLine(Device &fast, Device &slow, const double *a, const double *b, int width, int *banded) {
+    const double c[3] = {0.25, 0.5, 0.75};
+    zl::WideBand band;
+    *banded += zl::wideBand(a, b, zb::lineWidth(width), fast.rb->width, band) &&
+               zb::toDepth(a[2]) == zb::toDepth(b[2]);
+    int phase = zbPatternPhase32;
+    fast.rb->Line(fast.rb, a, b, c, width);
+    ASSERT_EQ(phase, zbPatternPhase32);
+    plainWideLine(a, b, zb::lineWidth(width), &phase,
+                  [&](const double *p, const double *q) { plannedOnePixel(slow.rb, p, q, c); });
+    ASSERT_EQ(phase, zbPatternPhase32);
+    ASSERT_NO_FATAL_FAILURE(expectSameAbout(fast, slow, a, b, width));
+}
+
+/* The same for a styled line of two patterns from phases where its bits
+ * change and where they run on: its
+ * pixels, depths and the phase it leaves, against the plain rule's copies
+ * each planned and walked through the clipper. */
+void expectSameStyledWideLine(Device &fast, Device &slow, const double *a, const double *b, int width, int *banded) {
+    const double c[3] = {0.75, 0.5, 0.25};
+    zl::WidePlaces places;
+    *banded += zl::widePlaces(a, b, zb::lineWidth(width), places);
+    for (int pattern : {1, 3}) {
+        const LineStylePattern *style = &LineStylePatternTable[pattern];
+        for (int phase0 : {3, style->period - 1, style->period + 2}) {
+            zbPatternPhase32 = phase0;
+            fast.rb->StyledLine(fast.rb, a, b, style, c, nullptr, width);
+            const int got = zbPatternPhase32;
+            int phase = phase0;
+            const uint32_t value = zbPackPixelColor(c, &slow.rb->pixelFormat);
+            plainWideLine(a, b, zb::lineWidth(width), &phase, [&](const double *p, const double *q) {
+                if (!zl::finiteEnds(p, q)) return;
+                zl::styledOnePixel(slow.rb, p, q, style, &phase, [&](int e, uint32_t z) {
+                    zb::depthStore(rbPixels32(slow.rb) + e, slow.rb->depthBuffer + e, z, value);
+                });
+            });
+            ASSERT_EQ(got, phase) << a[0] << "," << a[1] << " " << b[0] << "," << b[1] << " width " << width
+                                  << " pattern " << pattern << " from " << phase0;
+            ASSERT_NO_FATAL_FAILURE(expectSameAbout(fast, slow, a, b, width));
+        }
+    }
+    zbPatternPhase32 = 0;
+}
+
 }  // namespace
 
-constexpr int kWideBandCases = 60000;
+namespace {
 
-/* Short wide lines whose copies' pixels are known without the steps:
- * those of the plain rule's copies, in every direction, where the rule's
- * choices tie or nearly (slopes of 1, 3, 5, 7 and about the bound of the
- * known ones), on half pixels and a hair off them, where the steps stop
- * being exact (4 from 0, 2 short of a power of 2), with ends at one depth
- * and at two. */
-TEST(LineFast, WideBandsAreThePixelsOfThePlainCopies) {
-    Device fast(kRenderBufferTrueColor, 600, 300), slow(kRenderBufferTrueColor, 600, 300);
-    std::mt19937 rng(41);
-    std::uniform_real_distribution<double> unit(0, 1);
+/* Short wide lines, fn(a, b, width) for each: in every direction, where
+ * the rule's choices tie or nearly (slopes of 1, 3, 5, 7), about the bound
+ * of the known ones (8), on half pixels and a hair off them, where the
+ * steps stop being exact (4 from 0, 2 short of a power of 2), with ends at
+ * one depth and at two; then `random` of them at random about pixel and
+ * half-pixel edges, half within 0.1 of an axis. */
+template <typename Fn>
+void forShortWideLines(int random, Fn &&fn) {
     const double origins[][2] = {{4, 4},     {4.5, 7.25}, {100.5, 100.5}, {254, 254}, {255.999999, 130.3},
                                  {256, 256}, {510.75, 33}, {511.9999999, 255.5}, {37.123456, 201.9}};
-    const double slopes[] = {1, 3, 5, 7, 1.0 / 3, 1.0 / 7, 6.9, 7.1, 7.000001, 6.999999, 13, 130, 1e6};
+    const double slopes[] = {1, 3, 5, 7, 1.0 / 3, 1.0 / 7, 7.9, 8, 8.1, 8.000001, 7.999999, 13, 130, 1e6};
     const double lengths[] = {1e-9, 0.001, 0.05, 0.3, 0.5, 0.5000001, 0.7};
-    int banded = 0, cases = 0;
     for (const auto &o : origins)
         for (double slope : slopes)
             for (double length : lengths)
@@ -516,22 +550,48 @@ TEST(LineFast, WideBandsAreThePixelsOfThePlainCopies) {
                     const bool steep = i % 3 != 0;
                     const double a[3] = {ax, ay, 5e5}, b[3] = {ax + (steep ? dx : dy), ay + (steep ? dy : dx),
                                                                 i % 5 == 0 ? 6e5 : 5e5};
-                    for (int width : {2, 3}) {
-                        ASSERT_NO_FATAL_FAILURE(expectSameWideLine(fast, slow, a, b, width, &banded));
-                        ++cases;
-                    }
+                    for (int width : {2, 3}) fn(a, b, width);
                 }
-    /* Random short segments about pixel and half-pixel edges. */
-    for (int i = 0; i < kWideBandCases; ++i) {
+    std::mt19937 rng(41);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < random; ++i) {
         const double cx = 5 + std::floor(590 * unit(rng)) * (i % 4 == 0 ? 1 : 0) + std::floor(20 * unit(rng));
         const double a[3] = {cx + (i % 3 == 0 ? 0.5 * std::floor(2 * unit(rng)) : unit(rng)),
                              5 + std::floor(250 * unit(rng)) + (i % 7 == 0 ? 0.5 : unit(rng)), 1e6};
-        /* Half of them within 0.1 of an axis, where the pixels are known. */
         const double length = i % 2 ? 0.5 * unit(rng) : 0.1 * unit(rng) * unit(rng);
-        const double angle = i % 4 < 2 ? 6.2832 * unit(rng) : std::floor(4 * unit(rng)) * 1.5708 + 0.2 * (unit(rng) - 0.5);
+        const double angle =
+            i % 4 < 2 ? 6.2832 * unit(rng) : std::floor(4 * unit(rng)) * 1.5708 + 0.2 * (unit(rng) - 0.5);
         const double b[3] = {a[0] + length * std::cos(angle), a[1] + length * std::sin(angle), i % 9 == 0 ? 2e6 : 1e6};
-        ASSERT_NO_FATAL_FAILURE(expectSameWideLine(fast, slow, a, b, 2 + i % 2, &banded));
-        ++cases;
+        fn(a, b, 2 + i % 2);
     }
+}
+
+}  // namespace
+
+/* Short wide solid lines whose copies' pixels are known without the
+ * steps: those of the plain rule's copies. */
+TEST(LineFast, WideBandsAreThePixelsOfThePlainCopies) {
+    Device fast(kRenderBufferTrueColor, 600, 300), slow(kRenderBufferTrueColor, 600, 300);
+    int banded = 0, cases = 0;
+    forShortWideLines(60000, [&](const double *a, const double *b, int width) {
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(expectSameWideLine(fast, slow, a, b, width, &banded));
+        ++cases;
+    });
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     EXPECT_GT(banded, cases / 5);
+}
+
+/* Short wide styled lines whose copies' places are known without the
+ * steps: the pixels, depths and phase of the plain rule's copies. */
+TEST(LineFast, WideStyledBandsAreThePlainCopies) {
+    Device fast(kRenderBufferTrueColor, 600, 300), slow(kRenderBufferTrueColor, 600, 300);
+    int banded = 0, cases = 0;
+    forShortWideLines(6000, [&](const double *a, const double *b, int width) {
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(expectSameStyledWideLine(fast, slow, a, b, width, &banded));
+        ++cases;
+    });
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    EXPECT_GT(banded, cases / 10);
 }
