@@ -335,10 +335,12 @@ struct WidePlaces {
  * as steep across an axis u (the other being v) as along it: with the
  * direction across (pu, pv) = (A, -Bd) or (-Bd, A), 8 |pv| <= |pu|.
  *
- * Where the ends move by halves exactly (|v| + 2 is a double, so v is a
- * multiple of the spacing of the doubles up to 2 farther from 0), every
- * addition of the rule is exact (a target is within 2), and so is what is
- * left to a target: D - k s after k steps on its axis.  Toward a target
+ * Where the ends move by halves exactly along u (|v| + 2 is a double, so
+ * v is a multiple of the spacing of the doubles up to 2 farther from 0),
+ * every addition of the rule that a copy sees is exact (a target is within
+ * 2; along v the copies keep the ends' places), and so is what is left to
+ * a target: D - k s after k steps on its axis (the target and the end are
+ * at least 2 from 0 and within 2 of each other).  Toward a target
  * (U, V) away, after i steps on u and j on v, the rule's two products are
  * then half |(j+1)U - iV| and |jU - (i+1)V| (x and y as u and v are),
  * whose squares differ by (U + V) q / 4 with q = (2j+1)U - (2i+1)V for
@@ -368,11 +370,12 @@ inline bool widePlaces(RBVertex a, RBVertex b, double width, WidePlaces &g) {
     const __m128d sign = _mm_set1_pd(-0.0), two = _mm_set1_pd(2.0), four = _mm_set1_pd(4.0);
     __m128d ok = _mm_cmple_pd(_mm_andnot_pd(sign, d), _mm_set1_pd(0.5));
     ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpge_pd(pa, four), _mm_cmpge_pd(pb, four)));
-    ok = _mm_and_pd(ok, _mm_cmpeq_pd(_mm_sub_pd(_mm_add_pd(pa, two), two), pa));
-    ok = _mm_and_pd(ok, _mm_cmpeq_pd(_mm_sub_pd(_mm_add_pd(pb, two), two), pb));
+    const __m128d halves = _mm_and_pd(_mm_cmpeq_pd(_mm_sub_pd(_mm_add_pd(pa, two), two), pa),
+                                      _mm_cmpeq_pd(_mm_sub_pd(_mm_add_pd(pb, two), two), pb));
     if (_mm_movemask_pd(ok) != 3) return false;
     const double Bd = _mm_cvtsd_f64(d), A = _mm_cvtsd_f64(_mm_unpackhi_pd(d, d));
     const bool acrossX = std::fabs(A) >= std::fabs(Bd);
+    if (((_mm_movemask_pd(halves) >> (acrossX ? 0 : 1)) & 1) == 0) return false;
     const double pu = acrossX ? A : -Bd, pv = acrossX ? -Bd : A;
     const double P = pu * pu, Q = pv * pv;
     if (!(Q > 0 && P >= 64 * Q && Q >= 0x1p-32 * P)) return false;
