@@ -331,9 +331,9 @@ struct WidePlaces {
 };
 
 /* For widths 2 and 3, ends at least 4 from 0 inside the device, within
- * half a pixel of each other on both axes, and a line at least 8 times
- * as steep across an axis u (the other being v) as along it: with the
- * direction across (pu, pv) = (A, -Bd) or (-Bd, A), 8 |pv| <= |pu|.
+ * half a pixel of each other on both axes, and a line steep enough across
+ * an axis u (the other being v): with the direction across (pu, pv) =
+ * (A, -Bd) or (-Bd, A), |pu| >= 1.016 (2w - 1) |pv|.
  *
  * Where the ends move by halves exactly along u (|v| + 2 is a double, so
  * v is a multiple of the spacing of the doubles up to 2 farther from 0),
@@ -347,10 +347,13 @@ struct WidePlaces {
  * u = x, -q for u = y: the rule steps u iff q > 0.  They round by under
  * 2^-48 (every value at most 2, 4 steps at most an axis), so where
  * |q| > 2^-32 and U + V >= 1/2 the rounding cannot turn the choice.  Here
- * U is about h = w/2 or (w-1)/2 and V under U/8 (both within 2^-20 of
- * h pu/len and h pv/len), so at j = 0 and every i below u's ceil(2U) steps
- * q >= U - 7V > U/9: u's steps all come first, and v's single one ends
- * the walk, drawing nothing (V > 0 where |pv| >= 2^-16 |pu|).
+ * U and V are h |pu| / len and h |pv| / len within 2^-20, h = w/2 or
+ * (w-1)/2.  With r = pv^2 / pu^2 over 2^-16, U lies in (|h| - 1/2, |h|),
+ * so u takes n = 2|h| steps, and at j = 0 and every i < n
+ * q >= U - (4|h| - 1) V > U/65; with r smaller, n is at most 2|h| + 1 and
+ * V < U/256, so q > U - 7V > U/2.  u's steps all come first, and v's
+ * single one (V < 1/2) ends the walk, drawing nothing (V > 0 where
+ * |pv| >= 2^-16 |pu|).
  *
  * The copies' first ends thus stand on a's line at a + k s and, last, on
  * the target; the second ends on b's at b + k s and, last, at the target
@@ -378,7 +381,8 @@ inline bool widePlaces(RBVertex a, RBVertex b, double width, WidePlaces &g) {
     if (((_mm_movemask_pd(halves) >> (acrossX ? 0 : 1)) & 1) == 0) return false;
     const double pu = acrossX ? A : -Bd, pv = acrossX ? -Bd : A;
     const double P = pu * pu, Q = pv * pv;
-    if (!(Q > 0 && P >= 64 * Q && Q >= 0x1p-32 * P)) return false;
+    const double steep = 2 * width - 1;
+    if (!(Q > 0 && P >= 1.0323 * steep * steep * Q && Q >= 0x1p-32 * P)) return false;
     g.acrossX = acrossX;
     g.au = acrossX ? a[0] : a[1];
     g.bu = acrossX ? b[0] : b[1];
@@ -404,9 +408,8 @@ inline bool widePlaces(RBVertex a, RBVertex b, double width, WidePlaces &g) {
     if (_mm_movemask_pd(clear) != 3) return false;
     g.target[0] = _mm_cvtsi128_si32(ca), g.target[1] = _mm_cvtsi128_si32(_mm_shuffle_epi32(ca, 1));
     g.moved[0] = _mm_cvtsi128_si32(cb), g.moved[1] = _mm_cvtsi128_si32(_mm_shuffle_epi32(cb, 1));
-    /* 2U falls short of 2 |h| by less than 1/2: u takes 2 |h| steps, or
-     * one more where the rule rounds the target past t, a copy of the
-     * same pixels as the last. */
+    /* u takes 2 |h| steps, or one more where r is tiny and the rule
+     * rounds the target past t: a copy of the same pixels as the last. */
     const double h1 = pu > 0 ? 0.5 : -0.5;
     g.step[0] = h1, g.step[1] = -h1;
     g.steps[0] = static_cast<int>(width), g.steps[1] = static_cast<int>(width) - 1;

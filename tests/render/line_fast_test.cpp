@@ -527,8 +527,8 @@ void expectSameStyledWideLine(Device &fast, Device &slow, const double *a, const
 namespace {
 
 /* Short wide lines, fn(a, b, width) for each: in every direction, where
- * the rule's choices tie or nearly (slopes of 1, 3, 5, 7), about the bound
- * of the known ones (8), on half pixels and a hair off them, where the
+ * the rule's choices tie or nearly (slopes of 1, 3, 5, 7), about the bounds
+ * of the known ones (3.05 and 5.08), on half pixels and a hair off them, where the
  * steps stop being exact (4 from 0, 2 short of a power of 2), with ends at
  * one depth and at two; then `random` of them at random about pixel and
  * half-pixel edges, half within 0.1 of an axis. */
@@ -536,7 +536,7 @@ template <typename Fn>
 void forShortWideLines(int random, Fn &&fn) {
     const double origins[][2] = {{4, 4},     {4.5, 7.25}, {100.5, 100.5}, {254, 254}, {255.999999, 130.3},
                                  {256, 256}, {510.75, 33}, {511.9999999, 255.5}, {37.123456, 201.9}};
-    const double slopes[] = {1, 3, 5, 7, 1.0 / 3, 1.0 / 7, 7.9, 8, 8.1, 8.000001, 7.999999, 13, 130, 1e6};
+    const double slopes[] = {1, 3, 5, 7, 1.0 / 3, 1.0 / 7, 3.04, 3.05, 3.1, 5.07, 5.08, 5.2, 8, 13, 130, 1e6};
     const double lengths[] = {1e-9, 0.001, 0.05, 0.3, 0.5, 0.5000001, 0.7};
     for (const auto &o : origins)
         for (double slope : slopes)
