@@ -367,7 +367,7 @@ struct WidePlaces {
  * False where any of that is not so. */
 inline bool widePlaces(RBVertex a, RBVertex b, double width, WidePlaces &g) {
 #if defined(__SSE2__)
-    if (!(width <= 3)) return false;
+    if (width != 2 && width != 3) return false;
     /* Both axes at once. */
     const __m128d pa = _mm_loadu_pd(a), pb = _mm_loadu_pd(b), d = _mm_sub_pd(pb, pa);
     const __m128d sign = _mm_set1_pd(-0.0), two = _mm_set1_pd(2.0), four = _mm_set1_pd(4.0);
@@ -390,7 +390,7 @@ inline bool widePlaces(RBVertex a, RBVertex b, double width, WidePlaces &g) {
     g.lineB = static_cast<int>(acrossX ? b[1] : b[0]);
     /* Lanes: the first target, toward pu, and the second, away from it. */
     const __m128d h = _mm_xor_pd(_mm_setr_pd(width / 2, (1 - width) / 2), _mm_and_pd(sign, _mm_set1_pd(pu)));
-    const __m128d toward = _mm_cmpgt_pd(h, _mm_setzero_pd()), one = _mm_set1_pd(1.0), near = _mm_set1_pd(0x1p-18);
+    const __m128d toward = _mm_cmpgt_pd(h, _mm_setzero_pd()), one = _mm_set1_pd(1.0), edge = _mm_set1_pd(0x1p-18);
     const __m128d dP = _mm_mul_pd(_mm_setr_pd(width / 4, (width - 1) / 4), _mm_set1_pd(Q)), Pv = _mm_set1_pd(P);
     /* t, its pixel, and how far t is past the edge the target falls short
      * of it toward. */
@@ -399,8 +399,8 @@ inline bool widePlaces(RBVertex a, RBVertex b, double width, WidePlaces &g) {
         const __m128i c = _mm_cvttpd_epi32(t);
         const __m128d frac = _mm_sub_pd(t, _mm_cvtepi32_pd(c));
         const __m128d m = _mm_or_pd(_mm_and_pd(toward, frac), _mm_andnot_pd(toward, _mm_sub_pd(one, frac)));
-        clear = _mm_and_pd(clear, _mm_cmpge_pd(_mm_mul_pd(_mm_sub_pd(m, near), Pv), dP));
-        clear = _mm_and_pd(clear, _mm_cmple_pd(m, _mm_sub_pd(one, near)));
+        clear = _mm_and_pd(clear, _mm_cmpge_pd(_mm_mul_pd(_mm_sub_pd(m, edge), Pv), dP));
+        clear = _mm_and_pd(clear, _mm_cmple_pd(m, _mm_sub_pd(one, edge)));
         return c;
     };
     __m128d clear = _mm_castsi128_pd(_mm_set1_epi32(-1));
