@@ -492,32 +492,32 @@ void expectSameWideLine(Device &fast, Device &slow, const double *a, const doubl
     ASSERT_NO_FATAL_FAILURE(expectSameAbout(fast, slow, a, b, width));
 }
 
-/* The same for a styled line of two patterns from phases where its bits
- * change and where they run on: its
+/* The same for a styled line: its
  * pixels, depths and the phase it leaves, against the plain rule's copies
  * each planned and walked through the clipper. */
 void expectSameStyledWideLine(Device &fast, Device &slow, const double *a, const double *b, int width, int *banded) {
     const double c[3] = {0.75, 0.5, 0.25};
     zl::WidePlaces places;
     *banded += zl::widePlaces(a, b, zb::lineWidth(width), places);
-    for (int pattern : {1, 3}) {
+    /* "--" from an off bit before an on one, the reverse, and a phase past
+     * its period; "-." from two on bits. */
+    const int starts[][2] = {{1, 3}, {1, 13}, {1, 16}, {3, 0}};
+    const uint32_t value = zbPackPixelColor(c, &slow.rb->pixelFormat);
+    for (const auto &start : starts) {
+        const int pattern = start[0], phase0 = start[1];
         const LineStylePattern *style = &LineStylePatternTable[pattern];
-        for (int phase0 : {3, style->period - 1, style->period + 2}) {
-            zbPatternPhase32 = phase0;
-            fast.rb->StyledLine(fast.rb, a, b, style, c, nullptr, width);
-            const int got = zbPatternPhase32;
-            int phase = phase0;
-            const uint32_t value = zbPackPixelColor(c, &slow.rb->pixelFormat);
-            plainWideLine(a, b, zb::lineWidth(width), &phase, [&](const double *p, const double *q) {
-                if (!zl::finiteEnds(p, q)) return;
-                zl::styledOnePixel(slow.rb, p, q, style, &phase, [&](int e, uint32_t z) {
-                    zb::depthStore(rbPixels32(slow.rb) + e, slow.rb->depthBuffer + e, z, value);
-                });
+        zbPatternPhase32 = phase0;
+        fast.rb->StyledLine(fast.rb, a, b, style, c, nullptr, width);
+        int phase = phase0;
+        plainWideLine(a, b, zb::lineWidth(width), &phase, [&](const double *p, const double *q) {
+            if (!zl::finiteEnds(p, q)) return;
+            zl::styledOnePixel(slow.rb, p, q, style, &phase, [&](int e, uint32_t z) {
+                zb::depthStore(rbPixels32(slow.rb) + e, slow.rb->depthBuffer + e, z, value);
             });
-            ASSERT_EQ(got, phase) << a[0] << "," << a[1] << " " << b[0] << "," << b[1] << " width " << width
-                                  << " pattern " << pattern << " from " << phase0;
-            ASSERT_NO_FATAL_FAILURE(expectSameAbout(fast, slow, a, b, width));
-        }
+        });
+        ASSERT_EQ(zbPatternPhase32, phase) << a[0] << "," << a[1] << " " << b[0] << "," << b[1] << " width "
+                                           << width << " pattern " << pattern << " from " << phase0;
+        ASSERT_NO_FATAL_FAILURE(expectSameAbout(fast, slow, a, b, width));
     }
     zbPatternPhase32 = 0;
 }
@@ -534,8 +534,10 @@ namespace {
  * half-pixel edges, half within 0.1 of an axis. */
 template <typename Fn>
 void forShortWideLines(int random, Fn &&fn) {
+    /* The last two at the far corner of a 600 x 300 device. */
     const double origins[][2] = {{4, 4},     {4.5, 7.25}, {100.5, 100.5}, {254, 254}, {255.999999, 130.3},
-                                 {256, 256}, {510.75, 33}, {511.9999999, 255.5}, {37.123456, 201.9}};
+                                 {256, 256}, {510.75, 33}, {511.9999999, 255.5}, {37.123456, 201.9},
+                                 {596, 296}, {595.75, 295.9}};
     const double slopes[] = {1, 3, 5, 7, 1.0 / 3, 1.0 / 7, 3.04, 3.05, 3.1, 5.07, 5.08, 5.2, 8, 13, 130, 1e6};
     const double lengths[] = {1e-9, 0.001, 0.05, 0.3, 0.5, 0.5000001, 0.7};
     for (const auto &o : origins)
