@@ -230,6 +230,34 @@ inline void onePixelFlat(RB rb, RBVertex a, RBVertex b, const double *rgb, uint3
     walkLine(rb, p, [&](int e, uint32_t z) { zb::depthStore(pixels + e, depth + e, z, value); });
 }
 
+/* depthStore of one value at one depth over the first `count` of four
+ * pixels `stride` apart from element e; the others are written back as
+ * they are.  Run lengths follow no pattern, and a store to a pixel just
+ * stored would wait for it: four stores to four pixels do neither. */
+inline void storeFour(uint32_t *pixels, uint32_t *depth, int e, int stride, int count, uint32_t z, uint32_t value) {
+#if defined(__SSE2__)
+    if (stride == 1) {
+        /* z <= d as signed words with the top bit turned over. */
+        const __m128i bias = _mm_set1_epi32(INT32_MIN), zv = _mm_set1_epi32(static_cast<int>(z));
+        __m128i *dp = reinterpret_cast<__m128i *>(depth + e), *cp = reinterpret_cast<__m128i *>(pixels + e);
+        const __m128i d = _mm_loadu_si128(dp), c = _mm_loadu_si128(cp);
+        const __m128i in = _mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(count));
+        const __m128i fail = _mm_cmpgt_epi32(_mm_xor_si128(zv, bias), _mm_xor_si128(d, bias));
+        const __m128i pass = _mm_andnot_si128(fail, in);
+        _mm_storeu_si128(dp, _mm_or_si128(_mm_and_si128(pass, zv), _mm_andnot_si128(pass, d)));
+        _mm_storeu_si128(cp, _mm_or_si128(_mm_and_si128(pass, _mm_set1_epi32(static_cast<int>(value))),
+                                          _mm_andnot_si128(pass, c)));
+        return;
+    }
+#endif
+    for (int k = 0; k < 4; ++k, e += stride) {
+        const uint32_t d = depth[e], c = pixels[e];
+        const bool pass = (k < count) & (z <= d);
+        depth[e] = pass ? z : d;
+        pixels[e] = pass ? value : c;
+    }
+}
+
 }  // namespace
 
 void zbLineFlat(RB rb, RBVertex a, RBVertex b, const double *rgb, int width) {
@@ -243,6 +271,16 @@ void zbLineFlat(RB rb, RBVertex a, RBVertex b, const double *rgb, int width) {
              * that pixel at its start's depth, found here. */
             uint32_t *pixels = rbPixels32(rb), *depth = rb->depthBuffer;
             const uint32_t depthA = zb::toDepth(a[2]), depthB = zb::toDepth(b[2]);
+            /* With the ends at one depth only the copies' pixels matter,
+             * known without the steps for most short lines.  The first
+             * pixel of a run is at most an end's, which lies 3 or more
+             * inside the clip rectangle: the four from it do too. */
+            WideBand band;
+            if (depthA == depthB && wideBand(a, b, w, rb->width, band)) {
+                for (int r = 0; r < band.count; ++r)
+                    storeFour(pixels, depth, band.first[r], band.stride, band.more[r] + 1, depthA, value);
+                return;
+            }
             const size_t rowLength = static_cast<size_t>(rb->width);
             wideLine(a, b, w, &zbPatternPhase32, [&](const double *p, const double *q) {
                 const int px = static_cast<int>(p[0]), py = static_cast<int>(p[1]);
@@ -431,6 +469,37 @@ void zbStyledLine(RB rb, RBVertex a, RBVertex b, const LineStylePattern *pattern
                 return;
             styledOnePixel(rb, p, q, pattern, &zbPatternPhase32, write);
         };
+        /* Where the copies' places are known without the steps, each that
+         * crosses from one pixel to the next writes its first end's pixel
+         * at the first end's depth where the phase's bit is set, and its
+         * second end's at the next bit (whichever end its walk starts
+         * from), and leaves the phase one on; one within one pixel draws
+         * nothing.  The phase is what the last copy leaves. */
+        WidePlaces g;
+        if (inside && widePlaces(a, b, w, g)) {
+            const int period = pattern->period >= 1 && pattern->period <= 32 ? pattern->period : 32;
+            const int phase0 = zbPatternPhase32, phase1 = phaseMod(phase0 + 1, period);
+            const bool on0 = ((pattern->bits >> phaseMod(phase0, period)) & 1u) != 0;
+            const bool on1 = ((pattern->bits >> phase1) & 1u) != 0;
+            const uint32_t depthA = zb::toDepth(a[2]), depthB = zb::toDepth(b[2]);
+            const int stride = g.acrossX ? 1 : rb->width, across = g.acrossX ? rb->width : 1;
+            const int rowA = g.lineA * across, rowB = g.lineB * across;
+            bool crossed = false;
+            auto place = [&](int pa, int pb) {
+                crossed = g.lineA != g.lineB || pa != pb;
+                if (!crossed) return;
+                if (on0) write(rowA + pa * stride, depthA);
+                if (on1) write(rowB + pb * stride, depthB);
+            };
+            place(static_cast<int>(g.au), static_cast<int>(g.bu));
+            for (int k = 0; k < 2; ++k) {
+                for (int i = 1; i < g.steps[k]; ++i)
+                    place(static_cast<int>(g.au + i * g.step[k]), static_cast<int>(g.bu + i * g.step[k]));
+                place(g.target[k], g.moved[k]);
+            }
+            zbPatternPhase32 = crossed ? phase1 : phase0;
+            return;
+        }
         /* Where every copy after the segment itself falls in one pixel, they
          * only put the phase back. */
         int later;

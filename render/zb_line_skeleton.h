@@ -315,6 +315,146 @@ void wideLine(RBVertex a, RBVertex b, double width, int *phase, Copy &&copy) {
     }
 }
 
+/* Where the copies of a short wide line stand, known without the steps
+ * (widePlaces): every copy's first end lies on a's line across the axis u
+ * the line crosses more steeply, its second on b's, and each target takes
+ * `steps` half steps `step` along u, the last onto the target (pixel
+ * `target`), the second end then at `moved`.  Pixels are along u; lines
+ * are pixels along the other axis. */
+struct WidePlaces {
+    bool acrossX;    /* u is x */
+    double au, bu;   /* the ends along u */
+    int lineA, lineB;
+    double step[2];  /* toward each target */
+    int steps[2];
+    int target[2], moved[2];
+};
+
+/* For widths 2 and 3, ends at least 4 from 0 inside the device, within
+ * half a pixel of each other on both axes, and a line steep enough across
+ * an axis u (the other being v): with the direction across (pu, pv) =
+ * (A, -Bd) or (-Bd, A), |pu| >= 1.016 (2w - 1) |pv|.
+ *
+ * Where the ends move by halves exactly along u (|v| + 2 is a double, so
+ * v is a multiple of the spacing of the doubles up to 2 farther from 0),
+ * every addition of the rule that a copy sees is exact (a target is within
+ * 2; along v the copies keep the ends' places), and so is what is left to
+ * a target: D - k s after k steps on its axis (the target and the end are
+ * at least 2 from 0 and within 2 of each other).  Toward a target
+ * (U, V) away, after i steps on u and j on v, the rule's two products are
+ * then half |(j+1)U - iV| and |jU - (i+1)V| (x and y as u and v are),
+ * whose squares differ by (U + V) q / 4 with q = (2j+1)U - (2i+1)V for
+ * u = x, -q for u = y: the rule steps u iff q > 0.  They round by under
+ * 2^-48 (every value at most 2, 4 steps at most an axis), so where
+ * |q| > 2^-32 and U + V >= 1/2 the rounding cannot turn the choice.  Here
+ * U and V are h |pu| / len and h |pv| / len within 2^-20, h = w/2 or
+ * (w-1)/2.  With r = pv^2 / pu^2 over 2^-16, U lies in (|h| - 1/2, |h|),
+ * so u takes n = 2|h| steps, and at j = 0 and every i < n
+ * q >= U - (4|h| - 1) V > U/65; with r smaller, n is at most 2|h| + 1 and
+ * V < U/256, so q > U - 7V > U/2.  u's steps all come first, and v's
+ * single one (V < 1/2) ends the walk, drawing nothing (V > 0 where
+ * |pv| >= 2^-16 |pu|).
+ *
+ * The copies' first ends thus stand on a's line at a + k s and, last, on
+ * the target; the second ends on b's at b + k s and, last, at the target
+ * moved by b - a (the sum rounded once: the rest is exact).  Half steps
+ * leave no pixel out between, and copies within half a pixel long take
+ * the pixels of their two ends.  The target's place on u is a + h c s with
+ * c = |pu| / len in [1 - r/2, 1), r = pv^2 / pu^2: so within
+ * d = h r / 2 short of t = a + h s, and within 2^-20 of that as the rule
+ * rounds it (2^-19 moved by b - a).  Where no pixel edge lies that near,
+ * its pixel is t's, found without the square root and the divisions.
+ * False where any of that is not so. */
+inline bool widePlaces(RBVertex a, RBVertex b, double width, WidePlaces &g) {
+#if defined(__SSE2__)
+    if (width != 2 && width != 3) return false;
+    /* Both axes at once. */
+    const __m128d pa = _mm_loadu_pd(a), pb = _mm_loadu_pd(b), d = _mm_sub_pd(pb, pa);
+    const __m128d sign = _mm_set1_pd(-0.0), two = _mm_set1_pd(2.0), four = _mm_set1_pd(4.0);
+    __m128d ok = _mm_cmple_pd(_mm_andnot_pd(sign, d), _mm_set1_pd(0.5));
+    ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpge_pd(pa, four), _mm_cmpge_pd(pb, four)));
+    const __m128d halves = _mm_and_pd(_mm_cmpeq_pd(_mm_sub_pd(_mm_add_pd(pa, two), two), pa),
+                                      _mm_cmpeq_pd(_mm_sub_pd(_mm_add_pd(pb, two), two), pb));
+    if (_mm_movemask_pd(ok) != 3) return false;
+    const double Bd = _mm_cvtsd_f64(d), A = _mm_cvtsd_f64(_mm_unpackhi_pd(d, d));
+    const bool acrossX = std::fabs(A) >= std::fabs(Bd);
+    if (((_mm_movemask_pd(halves) >> (acrossX ? 0 : 1)) & 1) == 0) return false;
+    const double pu = acrossX ? A : -Bd, pv = acrossX ? -Bd : A;
+    const double P = pu * pu, Q = pv * pv;
+    const double steep = 2 * width - 1;
+    if (!(Q > 0 && P >= 1.0323 * steep * steep * Q && Q >= 0x1p-32 * P)) return false;
+    g.acrossX = acrossX;
+    g.au = acrossX ? a[0] : a[1];
+    g.bu = acrossX ? b[0] : b[1];
+    g.lineA = static_cast<int>(acrossX ? a[1] : a[0]);
+    g.lineB = static_cast<int>(acrossX ? b[1] : b[0]);
+    /* Lanes: the first target, toward pu, and the second, away from it. */
+    const __m128d h = _mm_xor_pd(_mm_setr_pd(width / 2, (1 - width) / 2), _mm_and_pd(sign, _mm_set1_pd(pu)));
+    const __m128d toward = _mm_cmpgt_pd(h, _mm_setzero_pd()), one = _mm_set1_pd(1.0), edge = _mm_set1_pd(0x1p-18);
+    const __m128d dP = _mm_mul_pd(_mm_setr_pd(width / 4, (width - 1) / 4), _mm_set1_pd(Q)), Pv = _mm_set1_pd(P);
+    /* t, its pixel, and how far t is past the edge the target falls short
+     * of it toward. */
+    auto pixels = [&](double end, __m128d &clear) {
+        const __m128d t = _mm_add_pd(_mm_set1_pd(end), h);
+        const __m128i c = _mm_cvttpd_epi32(t);
+        const __m128d frac = _mm_sub_pd(t, _mm_cvtepi32_pd(c));
+        const __m128d m = _mm_or_pd(_mm_and_pd(toward, frac), _mm_andnot_pd(toward, _mm_sub_pd(one, frac)));
+        clear = _mm_and_pd(clear, _mm_cmpge_pd(_mm_mul_pd(_mm_sub_pd(m, edge), Pv), dP));
+        clear = _mm_and_pd(clear, _mm_cmple_pd(m, _mm_sub_pd(one, edge)));
+        return c;
+    };
+    __m128d clear = _mm_castsi128_pd(_mm_set1_epi32(-1));
+    const __m128i ca = pixels(g.au, clear), cb = pixels(g.bu, clear);
+    if (_mm_movemask_pd(clear) != 3) return false;
+    g.target[0] = _mm_cvtsi128_si32(ca), g.target[1] = _mm_cvtsi128_si32(_mm_shuffle_epi32(ca, 1));
+    g.moved[0] = _mm_cvtsi128_si32(cb), g.moved[1] = _mm_cvtsi128_si32(_mm_shuffle_epi32(cb, 1));
+    /* u takes 2 |h| steps, or one more where r is tiny and the rule
+     * rounds the target past t: a copy of the same pixels as the last. */
+    const double h1 = pu > 0 ? 0.5 : -0.5;
+    g.step[0] = h1, g.step[1] = -h1;
+    g.steps[0] = static_cast<int>(width), g.steps[1] = static_cast<int>(width) - 1;
+    return true;
+#else
+    (void)a, (void)b, (void)width, (void)g;
+    return false;
+#endif
+}
+
+/* The pixels the copies of a short wide line take, where widePlaces
+ * knows them: a run across the line through the pixel of each end (one
+ * run where the ends share the line of the runs), `stride` elements apart.
+ * A solid line needs no more where its ends have one depth: every copy
+ * then writes one value at one depth, so which copy writes a pixel, and
+ * how often, does not matter.  The targets lie on either side of a, their
+ * moved places on either side of b, and half steps leave no pixel out. */
+struct WideBand {
+    int count, stride;
+    int first[2]; /* the element of each run's first pixel */
+    int more[2];  /* the pixels of each run after its first, at most 3 */
+};
+
+inline bool wideBand(RBVertex a, RBVertex b, double width, int rowLength, WideBand &band) {
+    WidePlaces g;
+    if (!widePlaces(a, b, width, g)) return false;
+    int lo[2] = {std::min(g.target[0], g.target[1]), std::min(g.moved[0], g.moved[1])};
+    int hi[2] = {std::max(g.target[0], g.target[1]), std::max(g.moved[0], g.moved[1])};
+    const int lines[2] = {g.lineA, g.lineB};
+    const int stride = g.acrossX ? 1 : rowLength, across = g.acrossX ? rowLength : 1;
+    band.count = 2;
+    if (lines[0] == lines[1]) {
+        band.count = 1;
+        lo[0] = std::min(lo[0], lo[1]);
+        hi[0] = std::max(hi[0], hi[1]);
+    }
+    for (int r = 0; r < band.count; ++r) {
+        if (hi[r] - lo[r] > 3) return false;
+        band.first[r] = lines[r] * across + lo[r] * stride;
+        band.more[r] = hi[r] - lo[r];
+    }
+    band.stride = stride;
+    return true;
+}
+
 #if defined(__x86_64__) || defined(__i386__)
 /* Whether every copy of a line of width up to 3 after the first has both
  * ends in one pixel, known without the steps where they are exact (false

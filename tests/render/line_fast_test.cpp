@@ -454,3 +454,146 @@ TEST(LineFast, WideCopiesKnownInOnePixelAreTheRulesOwn) {
     EXPECT_GT(known, 1000);
     EXPECT_GT(compared, 5000);
 }
+
+namespace {
+
+/* The pixels and depths of two devices about a segment, compared and put
+ * back to the clear colour and depth. */
+void expectSameAbout(Device &fast, Device &slow, const double *a, const double *b, int width) {
+    const int x0 = std::max(static_cast<int>(a[0]) - 5, 0), y0 = std::max(static_cast<int>(a[1]) - 5, 0);
+    const int x1 = std::min(x0 + 11, fast.rb->width), y1 = std::min(y0 + 11, fast.rb->height);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            ASSERT_EQ(fast.px(x, y), slow.px(x, y)) << a[0] << "," << a[1] << " " << b[0] << "," << b[1] << " width "
+                                                    << width << " at " << x << "," << y;
+            ASSERT_EQ(fast.depth(x, y), slow.depth(x, y)) << a[0] << "," << a[1] << " " << b[0] << "," << b[1]
+                                                          << " width " << width << " at " << x << "," << y;
+            const size_t e = size_t(y) * fast.rb->width + x;
+            rbPixels32(fast.rb)[e] = rbPixels32(slow.rb)[e] = fast.background;
+            fast.rb->depthBuffer[e] = slow.rb->depthBuffer[e] = kZFar;
+        }
+}
+
+/* Draws a wide line through the device's Line slot and by the plain rule's
+ * copies, each through the clipper and the planner, on two devices, and
+ * compares the pixels and depths about it; both are put back after.
+ * Adds to *banded where the pixels were known without the steps. */
+void expectSameWideLine(Device &fast, Device &slow, const double *a, const double *b, int width, int *banded) {
+    const double c[3] = {0.25, 0.5, 0.75};
+    zl::WideBand band;
+    *banded += zl::wideBand(a, b, zb::lineWidth(width), fast.rb->width, band) &&
+               zb::toDepth(a[2]) == zb::toDepth(b[2]);
+    int phase = zbPatternPhase32;
+    fast.rb->Line(fast.rb, a, b, c, width);
+    ASSERT_EQ(phase, zbPatternPhase32);
+    plainWideLine(a, b, zb::lineWidth(width), &phase,
+                  [&](const double *p, const double *q) { plannedOnePixel(slow.rb, p, q, c); });
+    ASSERT_EQ(phase, zbPatternPhase32);
+    ASSERT_NO_FATAL_FAILURE(expectSameAbout(fast, slow, a, b, width));
+}
+
+/* The same for a styled line: its
+ * pixels, depths and the phase it leaves, against the plain rule's copies
+ * each planned and walked through the clipper. */
+void expectSameStyledWideLine(Device &fast, Device &slow, const double *a, const double *b, int width, int *banded) {
+    const double c[3] = {0.75, 0.5, 0.25};
+    zl::WidePlaces places;
+    *banded += zl::widePlaces(a, b, zb::lineWidth(width), places);
+    /* "--" from an off bit before an on one, the reverse, and a phase past
+     * its period; "-." from two on bits. */
+    const int starts[][2] = {{1, 3}, {1, 13}, {1, 16}, {3, 0}};
+    const uint32_t value = zbPackPixelColor(c, &slow.rb->pixelFormat);
+    for (const auto &start : starts) {
+        const int pattern = start[0], phase0 = start[1];
+        const LineStylePattern *style = &LineStylePatternTable[pattern];
+        zbPatternPhase32 = phase0;
+        fast.rb->StyledLine(fast.rb, a, b, style, c, nullptr, width);
+        int phase = phase0;
+        plainWideLine(a, b, zb::lineWidth(width), &phase, [&](const double *p, const double *q) {
+            if (!zl::finiteEnds(p, q)) return;
+            zl::styledOnePixel(slow.rb, p, q, style, &phase, [&](int e, uint32_t z) {
+                zb::depthStore(rbPixels32(slow.rb) + e, slow.rb->depthBuffer + e, z, value);
+            });
+        });
+        ASSERT_EQ(zbPatternPhase32, phase) << a[0] << "," << a[1] << " " << b[0] << "," << b[1] << " width "
+                                           << width << " pattern " << pattern << " from " << phase0;
+        ASSERT_NO_FATAL_FAILURE(expectSameAbout(fast, slow, a, b, width));
+    }
+    zbPatternPhase32 = 0;
+}
+
+}  // namespace
+
+namespace {
+
+/* Short wide lines, fn(a, b, width) for each: in every direction, where
+ * the rule's choices tie or nearly (slopes of 1, 3, 5, 7), about the bounds
+ * of the known ones (3.05 and 5.08), on half pixels and a hair off them, where the
+ * steps stop being exact (4 from 0, 2 short of a power of 2), with ends at
+ * one depth and at two; then `random` of them at random about pixel and
+ * half-pixel edges, half within 0.1 of an axis. */
+template <typename Fn>
+void forShortWideLines(int random, Fn &&fn) {
+    /* The last two at the far corner of a 600 x 300 device. */
+    const double origins[][2] = {{4, 4},     {4.5, 7.25}, {100.5, 100.5}, {254, 254}, {255.999999, 130.3},
+                                 {256, 256}, {510.75, 33}, {511.9999999, 255.5}, {37.123456, 201.9},
+                                 {596, 296}, {595.75, 295.9}};
+    const double slopes[] = {1, 3, 5, 7, 1.0 / 3, 1.0 / 7, 3.04, 3.05, 3.1, 5.07, 5.08, 5.2, 8, 13, 130, 1e6};
+    const double lengths[] = {1e-9, 0.001, 0.05, 0.3, 0.5, 0.5000001, 0.7};
+    for (const auto &o : origins)
+        for (double slope : slopes)
+            for (double length : lengths)
+                for (int i = 0; i < 16; ++i) {
+                    /* A hair off the origin, and every quadrant both ways up. */
+                    const double ax = o[0] + (i & 1 ? 1e-12 : 0), ay = o[1] + (i & 2 ? -3e-13 : 0);
+                    double dy = length / std::sqrt(1 + 1 / (slope * slope)), dx = dy / slope;
+                    if (i & 4) dx = -dx;
+                    if (i & 8) dy = -dy;
+                    const bool steep = i % 3 != 0;
+                    const double a[3] = {ax, ay, 5e5}, b[3] = {ax + (steep ? dx : dy), ay + (steep ? dy : dx),
+                                                                i % 5 == 0 ? 6e5 : 5e5};
+                    for (int width : {2, 3}) fn(a, b, width);
+                }
+    std::mt19937 rng(41);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < random; ++i) {
+        const double cx = 5 + std::floor(590 * unit(rng)) * (i % 4 == 0 ? 1 : 0) + std::floor(20 * unit(rng));
+        const double a[3] = {cx + (i % 3 == 0 ? 0.5 * std::floor(2 * unit(rng)) : unit(rng)),
+                             5 + std::floor(250 * unit(rng)) + (i % 7 == 0 ? 0.5 : unit(rng)), 1e6};
+        const double length = i % 2 ? 0.5 * unit(rng) : 0.1 * unit(rng) * unit(rng);
+        const double angle =
+            i % 4 < 2 ? 6.2832 * unit(rng) : std::floor(4 * unit(rng)) * 1.5708 + 0.2 * (unit(rng) - 0.5);
+        const double b[3] = {a[0] + length * std::cos(angle), a[1] + length * std::sin(angle), i % 9 == 0 ? 2e6 : 1e6};
+        fn(a, b, 2 + i % 2);
+    }
+}
+
+}  // namespace
+
+/* Short wide solid lines whose copies' pixels are known without the
+ * steps: those of the plain rule's copies. */
+TEST(LineFast, WideBandsAreThePixelsOfThePlainCopies) {
+    Device fast(kRenderBufferTrueColor, 600, 300), slow(kRenderBufferTrueColor, 600, 300);
+    int banded = 0, cases = 0;
+    forShortWideLines(60000, [&](const double *a, const double *b, int width) {
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(expectSameWideLine(fast, slow, a, b, width, &banded));
+        ++cases;
+    });
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    EXPECT_GT(banded, cases / 5);
+}
+
+/* Short wide styled lines whose copies' places are known without the
+ * steps: the pixels, depths and phase of the plain rule's copies. */
+TEST(LineFast, WideStyledBandsAreThePlainCopies) {
+    Device fast(kRenderBufferTrueColor, 600, 300), slow(kRenderBufferTrueColor, 600, 300);
+    int banded = 0, cases = 0;
+    forShortWideLines(6000, [&](const double *a, const double *b, int width) {
+        if (::testing::Test::HasFatalFailure()) return;
+        ASSERT_NO_FATAL_FAILURE(expectSameStyledWideLine(fast, slow, a, b, width, &banded));
+        ++cases;
+    });
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    EXPECT_GT(banded, cases / 10);
+}
