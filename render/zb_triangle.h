@@ -779,9 +779,24 @@ struct LitMember : MemberBase {
         if constexpr (K == LitKind::GouraudSplit) {
             lightModelSplitShared(d + Src::ND, d + Src::ND + 3, a + Src::NC + 3, a + Src::NC, model());
         } else if constexpr (K == LitKind::Phong) {
-            for (int k = 0; k < 6; ++k) d[Src::ND + k] = a[Src::NC + k];
-            if constexpr (kSpare) d[ND - 1] = 0;
+            setupPairs(a, d, i);
         }
+    }
+    /* A Phong member's values stored two at a time, as the set-up's
+     * copies and steps load them: a pair read back from two stores would
+     * wait for both. */
+    void setupPairs(const double *a, double *d, int *i) const {
+        double t[ND];
+        src.setup(a, t, i);
+#pragma GCC unroll 6
+        for (int k = 0; k < 6; ++k) t[Src::ND + k] = a[Src::NC + k];
+        if constexpr (kSpare) t[ND - 1] = 0;
+#if defined(__SSE2__)
+#pragma GCC unroll 8
+        for (int k = 0; k < ND; k += 2) _mm_storeu_pd(d + k, _mm_set_pd(t[k + 1], t[k]));
+#else
+        std::memcpy(d, t, sizeof t);
+#endif
     }
     /* The pixel of a Gouraud or Phong member (a flat one's is packed per key in span). */
     uint32_t pixelOf(const double *d, const uint32_t *iv) const {
@@ -812,11 +827,16 @@ struct LitMember : MemberBase {
         if constexpr (requires { src.key(w.d[0], w.iv[0]); }) {
             /* A colour of one key (a row, a texel) is looked up once for a
              * run of points that share it, as neighbouring pixels mostly do. */
+            /* The run's colour is kept in registers: copied from the last
+             * point's stores, it would wait for them. */
             int64_t last = -1;
+            double run[3] = {0, 0, 0};
             for (int j = 0; j < w.n; ++j) {
                 const int64_t key = src.key(w.d[j], w.iv[j]);
-                if (key != last) src.colourOfKey(key, c[j]);
-                else std::memcpy(c[j], c[j - 1], sizeof c[j]);
+                if (key != last) src.colourOfKey(key, run);
+                c[j][0] = run[0];
+                c[j][1] = run[1];
+                c[j][2] = run[2];
                 last = key;
             }
         } else {
