@@ -180,6 +180,13 @@ void lightModelPrepare(LightingModel &lm, const LightingMaterial *material, cons
     rememberPrepared(lm);
 }
 
+const LightingModel &lightModelPrepared(LightingModel &lm, const LightingMaterial *material,
+                                        const LightingViewer *viewer, const LightList *lights) {
+    if (samePrepared(g_prepared, material, viewer, lights)) return g_prepared.model;
+    lightModelPrepare(lm, material, viewer, lights);
+    return lm;
+}
+
 void lightVertexColor(double out[3], const double c[3], const double normal[3], const double position[3],
                       const LightingMaterial *material, const LightingViewer *viewer, const LightList *lights) {
     LightingModel lm;
@@ -401,6 +408,16 @@ template <typename V>
 inline V gather(const double *p, ptrdiff_t, int) {
     return *p;
 }
+/* The points' normals and positions on lanes, as gather lays them out. */
+template <typename V>
+[[gnu::always_inline]] inline void gatherGeometry(V N[3], V P[3], const double *normals, const double *positions,
+                                                  ptrdiff_t stride, int lanes) {
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) {
+        N[k] = gather<V>(normals + k, stride, lanes);
+        P[k] = gather<V>(positions + k, stride, lanes);
+    }
+}
 /* The lanes whose truncations of lo and hi agree in all three components,
  * each lane's truncations of lo stored at t[k][w] (both in int range). */
 inline int sameTruncations(const double lo[3], const double hi[3], int t[3][4]) {
@@ -439,6 +456,35 @@ inline int sameTruncations(const LanePair lo[3], const LanePair hi[3], int t[3][
         _mm_storeu_si128(reinterpret_cast<__m128i *>(t[k]), l);
     }
     return _mm_movemask_ps(_mm_castsi128_ps(same)) & 3;
+}
+/* Rows that hold a position and then its normal (normals at positions +
+ * 3) loaded whole and transposed: the same values as the gathers, in
+ * fewer loads. */
+template <>
+[[gnu::always_inline]] inline void gatherGeometry<LanePair>(LanePair N[3], LanePair P[3], const double *normals,
+                                                            const double *positions, ptrdiff_t stride, int lanes) {
+    if (normals != positions + 3) {
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k) {
+            N[k] = gather<LanePair>(normals + k, stride, lanes);
+            P[k] = gather<LanePair>(positions + k, stride, lanes);
+        }
+        return;
+    }
+    const double *a = positions, *b = positions + (lanes > 1 ? stride : 0);
+    __m128d ra[3], rb[3];
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) {
+        ra[k] = _mm_loadu_pd(a + 2 * k);
+        rb[k] = _mm_loadu_pd(b + 2 * k);
+    }
+    /* a row: p0 p1 | p2 n0 | n1 n2 */
+    P[0].v = _mm_unpacklo_pd(ra[0], rb[0]);
+    P[1].v = _mm_unpackhi_pd(ra[0], rb[0]);
+    P[2].v = _mm_unpacklo_pd(ra[1], rb[1]);
+    N[0].v = _mm_unpackhi_pd(ra[1], rb[1]);
+    N[1].v = _mm_unpacklo_pd(ra[2], rb[2]);
+    N[2].v = _mm_unpackhi_pd(ra[2], rb[2]);
 }
 inline LanePair only(LaneMask m, LanePair v) { return {_mm_and_pd(m.m, v.v)}; }
 inline LanePair lesser(LanePair a, LanePair b) { return {_mm_min_pd(a.v, b.v)}; }
@@ -490,6 +536,37 @@ template <>
         _mm_storeu_si128(reinterpret_cast<__m128i *>(t[k]), l);
     }
     return _mm_movemask_ps(_mm_castsi128_ps(same));
+}
+/* As gatherGeometry<LanePair>, four rows. */
+template <>
+[[gnu::target("avx")]] inline void gatherGeometry<Lane4>(Lane4 N[3], Lane4 P[3], const double *normals,
+                                                         const double *positions, ptrdiff_t stride, int lanes) {
+    if (normals != positions + 3) {
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k) {
+            N[k] = gather<Lane4>(normals + k, stride, lanes);
+            P[k] = gather<Lane4>(positions + k, stride, lanes);
+        }
+        return;
+    }
+    __m256d front[4], back[4]; /* a row's p0 p1 p2 n0, and its p2 n0 n1 n2 */
+#pragma GCC unroll 4
+    for (int w = 0; w < 4; ++w) {
+        const double *row = positions + (w < lanes ? w : lanes - 1) * stride;
+        front[w] = _mm256_loadu_pd(row);
+        back[w] = _mm256_loadu_pd(row + 2);
+    }
+    /* lo(x, y) = x0 y0 x2 y2, hi(x, y) = x1 y1 x3 y3; then the halves joined */
+    const __m256d f0 = _mm256_unpacklo_pd(front[0], front[1]), f1 = _mm256_unpackhi_pd(front[0], front[1]),
+                  f2 = _mm256_unpacklo_pd(front[2], front[3]), f3 = _mm256_unpackhi_pd(front[2], front[3]);
+    const __m256d b0 = _mm256_unpacklo_pd(back[0], back[1]), b1 = _mm256_unpackhi_pd(back[0], back[1]),
+                  b2 = _mm256_unpacklo_pd(back[2], back[3]), b3 = _mm256_unpackhi_pd(back[2], back[3]);
+    P[0].v = _mm256_permute2f128_pd(f0, f2, 0x20);
+    P[1].v = _mm256_permute2f128_pd(f1, f3, 0x20);
+    P[2].v = _mm256_permute2f128_pd(f0, f2, 0x31);
+    N[0].v = _mm256_permute2f128_pd(b1, b3, 0x20);
+    N[1].v = _mm256_permute2f128_pd(b0, b2, 0x31);
+    N[2].v = _mm256_permute2f128_pd(b1, b3, 0x31);
 }
 [[gnu::target("avx")]] inline Lane4 only(Mask4 m, Lane4 v) { return {_mm256_and_pd(m.m, v.v)}; }
 [[gnu::target("avx")]] inline Lane4 lesser(Lane4 a, Lane4 b) { return {_mm256_min_pd(a.v, b.v)}; }
@@ -550,12 +627,9 @@ template <typename V>
     /* The loops over the components and lanes are unrolled, so the lanes'
      * values stay in registers. */
     V N[3], P[3], c[3];
+    gatherGeometry<V>(N, P, normals, positions, stride, lanes);
 #pragma GCC unroll 3
-    for (int k = 0; k < 3; ++k) {
-        N[k] = gather<V>(normals + k, stride, lanes);
-        P[k] = gather<V>(positions + k, stride, lanes);
-        c[k] = gather<V>(colours + k, 3, lanes);
-    }
+    for (int k = 0; k < 3; ++k) c[k] = gather<V>(colours + k, 3, lanes);
     const LightingMaterial &m = *lm.material;
     const double r = m.specularColorReflectance;
     const V one = splat<V>(1.0), zero = splat<V>(0.0), bound = splat<V>(kBounded);

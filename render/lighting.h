@@ -109,6 +109,13 @@ inline bool usableNormal(const double n[3]) {
 void lightModelPrepare(LightingModel &lm, const LightingMaterial *material, const LightingViewer *viewer,
                        const LightList *lights);
 
+/* The same model without the copy where the records are those of the
+ * last preparation: the remembered model itself, valid until the next
+ * preparation; else lm, prepared.  Not for the shared entry points below,
+ * which mark the model they are given. */
+const LightingModel &lightModelPrepared(LightingModel &lm, const LightingMaterial *material,
+                                        const LightingViewer *viewer, const LightList *lights);
+
 /* The colour of light i. */
 inline const double *lightColourOf(const LightingModel &lm, int i) {
     return i < LightingModel::kHoisted ? lm.lightColour[i] : lighting_detail::colourOf(lm.lights->lights[i].color);

@@ -115,10 +115,7 @@ struct LitFlatMember : zb::FlatMember<uint32_t> {
     const LightList *lights;
     void begin() const {
         if (!surface) return;
-        if (!lm) {
-            lightModelPrepare(own, mat, view, lights);
-            lm = &own;
-        }
+        if (!lm) lm = &lightModelPrepared(own, mat, view, lights);
         int q[1][3];
         lightPointsQuantised(q, surface, normal, position, 3, 1, *lm, fmt->scale);
         value = lightPackQuantised(q[0], *fmt);

@@ -762,15 +762,20 @@ struct LitMember : MemberBase {
     const double *faceNormal = nullptr, *facePosition = nullptr;
     mutable bool termsReady = false;
     mutable double dif[3], spe[3];
-    /* The records prepared once, at the first point lit. */
-    mutable bool modelReady = false;
+    /* The records prepared once, at the first point lit; a Phong member
+     * takes the remembered model as it is (it marks no model). */
+    mutable const LightingModel *prepared = nullptr;
     mutable LightingModel lm;
     const LightingModel &model() const {
-        if (!modelReady) {
-            lightModelPrepare(lm, material, viewer, lights);
-            modelReady = true;
+        if (!prepared) {
+            if constexpr (K == LitKind::Phong) {
+                prepared = &lightModelPrepared(lm, material, viewer, lights);
+            } else {
+                lightModelPrepare(lm, material, viewer, lights);
+                prepared = &lm;
+            }
         }
-        return lm;
+        return *prepared;
     }
 
     void begin() const { src.begin(); }

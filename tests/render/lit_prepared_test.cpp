@@ -1,8 +1,10 @@
 /* lit_prepared_test.cpp — a model prepared again from records the last
  * preparation saw: every change made to them in place, or a record moved,
- * lights as a model prepared from fresh copies does; and the short last
- * group of the quantised points, whose lanes repeat its last point, reads
- * nothing past the last one. */
+ * lights as a model prepared from fresh copies does, the remembered model
+ * taken as it is included; the short last group of the quantised points,
+ * whose lanes repeat its last point, reads nothing past the last one; and
+ * points in rows of a position then its normal, loaded whole, as the same
+ * points apart. */
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -156,6 +158,12 @@ TEST(LitPrepared, RecordsChangedInPlaceLightAsFreshCopies) {
         LightingModel again;
         lightModelPrepare(again, &r.material, &r.viewer, &r.list);
         const Lit changed = lit(again);
+        /* the remembered model as it is, after the change and once more */
+        LightingModel own, ownAgain;
+        const LightingModel &taken = lightModelPrepared(own, &r.material, &r.viewer, &r.list);
+        EXPECT_TRUE(sameDerived(taken, again) && sameBits(lit(taken), changed)) << c.what;
+        const LightingModel &takenAgain = lightModelPrepared(ownAgain, &r.material, &r.viewer, &r.list);
+        EXPECT_TRUE(sameDerived(takenAgain, again) && sameBits(lit(takenAgain), changed)) << c.what;
         FreshCopy fresh(r);
         LightingModel plain;
         lightModelPrepare(plain, &fresh.material, &fresh.viewer, &fresh.list);
@@ -200,4 +208,50 @@ TEST(LitPrepared, ShortGroupsReadNoPointPastTheLast) {
             }
         }
     }
+}
+
+TEST(LitPrepared, RowsOfPositionThenNormalAsThePointsApart) {
+    /* Rows as the per-pixel members keep them, at strides with spare
+     * values and none, against the same points in arrays of their own
+     * (the lanes gathered one value at a time); counts that fill pairs,
+     * fours and short last groups; normals and positions at the edges. */
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const double normals[][3] = {{0.3, 0.2, 1},   {-0.4, 0.1, 0.7}, {nan, 0.2, 1},   {0, 0, 0},
+                                 {inf, 0, 1},     {1e-300, 0, 0},   {0.1, -0.9, -0.3}, {1e300, 1e300, 1},
+                                 {-0.2, 0.5, 0.4}, {0, 0, -1}};
+    const double positions[][3] = {{0.1, -0.2, 0.3}, {0.5, 0.5, 0}, {-0.3, 0.2, 0.8}, {1e200, 0, 0},
+                                   {-1, 0.2, 1},     {nan, 0, 0},   {0.2, 0.2, 0.2},   {-0.5, -inf, 0},
+                                   {0, 0, 0},        {0.4, -0.1, 2}};
+    constexpr int kPoints = 10;
+    Records r;
+    for (int perspective : {0, 1})
+        for (int lights : {0, 1, 3}) {
+            r.viewer.perspective = perspective;
+            r.viewer.eye[2] = perspective ? 3 : 1;
+            r.list.count = lights;
+            LightingModel lm;
+            lightModelPrepare(lm, &r.material, &r.viewer, &r.list);
+            const double scale[3] = {255, 255.5, 31};
+            double colours[kPoints][3], apartN[kPoints][3], apartP[kPoints][3];
+            for (int j = 0; j < kPoints; ++j)
+                for (int k = 0; k < 3; ++k) {
+                    colours[j][k] = kColour[k] * (1 - 0.05 * j);
+                    apartN[j][k] = normals[j][k];
+                    apartP[j][k] = positions[j][k];
+                }
+            for (int stride : {6, 8, 11})
+                for (int n = 1; n <= kPoints; ++n) {
+                    std::unique_ptr<double[]> rows(new double[stride * n]);
+                    for (int j = 0; j < n; ++j)
+                        for (int k = 0; k < stride; ++k)
+                            rows[stride * j + k] = k < 3 ? positions[j][k] : k < 6 ? normals[j][k - 3] : -7;
+                    int fromRows[kPoints][3], fromApart[kPoints][3];
+                    lightPointsQuantised(fromRows, colours[0], rows.get() + 3, rows.get(), stride, n, lm, scale);
+                    lightPointsQuantised(fromApart, colours[0], apartN[0], apartP[0], 3, n, lm, scale);
+                    for (int j = 0; j < n; ++j)
+                        EXPECT_TRUE(std::memcmp(fromRows[j], fromApart[j], sizeof fromRows[j]) == 0)
+                            << "perspective " << perspective << ", " << lights << " lights, stride " << stride
+                            << ", point " << j << " of " << n;
+                }
+        }
 }
