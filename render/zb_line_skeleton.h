@@ -335,9 +335,10 @@ struct WidePlaces {
  * an axis u (the other being v): with the direction across (pu, pv) =
  * (A, -Bd) or (-Bd, A), |pu| >= 1.016 (2w - 1) |pv|.
  *
- * Where the ends move by halves exactly along u (|v| + 2 is a double, so
- * v is a multiple of the spacing of the doubles up to 2 farther from 0),
- * every addition of the rule that a copy sees is exact (a target is within
+ * Where the ends move by halves exactly along u (e + R is a double for
+ * each end's place e on u, R the farthest u's steps take it up, so e is a
+ * multiple of the spacing of the doubles up to there; below e the spacing
+ * only gets finer), every addition of the rule that a copy sees is exact (a target is within
  * 2; along v the copies keep the ends' places), and so is what is left to
  * a target: D - k s after k steps on its axis (the target and the end are
  * at least 2 from 0 and within 2 of each other).  Toward a target
@@ -365,27 +366,30 @@ struct WidePlaces {
  * rounds it (2^-19 moved by b - a).  Where no pixel edge lies that near,
  * its pixel is t's, found without the square root and the divisions.
  * False where any of that is not so. */
-inline bool widePlaces(RBVertex a, RBVertex b, double width, WidePlaces &g) {
+[[gnu::always_inline]] inline bool widePlaces(RBVertex a, RBVertex b, double width, WidePlaces &g) {
 #if defined(__SSE2__)
     if (width != 2 && width != 3) return false;
     /* Both axes at once. */
     const __m128d pa = _mm_loadu_pd(a), pb = _mm_loadu_pd(b), d = _mm_sub_pd(pb, pa);
-    const __m128d sign = _mm_set1_pd(-0.0), two = _mm_set1_pd(2.0), four = _mm_set1_pd(4.0);
+    const __m128d sign = _mm_set1_pd(-0.0), four = _mm_set1_pd(4.0);
     __m128d ok = _mm_cmple_pd(_mm_andnot_pd(sign, d), _mm_set1_pd(0.5));
     ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpge_pd(pa, four), _mm_cmpge_pd(pb, four)));
-    const __m128d halves = _mm_and_pd(_mm_cmpeq_pd(_mm_sub_pd(_mm_add_pd(pa, two), two), pa),
-                                      _mm_cmpeq_pd(_mm_sub_pd(_mm_add_pd(pb, two), two), pb));
     if (_mm_movemask_pd(ok) != 3) return false;
     const double Bd = _mm_cvtsd_f64(d), A = _mm_cvtsd_f64(_mm_unpackhi_pd(d, d));
     const bool acrossX = std::fabs(A) >= std::fabs(Bd);
-    if (((_mm_movemask_pd(halves) >> (acrossX ? 0 : 1)) & 1) == 0) return false;
     const double pu = acrossX ? A : -Bd, pv = acrossX ? -Bd : A;
     const double P = pu * pu, Q = pv * pv;
     const double steep = 2 * width - 1;
     if (!(Q > 0 && P >= 1.0323 * steep * steep * Q && Q >= 0x1p-32 * P)) return false;
+    /* The ends go up by halves, exactly, as far as the target above them
+     * and the step past it: |h| (the first toward pu, the second away),
+     * half a step more where r is tiny.  Down they stay exact. */
+    const double reach = (pu > 0 ? width / 2 : (width - 1) / 2) + (Q > 0x1p-16 * P ? 0 : 0.5);
+    const double au = acrossX ? a[0] : a[1], bu = acrossX ? b[0] : b[1];
+    if (au + reach - reach != au || bu + reach - reach != bu) return false;
     g.acrossX = acrossX;
-    g.au = acrossX ? a[0] : a[1];
-    g.bu = acrossX ? b[0] : b[1];
+    g.au = au;
+    g.bu = bu;
     g.lineA = static_cast<int>(acrossX ? a[1] : a[0]);
     g.lineB = static_cast<int>(acrossX ? b[1] : b[0]);
     /* Lanes: the first target, toward pu, and the second, away from it. */
@@ -433,7 +437,7 @@ struct WideBand {
     int more[2];  /* the pixels of each run after its first, at most 3 */
 };
 
-inline bool wideBand(RBVertex a, RBVertex b, double width, int rowLength, WideBand &band) {
+[[gnu::always_inline]] inline bool wideBand(RBVertex a, RBVertex b, double width, int rowLength, WideBand &band) {
     WidePlaces g;
     if (!widePlaces(a, b, width, g)) return false;
     int lo[2] = {std::min(g.target[0], g.target[1]), std::min(g.moved[0], g.moved[1])};
