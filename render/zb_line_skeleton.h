@@ -335,19 +335,21 @@ struct WidePlaces {
  * an axis u (the other being v): with the direction across (pu, pv) =
  * (A, -Bd) or (-Bd, A), |pu| >= 1.016 (2w - 1) |pv|.
  *
- * Where the ends move by halves exactly along u (e + R is a double for
- * each end's place e on u, R the farthest u's steps take it up, so e is a
- * multiple of the spacing of the doubles up to there; below e the spacing
- * only gets finer), every addition of the rule that a copy sees is exact (a target is within
- * 2; along v the copies keep the ends' places), and so is what is left to
- * a target: D - k s after k steps on its axis (the target and the end are
- * at least 2 from 0 and within 2 of each other).  Toward a target
+ * An end e on u moves by halves: after k steps it stands at e + k s
+ * rounded once (inside the device, below 2^31, the doubles are spaced at
+ * most 2^-21, and within 2 of e >= 4 their spacing changes at most once,
+ * at a power of 2; past it a half is an even number of spacings, so each
+ * later step is exact and ties go the same way): within 2^-22 of e + k s.
+ * What is left to a target, G - c after a step to c, is exact (both at
+ * least 2 from 0 and within 2 of each other), and so is the step onto the
+ * target; along v the copies keep the ends' places.  Toward a target
  * (U, V) away, after i steps on u and j on v, the rule's two products are
  * then half |(j+1)U - iV| and |jU - (i+1)V| (x and y as u and v are),
  * whose squares differ by (U + V) q / 4 with q = (2j+1)U - (2i+1)V for
- * u = x, -q for u = y: the rule steps u iff q > 0.  They round by under
- * 2^-48 (every value at most 2, 4 steps at most an axis), so where
- * |q| > 2^-32 and U + V >= 1/2 the rounding cannot turn the choice.  Here
+ * u = x, -q for u = y: the rule steps u iff q > 0.  They are off by under
+ * 2^-20 (the places by 2^-22, every value at most 2, 4 steps at most an
+ * axis), so where |q| > 2^-12 and U + V >= 1/2 that cannot turn the
+ * choice.  Here
  * U and V are h |pu| / len and h |pv| / len within 2^-20, h = w/2 or
  * (w-1)/2.  With r = pv^2 / pu^2 over 2^-16, U lies in (|h| - 1/2, |h|),
  * so u takes n = 2|h| steps, and at j = 0 and every i < n
@@ -356,9 +358,10 @@ struct WidePlaces {
  * single one (V < 1/2) ends the walk, drawing nothing (V > 0 where
  * |pv| >= 2^-16 |pu|).
  *
- * The copies' first ends thus stand on a's line at a + k s and, last, on
- * the target; the second ends on b's at b + k s and, last, at the target
- * moved by b - a (the sum rounded once: the rest is exact).  Half steps
+ * The copies' first ends thus stand on a's line at a + k s (rounded once)
+ * and, last, on the target (a step that lands on it ends u as one past
+ * it would); the second ends on b's at b + k s and, last, at the target
+ * moved by b - a, within 2^-21 of that sum.  Half steps
  * leave no pixel out between, and copies within half a pixel long take
  * the pixels of their two ends.  The target's place on u is a + h c s with
  * c = |pu| / len in [1 - r/2, 1), r = pv^2 / pu^2: so within
@@ -381,12 +384,7 @@ struct WidePlaces {
     const double P = pu * pu, Q = pv * pv;
     const double steep = 2 * width - 1;
     if (!(Q > 0 && P >= 1.0323 * steep * steep * Q && Q >= 0x1p-32 * P)) return false;
-    /* The ends go up by halves, exactly, as far as the target above them
-     * and the step past it: |h| (the first toward pu, the second away),
-     * half a step more where r is tiny.  Down they stay exact. */
-    const double reach = (pu > 0 ? width / 2 : (width - 1) / 2) + (Q > 0x1p-16 * P ? 0 : 0.5);
     const double au = acrossX ? a[0] : a[1], bu = acrossX ? b[0] : b[1];
-    if (au + reach - reach != au || bu + reach - reach != bu) return false;
     g.acrossX = acrossX;
     g.au = au;
     g.bu = bu;
