@@ -335,18 +335,21 @@ struct WidePlaces {
  * an axis u (the other being v): with the direction across (pu, pv) =
  * (A, -Bd) or (-Bd, A), |pu| >= 1.016 (2w - 1) |pv|.
  *
- * Where the ends move by halves exactly along u (|v| + 2 is a double, so
- * v is a multiple of the spacing of the doubles up to 2 farther from 0),
- * every addition of the rule that a copy sees is exact (a target is within
- * 2; along v the copies keep the ends' places), and so is what is left to
- * a target: D - k s after k steps on its axis (the target and the end are
- * at least 2 from 0 and within 2 of each other).  Toward a target
+ * An end e on u moves by halves: after k steps it stands at e + k s
+ * rounded once (inside the device, below 2^31, the doubles are spaced at
+ * most 2^-21, and within 2 of e >= 4 their spacing changes at most once,
+ * at a power of 2; past it a half is an even number of spacings, so each
+ * later step is exact and ties go the same way): within 2^-22 of e + k s.
+ * What is left to a target, G - c after a step to c, is exact (both at
+ * least 2 from 0 and within 2 of each other), and so is the step onto the
+ * target; along v the copies keep the ends' places.  Toward a target
  * (U, V) away, after i steps on u and j on v, the rule's two products are
  * then half |(j+1)U - iV| and |jU - (i+1)V| (x and y as u and v are),
  * whose squares differ by (U + V) q / 4 with q = (2j+1)U - (2i+1)V for
- * u = x, -q for u = y: the rule steps u iff q > 0.  They round by under
- * 2^-48 (every value at most 2, 4 steps at most an axis), so where
- * |q| > 2^-32 and U + V >= 1/2 the rounding cannot turn the choice.  Here
+ * u = x, -q for u = y: the rule steps u iff q > 0.  They are off by under
+ * 2^-20 (the places by 2^-22, every value at most 2, 4 steps at most an
+ * axis), so where |q| > 2^-12 and U + V >= 1/2 that cannot turn the
+ * choice.  Here
  * U and V are h |pu| / len and h |pv| / len within 2^-20, h = w/2 or
  * (w-1)/2.  With r = pv^2 / pu^2 over 2^-16, U lies in (|h| - 1/2, |h|),
  * so u takes n = 2|h| steps, and at j = 0 and every i < n
@@ -355,9 +358,10 @@ struct WidePlaces {
  * single one (V < 1/2) ends the walk, drawing nothing (V > 0 where
  * |pv| >= 2^-16 |pu|).
  *
- * The copies' first ends thus stand on a's line at a + k s and, last, on
- * the target; the second ends on b's at b + k s and, last, at the target
- * moved by b - a (the sum rounded once: the rest is exact).  Half steps
+ * The copies' first ends thus stand on a's line at a + k s (rounded once)
+ * and, last, on the target (a step that lands on it ends u as one past
+ * it would); the second ends on b's at b + k s and, last, at the target
+ * moved by b - a, within 2^-21 of that sum.  Half steps
  * leave no pixel out between, and copies within half a pixel long take
  * the pixels of their two ends.  The target's place on u is a + h c s with
  * c = |pu| / len in [1 - r/2, 1), r = pv^2 / pu^2: so within
@@ -365,27 +369,25 @@ struct WidePlaces {
  * rounds it (2^-19 moved by b - a).  Where no pixel edge lies that near,
  * its pixel is t's, found without the square root and the divisions.
  * False where any of that is not so. */
-inline bool widePlaces(RBVertex a, RBVertex b, double width, WidePlaces &g) {
+[[gnu::always_inline]] inline bool widePlaces(RBVertex a, RBVertex b, double width, WidePlaces &g) {
 #if defined(__SSE2__)
     if (width != 2 && width != 3) return false;
     /* Both axes at once. */
     const __m128d pa = _mm_loadu_pd(a), pb = _mm_loadu_pd(b), d = _mm_sub_pd(pb, pa);
-    const __m128d sign = _mm_set1_pd(-0.0), two = _mm_set1_pd(2.0), four = _mm_set1_pd(4.0);
+    const __m128d sign = _mm_set1_pd(-0.0), four = _mm_set1_pd(4.0);
     __m128d ok = _mm_cmple_pd(_mm_andnot_pd(sign, d), _mm_set1_pd(0.5));
     ok = _mm_and_pd(ok, _mm_and_pd(_mm_cmpge_pd(pa, four), _mm_cmpge_pd(pb, four)));
-    const __m128d halves = _mm_and_pd(_mm_cmpeq_pd(_mm_sub_pd(_mm_add_pd(pa, two), two), pa),
-                                      _mm_cmpeq_pd(_mm_sub_pd(_mm_add_pd(pb, two), two), pb));
     if (_mm_movemask_pd(ok) != 3) return false;
     const double Bd = _mm_cvtsd_f64(d), A = _mm_cvtsd_f64(_mm_unpackhi_pd(d, d));
     const bool acrossX = std::fabs(A) >= std::fabs(Bd);
-    if (((_mm_movemask_pd(halves) >> (acrossX ? 0 : 1)) & 1) == 0) return false;
     const double pu = acrossX ? A : -Bd, pv = acrossX ? -Bd : A;
     const double P = pu * pu, Q = pv * pv;
     const double steep = 2 * width - 1;
     if (!(Q > 0 && P >= 1.0323 * steep * steep * Q && Q >= 0x1p-32 * P)) return false;
+    const double au = acrossX ? a[0] : a[1], bu = acrossX ? b[0] : b[1];
     g.acrossX = acrossX;
-    g.au = acrossX ? a[0] : a[1];
-    g.bu = acrossX ? b[0] : b[1];
+    g.au = au;
+    g.bu = bu;
     g.lineA = static_cast<int>(acrossX ? a[1] : a[0]);
     g.lineB = static_cast<int>(acrossX ? b[1] : b[0]);
     /* Lanes: the first target, toward pu, and the second, away from it. */
@@ -433,7 +435,7 @@ struct WideBand {
     int more[2];  /* the pixels of each run after its first, at most 3 */
 };
 
-inline bool wideBand(RBVertex a, RBVertex b, double width, int rowLength, WideBand &band) {
+[[gnu::always_inline]] inline bool wideBand(RBVertex a, RBVertex b, double width, int rowLength, WideBand &band) {
     WidePlaces g;
     if (!widePlaces(a, b, width, g)) return false;
     int lo[2] = {std::min(g.target[0], g.target[1]), std::min(g.moved[0], g.moved[1])};

@@ -597,3 +597,48 @@ TEST(LineFast, WideStyledBandsAreThePlainCopies) {
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     EXPECT_GT(banded, cases / 10);
 }
+
+/* Short wide lines whose ends lie on u just below a power of 2, within
+ * the reach of u's steps or just past it, on each side of the last bit of
+ * the spacing there, and a few spacings off: their steps up cross into the
+ * coarser doubles or stop short of them.  Solid and styled, against the
+ * plain rule's copies; some must be known without the steps though a step
+ * of 2 would not be exact. */
+TEST(LineFast, WideBandsBelowAPowerOfTwo) {
+    Device fast(kRenderBufferTrueColor, 600, 300), slow(kRenderBufferTrueColor, 600, 300);
+    const double edges[] = {8, 16, 128, 256, 512};
+    const double below[] = {2, 1.75, 1.5, 1.25, 1, 0.75, 0.5, 0.25};
+    /* Steep to the bound of width 3, well inside it, and r tiny. */
+    const double slopes[] = {5.1, 8, 130, 1e6};
+    int banded = 0, styled = 0, beyondTwo = 0, n = 0;
+    for (double edge : edges)
+        for (double d : below)
+            for (int k = -2; k <= 2; ++k)
+                for (int acrossX = 0; acrossX < 2; ++acrossX) {
+                    if (!acrossX && edge > 256) continue;
+                    double u = edge - d;
+                    for (int j = 0; j < std::abs(k); ++j) u = std::nextafter(u, k < 0 ? 0.0 : edge);
+                    for (double slope : slopes)
+                        for (int i = 0; i < 8; ++i) {
+                            /* Across u: the line runs along the other axis, its
+                             * ends on u a little apart, up or down either way. */
+                            const double along = i & 1 ? 0.3 : 0.05, across = (i & 2 ? -along : along) / slope;
+                            const double va = 100.3 + (i & 4 ? 0.5 : 0), vb = va + (i & 4 ? -along : along);
+                            const double ub = u + across;
+                            const double a[3] = {acrossX ? u : va, acrossX ? va : u, 5e5};
+                            const double b[3] = {acrossX ? ub : vb, acrossX ? vb : ub, i % 3 == 0 ? 6e5 : 5e5};
+                            for (int width : {2, 3}) {
+                                zl::WidePlaces places;
+                                const bool known = zl::widePlaces(a, b, width, places);
+                                beyondTwo += known && (u + 2 - 2 != u || ub + 2 - 2 != ub);
+                                ASSERT_NO_FATAL_FAILURE(expectSameWideLine(fast, slow, a, b, width, &banded));
+                                if (++n % 4 == 0) {
+                                    ASSERT_NO_FATAL_FAILURE(expectSameStyledWideLine(fast, slow, a, b, width, &styled));
+                                }
+                            }
+                        }
+                }
+    EXPECT_GT(banded, n / 10);
+    EXPECT_GT(styled, n / 20);
+    EXPECT_GT(beyondTwo, 100);
+}
