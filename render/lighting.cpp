@@ -408,15 +408,21 @@ template <typename V>
 inline V gather(const double *p, ptrdiff_t, int) {
     return *p;
 }
-/* The points' normals and positions on lanes, as gather lays them out. */
+/* The points' normals and positions on lanes, as gather lays them out.
+ * The lane types' overloads load rows whole where they can. */
 template <typename V>
-[[gnu::always_inline]] inline void gatherGeometry(V N[3], V P[3], const double *normals, const double *positions,
-                                                  ptrdiff_t stride, int lanes) {
+[[gnu::always_inline]] inline void gatherEach(V N[3], V P[3], const double *normals, const double *positions,
+                                              ptrdiff_t stride, int lanes) {
 #pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) {
         N[k] = gather<V>(normals + k, stride, lanes);
         P[k] = gather<V>(positions + k, stride, lanes);
     }
+}
+template <typename V>
+[[gnu::always_inline]] inline void gatherGeometry(V N[3], V P[3], const double *normals, const double *positions,
+                                                  ptrdiff_t stride, int lanes) {
+    gatherEach(N, P, normals, positions, stride, lanes);
 }
 /* The lanes whose truncations of lo and hi agree in all three components,
  * each lane's truncations of lo stored at t[k][w] (both in int range). */
@@ -460,15 +466,10 @@ inline int sameTruncations(const LanePair lo[3], const LanePair hi[3], int t[3][
 /* Rows that hold a position and then its normal (normals at positions +
  * 3) loaded whole and transposed: the same values as the gathers, in
  * fewer loads. */
-template <>
-[[gnu::always_inline]] inline void gatherGeometry<LanePair>(LanePair N[3], LanePair P[3], const double *normals,
-                                                            const double *positions, ptrdiff_t stride, int lanes) {
+[[gnu::always_inline]] inline void gatherGeometry(LanePair N[3], LanePair P[3], const double *normals,
+                                                  const double *positions, ptrdiff_t stride, int lanes) {
     if (normals != positions + 3) {
-#pragma GCC unroll 3
-        for (int k = 0; k < 3; ++k) {
-            N[k] = gather<LanePair>(normals + k, stride, lanes);
-            P[k] = gather<LanePair>(positions + k, stride, lanes);
-        }
+        gatherEach(N, P, normals, positions, stride, lanes);
         return;
     }
     const double *a = positions, *b = positions + (lanes > 1 ? stride : 0);
@@ -537,10 +538,10 @@ template <>
     }
     return _mm_movemask_ps(_mm_castsi128_ps(same));
 }
-/* As gatherGeometry<LanePair>, four rows. */
-template <>
-[[gnu::target("avx")]] inline void gatherGeometry<Lane4>(Lane4 N[3], Lane4 P[3], const double *normals,
-                                                         const double *positions, ptrdiff_t stride, int lanes) {
+/* As gatherGeometry of a pair, four rows (not forced in line: a function
+ * for AVX cannot be forced into the generic chunk). */
+[[gnu::target("avx")]] inline void gatherGeometry(Lane4 N[3], Lane4 P[3], const double *normals,
+                                                  const double *positions, ptrdiff_t stride, int lanes) {
     if (normals != positions + 3) {
 #pragma GCC unroll 3
         for (int k = 0; k < 3; ++k) {
@@ -627,7 +628,7 @@ template <typename V>
     /* The loops over the components and lanes are unrolled, so the lanes'
      * values stay in registers. */
     V N[3], P[3], c[3];
-    gatherGeometry<V>(N, P, normals, positions, stride, lanes);
+    gatherGeometry(N, P, normals, positions, stride, lanes);
 #pragma GCC unroll 3
     for (int k = 0; k < 3; ++k) c[k] = gather<V>(colours + k, 3, lanes);
     const LightingMaterial &m = *lm.material;
