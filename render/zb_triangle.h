@@ -427,7 +427,7 @@ enum QuickClip { kNothing, kInside, kCut };
     /* Without short cuts: which test decides follows no pattern. */
     const int y0 = static_cast<int>(P0[1]);
     const bool oneRow = (y0 == static_cast<int>(P1[1])) & (y0 == static_cast<int>(P2[1]));
-    return oneRow | zbAnyPointsEqual2D(P0, P1, P2) ? kNothing : kInside;
+    return (oneRow | zbAnyPointsEqual2D(P0, P1, P2)) ? kNothing : kInside;
 }
 
 /* A member's whole operation: clip step, then set-up and rows. */
