@@ -10,20 +10,23 @@ namespace {
 
 struct LitMesh {
     int k;
-    std::vector<double> v, n; /* screen vertices and normals, (k + 1)^2 of each */
+    /* screen vertices, their lighting-space positions (as a lit object
+     * works them out once per vertex) and normals, (k + 1)^2 of each */
+    std::vector<double> v, p, n;
     WMColor ambient{{1, 1, 1}}, white{{1, 1, 1}};
     LightRecord lights[4];
     LightList list{lights, 1};
     LightingMaterial material{kLightingFlat, kBackFaceReverseLit, 0.3, 0.6, 0.9, 1.0, 10};
     LightingViewer viewer{&ambient, {0, 0, 1}, 0};
 
-    LitMesh(int k, int w, int h, int nLights) : k(k), v(3 * size_t(k + 1) * (k + 1)), n(v.size()) {
+    LitMesh(int k, int w, int h, int nLights) : k(k), v(3 * size_t(k + 1) * (k + 1)), p(v.size()), n(v.size()) {
         for (int j = 0; j <= k; ++j)
             for (int i = 0; i <= k; ++i) {
                 const size_t e = 3 * (size_t(j) * (k + 1) + i);
                 v[e] = 10 + (w - 20.0) * i / k;
                 v[e + 1] = 10 + (h - 20.0) * j / k;
                 v[e + 2] = 1e8 * (1.5 + std::sin(i * 0.1) * std::cos(j * 0.1));
+                for (int a = 0; a < 3; ++a) p[e + a] = v[e + a] / 560.0;
                 n[e] = 0.3 * std::cos(i * 0.1);
                 n[e + 1] = 0.3 * std::sin(j * 0.1);
                 n[e + 2] = 1;
@@ -37,7 +40,7 @@ struct LitMesh {
         for (int c = 0; c < 3; ++c) {
             const size_t e = 3 * (size_t(idx[c][1]) * (k + 1) + idx[c][0]);
             for (int a = 0; a < 3; ++a) {
-                g.positions[c][a] = v[e + a] / 560.0;
+                g.positions[c][a] = p[e + a];
                 g.normals[c][a] = n[e + a];
             }
         }
