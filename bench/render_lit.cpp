@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "render/lighting.h"
+#include "render/zb_lit_batch.h"
 #include "render_bench_common.h"
 
 namespace {
@@ -58,6 +59,8 @@ void LitTriangles(benchmark::State &state) {
     mesh.material.lightingMode = static_cast<int>(state.range(1));
     for (auto _ : state) {
         d.clear();
+        /* as a lit surface draws its faces */
+        ZBLitBatch batch(d.rb);
         for (int j = 0; j < k; ++j)
             for (int i = 0; i < k; ++i) {
                 const int t1[3][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}}, t2[3][2] = {{i, j}, {i + 1, j + 1}, {i, j + 1}};
@@ -70,6 +73,7 @@ void LitTriangles(benchmark::State &state) {
                 d.rb->LitTriangleIndexInterp(d.rb, mesh.vertex(i, j), mesh.vertex(i + 1, j + 1), mesh.vertex(i, j + 1),
                                              ia, ib, ia, &g, &mesh.material, &mesh.viewer, &mesh.list);
             }
+        batch.flush();
         benchmark::ClobberMemory();
     }
     rbench::rates(state, 2.0 * k * k, (w - 20.0) * (h - 20.0));

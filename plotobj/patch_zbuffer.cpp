@@ -24,6 +24,7 @@
 #include "render/lighting.h"
 #include "render/painters.h"
 #include "render/render_buffer.h"
+#include "render/zb_lit_batch.h"
 #include "ut.h"
 #include "vx.h"
 
@@ -348,6 +349,7 @@ void draw_edges(const PatchFrame &F, int f, int n, std::vector<uint8_t> &mask) {
         if (F.missing(u) || F.missing(v)) continue;
         if (mode == kColorFlat && !F.rowValid(u)) continue;
         if (mode == kColorInterp && (!F.rowValid(u) || !F.rowValid(v))) continue;
+        zbLitBatchFlush(rb);
         const double *a = F.point(u), *b = F.point(v);
         const LineStylePattern *pattern = &LineStylePatternTable[std::clamp(style, 0, kLineStyleCount - 1)];
         const bool styled = style != 0;
@@ -467,6 +469,9 @@ void patch_ZbufferRender(GObject *o, void *transformResult, void *device) {
     }
 
     int r = 0;
+    /* Per-pixel lit faces are lit many at a time; the edges drawn between
+     * them come after what waits. */
+    ZBLitBatch batch(F.lit && ggo_FaceLighting(o) == kLightingPhong && !F.fast.colourFirst ? rb : nullptr);
     for (int f = 0; f < F.nf; ++f) {
         const int n = patch_CountFaceVertices(f, F.nf, F.nc, F.faces, F.nv);
         if (n >= 3) {
@@ -482,5 +487,6 @@ void patch_ZbufferRender(GObject *o, void *transformResult, void *device) {
         std::copy(hits.begin(), hits.end(), pd->hitTriangles);
         pd->hitTriangleCount = static_cast<int32_t>(hits.size() / 3);
     }
+    batch.flush();
     if (rb) draw_markers(o, t, rb, F.nv, 1, mask.data());
 }

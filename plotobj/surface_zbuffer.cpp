@@ -25,6 +25,7 @@
 #include "render/lighting.h"
 #include "render/render_buffer.h"
 #include "render/zb_line_skeleton.h"
+#include "render/zb_lit_batch.h"
 #include "render/zb_raster.h"
 #include "ut.h"
 #include "vx.h"
@@ -346,6 +347,9 @@ void drawGrid(const Grid &G) {
     RenderBuffer *rb = F.rb;
     Column here, next;
     if (N > 0) here.make(F, S, edges, faceRGB, 0, G.colours);
+    /* Per-pixel lit faces are lit many at a time; the edges drawn between
+     * them come after what waits. */
+    ZBLitBatch batch(lit && faceLighting == kLightingPhong && !colourFirst ? rb : nullptr);
 
     for (int j = 0; j < N - 1; ++j) {
         next.make(F, S, edges, faceRGB, j + 1, G.colours);
@@ -436,6 +440,7 @@ void drawGrid(const Grid &G) {
                 }
             }
             if (E) {
+                batch.flush();
                 if (cols) segment(F, edges, P0, P1, P0);
                 if (rows) segment(F, edges, P0, P3, P0);
                 if (!D) {
@@ -445,12 +450,14 @@ void drawGrid(const Grid &G) {
             }
         }
         if (E && D && rows && M > 0) {
+            batch.flush();
             const Vertex &a = next.v[static_cast<size_t>(M) - 1], &b = here.v[static_cast<size_t>(M) - 1];
             segment(F, edges, a, b, b);
         }
         std::swap(here, next);
     }
     /* here now holds the last column. */
+    batch.flush();
     if (E && D && cols && M > 1 && N > 0)
         for (int i = 0; i < M - 1; ++i) {
             const Vertex &a = here.v[static_cast<size_t>(i)], &b = here.v[static_cast<size_t>(i) + 1];

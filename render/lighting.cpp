@@ -81,6 +81,7 @@ struct PreparedRecords {
         int style;
     } light[LightingModel::kHoisted];
     LightingModel model;
+    uint64_t generation = 0;
 };
 PreparedRecords g_prepared;
 
@@ -129,6 +130,7 @@ void rememberPrepared(const LightingModel &lm) {
         k.style = light.style;
     }
     std::memcpy(&r.model, &lm, sizeof lm);
+    ++r.generation;
 }
 
 /* The model's values field by field, the hoisted ones only for its
@@ -185,6 +187,35 @@ const LightingModel &lightModelPrepared(LightingModel &lm, const LightingMateria
     if (samePrepared(g_prepared, material, viewer, lights)) return g_prepared.model;
     lightModelPrepare(lm, material, viewer, lights);
     return lm;
+}
+
+uint64_t lightModelGeneration(const LightingModel &lm) {
+    return &lm == &g_prepared.model && g_prepared.valid ? g_prepared.generation : 0;
+}
+
+bool lightModelSnapshot(LightingSnapshot &s, const LightingModel &lm) {
+    if (lm.count > LightingModel::kHoisted) return false;
+    s.material = *lm.material;
+    s.viewer = *lm.viewer;
+    if (s.viewer.ambientColor) {
+        s.ambient = *s.viewer.ambientColor;
+        s.viewer.ambientColor = &s.ambient;
+    }
+    for (int i = 0; i < lm.count; ++i) {
+        s.lights[i] = lm.lights->lights[i];
+        if (s.lights[i].color) {
+            s.colours[i] = *s.lights[i].color;
+            s.lights[i].color = &s.colours[i];
+        }
+    }
+    s.list = {s.lights, lm.count};
+    s.model = lm;
+    s.model.material = &s.material;
+    s.model.viewer = &s.viewer;
+    s.model.lights = &s.list;
+    s.model.ambient = lighting_detail::colourOf(s.viewer.ambientColor);
+    for (int i = 0; i < lm.count; ++i) s.model.lightColour[i] = lighting_detail::colourOf(s.lights[i].color);
+    return true;
 }
 
 void lightVertexColor(double out[3], const double c[3], const double normal[3], const double position[3],

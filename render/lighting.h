@@ -116,6 +116,25 @@ void lightModelPrepare(LightingModel &lm, const LightingMaterial *material, cons
 const LightingModel &lightModelPrepared(LightingModel &lm, const LightingMaterial *material,
                                         const LightingViewer *viewer, const LightList *lights);
 
+/* The generation of a model that lightModelPrepared returned: the same
+ * for the faces of one set of records, new whenever they change; 0 for a
+ * model not remembered (more lights than the model holds). */
+uint64_t lightModelGeneration(const LightingModel &lm);
+
+/* A prepared model with its own copy of every record it reads, so it
+ * lights as the records were when it was taken, whatever they become. */
+struct LightingSnapshot {
+    LightingMaterial material;
+    LightingViewer viewer;
+    WMColor ambient;
+    LightRecord lights[LightingModel::kHoisted];
+    WMColor colours[LightingModel::kHoisted];
+    LightList list;
+    LightingModel model;
+};
+/* False for a model of more lights than the snapshot holds. */
+bool lightModelSnapshot(LightingSnapshot &s, const LightingModel &lm);
+
 /* The colour of light i. */
 inline const double *lightColourOf(const LightingModel &lm, int i) {
     return i < LightingModel::kHoisted ? lm.lightColour[i] : lighting_detail::colourOf(lm.lights->lights[i].color);

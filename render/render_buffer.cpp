@@ -11,6 +11,7 @@
 
 #include "render/render_buffer.h"
 #include "render/render_messages.h"
+#include "render/zb_lit_batch.h"
 #include "render/zb_raster.h"
 #include "ut.h"
 
@@ -103,7 +104,10 @@ RenderBuffer *newBuffer(int width, int height, ColortablePtr colours, int kind) 
 
 /* ======================================================= frame operations */
 
+/* Pixels waiting in an open batch point into the storage: they are lit
+ * before it goes. */
 void rbDestroy(RB rb) {
+    if (rb->litBatch) rb->litBatch->detach();
     freeStorage(rb);
     utFree(rb);
 }
@@ -117,6 +121,7 @@ void rbResetLinePattern32(RB) { zbPatternPhase32 = 0; }
 void rbResetLinePattern8(RB) { zbPatternPhase8 = 0; }
 
 void rbResize(RB rb, int width, int height) {
+    zbLitBatchFlush(rb);
     width = std::max(0, width);
     height = std::max(0, height);
     const int64_t n = pixelCount(width, height);

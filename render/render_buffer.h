@@ -160,6 +160,7 @@ struct RenderBuffer {
     uint32_t *depthBuffer; /* u32[capacity]; 0x7fffffff is far */
     int32_t *leftRows;   /* per row: element number of the left edge (triangle scratch) */
     int32_t *rightRows;  /* the same for the right edge */
+    class ZBLitBatch *litBatch; /* the open batch of per-pixel lit pixels, or null (zb_lit_batch.h) */
 };
 
 constexpr int kRenderBufferSlotCount = 58;

@@ -51,6 +51,7 @@ template <typename Member>
 void setLighting(Member &m, RB rb, const LitGeometry *g, const LightingMaterial *mat, const LightingViewer *view,
                  const LightList *lights) {
     m.fmt = rb->pixelFormat;
+    m.batch = rb->litBatch;
     m.material = mat;
     m.viewer = view;
     m.lights = lights;
@@ -248,7 +249,9 @@ void zbTriFlatLit(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rg
 void zbLitTri(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double *rgb, LitGeometry *g,
               LightingMaterial *mat, LightingViewer *view, LightList *lights) {
     if (!rgb) return;
-    switch (modeOf(g, mat, view)) {
+    const int mode = modeOf(g, mat, view);
+    if (mode != kLightingPhong) zbLitBatchFlush(rb);
+    switch (mode) {
     case kLightingFlat: {
         LitFlatMember m;
         m.normal = g->faceNormal;
@@ -292,6 +295,7 @@ void zbLitTriVertexColor(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const Col
                          LightingMaterial *mat, LightingViewer *view, LightList *lights) {
     if (!usablePlanes(planes)) return;
     const int mode = modeOf(g, mat, view);
+    if (mode != kLightingPhong) zbLitBatchFlush(rb);
     switch (mode) {
     case kLightingFlat:
     case kLightingGouraud: {
@@ -323,7 +327,9 @@ void zbLitTriVertexColor(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const Col
 
 void zbLitTriIndexInterp(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0, double i1, double i2,
                          LitGeometry *g, LightingMaterial *mat, LightingViewer *view, LightList *lights) {
-    switch (modeOf(g, mat, view)) {
+    const int mode = modeOf(g, mat, view);
+    if (mode != kLightingPhong) zbLitBatchFlush(rb);
+    switch (mode) {
     case kLightingFlat: zbTriIndexInterpFlatLit(rb, P0, P1, P2, i0, i1, i2, g, mat, view, lights); break;
     case kLightingGouraud: zbTriIndexInterpGouraudLit(rb, P0, P1, P2, i0, i1, i2, g, mat, view, lights); break;
     case kLightingPhong: zbTriIndexInterpPhong(rb, P0, P1, P2, i0, i1, i2, g, mat, view, lights); break;
@@ -333,7 +339,9 @@ void zbLitTriIndexInterp(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, double i0
 
 void zbLitTriTexture(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const double tex[6], const ColorPlanes *image,
                      LitGeometry *g, LightingMaterial *mat, LightingViewer *view, LightList *lights) {
-    switch (modeOf(g, mat, view)) {
+    const int mode = modeOf(g, mat, view);
+    if (mode != kLightingPhong) zbLitBatchFlush(rb);
+    switch (mode) {
     case kLightingFlat: zbTriTextureFlatLit(rb, P0, P1, P2, tex, image, g, mat, view, lights); break;
     case kLightingGouraud: zbTriTextureGouraudLit(rb, P0, P1, P2, tex, image, g, mat, view, lights); break;
     case kLightingPhong: zbTriTexturePhong(rb, P0, P1, P2, tex, image, g, mat, view, lights); break;

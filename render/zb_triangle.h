@@ -19,6 +19,7 @@
 
 #include "render/lighting.h"
 #include "render/zb_common.h"
+#include "render/zb_lit_batch.h"
 #include "render/zb_raster.h"
 
 namespace zb {
@@ -815,47 +816,54 @@ struct LitMember : MemberBase {
         }
         return packPixel(out[0], out[1], out[2], fmt);
     }
-    /* Visible pixels of a Phong face waiting for their light, with the
-     * values its spans had reached at each: the pixels of a small face are
-     * lit together.  The slot lights what is left by finish(). */
+    /* Where a Phong face's visible pixels wait for their light: the
+     * device's open batch, or the face's own queue, lit by finish().
+     * Chosen at the face's first visible pixel. */
+    ZBLitBatch *batch = nullptr;
     struct Waiting {
-        static constexpr int kSize = 16;
-        int n = 0;
-        uint32_t *at[kSize];
-        double d[kSize][ND];
-        uint32_t iv[kSize][NI > 0 ? NI : 1];
+        LitQueue own;
+        LitQueue *queue = nullptr;
+        /* the colour of the last key (a row, a texel): neighbouring pixels
+         * mostly share one */
+        int64_t lastKey = -1;
+        double run[3] = {0, 0, 0};
     };
-    /* The waiting points lit together (their square roots and divisions
-     * overlap), each to the integers lightModelColor's colour packs to. */
-    void lightWaiting(Waiting &w) const {
-        double c[Waiting::kSize][3];
-        if constexpr (requires { src.key(w.d[0], w.iv[0]); }) {
-            /* A colour of one key (a row, a texel) is looked up once for a
-             * run of points that share it, as neighbouring pixels mostly do. */
-            /* The run's colour is kept in registers: copied from the last
-             * point's stores, it would wait for them. */
-            int64_t last = -1;
-            double run[3] = {0, 0, 0};
-            for (int j = 0; j < w.n; ++j) {
-                const int64_t key = src.key(w.d[j], w.iv[j]);
-                if (key != last) src.colourOfKey(key, run);
-                c[j][0] = run[0];
-                c[j][1] = run[1];
-                c[j][2] = run[2];
-                last = key;
-            }
-        } else {
-            for (int j = 0; j < w.n; ++j) src.colour(w.d[j], w.iv[j], c[j]);
-        }
-        int q[Waiting::kSize][3];
-        lightPointsQuantised(q, c[0], w.d[0] + Src::ND + 3, w.d[0] + Src::ND, ND, w.n, model(), fmt.scale);
-        for (int j = 0; j < w.n; ++j) *w.at[j] = lightPackQuantised(q[j], fmt);
-        w.n = 0;
-    }
     mutable std::conditional_t<K == LitKind::Phong, Waiting, char> waiting;
+    LitQueue &queue() const {
+        Waiting &w = waiting;
+        if (!w.queue) {
+            w.queue = batch ? batch->queueFor(model()) : nullptr;
+            if (!w.queue) w.queue = &w.own;
+        }
+        return *w.queue;
+    }
+    void lightQueue(LitQueue &q) const {
+        if (&q == &waiting.own) q.light(model(), fmt);
+        else batch->flush();
+    }
+    /* A visible pixel's colour and geometry into the queue. */
+    void wait(uint32_t *at, const double *d, const uint32_t *iv) const {
+        LitQueue &q = queue();
+        Waiting &w = waiting;
+        double *c = q.colour[q.n];
+        if constexpr (requires { src.key(d, iv); }) {
+            const int64_t key = src.key(d, iv);
+            if (key != w.lastKey) src.colourOfKey(key, w.run);
+            w.lastKey = key;
+            c[0] = w.run[0];
+            c[1] = w.run[1];
+            c[2] = w.run[2];
+        } else {
+            src.colour(d, iv, c);
+        }
+        q.at[q.n] = at;
+#pragma GCC unroll 6
+        for (int k = 0; k < 6; ++k) q.geometry[q.n][k] = d[Src::ND + k];
+        if (++q.n == LitQueue::kSize) lightQueue(q);
+    }
     void finish() const {
         if constexpr (K == LitKind::Phong)
-            if (waiting.n > 0) lightWaiting(waiting);
+            if (waiting.queue == &waiting.own && waiting.own.n > 0) waiting.own.light(model(), fmt);
     }
     void span(uint32_t *first, uint32_t *end, uint32_t *depth, const SideValues<ND, NI> &l,
               const SideValues<ND, NI> &r) const {
@@ -884,23 +892,19 @@ struct LitMember : MemberBase {
          * texel), which neighbouring pixels mostly share: packed once per run. */
         int64_t lastKey = -1;
         uint32_t value = 0;
-        /* A Phong member whose lights fit LightPointTerms lights its visible
-         * pixels a batch at a time. */
-        const bool batched = K == LitKind::Phong && (!lights || !lights->lights ||
-                                                     lights->count <= LightingModel::kHoisted);
+        /* A Phong member whose lights the prepared model holds queues its
+         * visible pixels; one of more lights lights each as it goes. */
+        const bool queued = K == LitKind::Phong && (!lights || !lights->lights ||
+                                                    lights->count <= LightingModel::kHoisted);
         for (int p = 0; p < n; ++p) {
             /* The light is worth its cost only where the pixel shows. */
             if (z <= depth[p]) {
                 depth[p] = z;
                 if constexpr (K == LitKind::Phong) {
-                    if (batched) {
-                        Waiting &w = waiting;
-                        w.at[w.n] = first + p;
-#pragma GCC unroll 8
-                        for (int k = 0; k < ND; ++k) w.d[w.n][k] = d[k];
-                        for (int k = 0; k < NI; ++k) w.iv[w.n][k] = iv[k];
-                        if (++w.n == Waiting::kSize) lightWaiting(w);
+                    if (queued) {
+                        wait(first + p, d, iv);
                     } else {
+                        if (batch) batch->flush();
                         first[p] = pixelOf(d, iv);
                     }
                 } else if constexpr (K == LitKind::FlatSplit) {
