@@ -5,6 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "render/lighting.h"
 #include "render/render_buffer.h"
@@ -63,22 +68,94 @@ public:
         if (rb_) rb_->litBatch = nullptr;
         rb_ = nullptr;
     }
-    /* The queue for a face lit by lm: the batch's, taking lm's records
-     * when they are not those of its waiting pixels; null where lm cannot
-     * be kept (the batch flushed, so the face's own pixels come after). */
-    zb::LitQueue *queueFor(const LightingModel &lm) {
+    /* The queue for a face of these records when every byte the model
+     * reads of them is what it was when the batch took them (a mesh's
+     * faces pass the same records), else null.  Cheaper than preparing. */
+    zb::LitQueue *queueIfSame(const LightingMaterial *m, const LightingViewer *v, const LightList *l) {
+        return generation_ && taken_.same(m, v, l) ? &queue_ : nullptr;
+    }
+    /* The queue for a face lit by lm, prepared from these records: the
+     * batch's, taking them when they are not those of its waiting pixels;
+     * null where lm cannot be kept (the batch flushed, so the face's own
+     * pixels come after). */
+    zb::LitQueue *queueFor(const LightingModel &lm, const LightingMaterial *m, const LightingViewer *v,
+                           const LightList *l) {
         const uint64_t g = lightModelGeneration(lm);
         if (g != 0 && g == generation_) return &queue_;
         flush();
         generation_ = g != 0 && lightModelSnapshot(snapshot_, lm) ? g : 0;
-        return generation_ ? &queue_ : nullptr;
+        if (!generation_) return nullptr;
+        taken_.take(m, v, l);
+        return &queue_;
     }
 
 private:
+    /* The records' bytes as the batch took them, padding included, so a
+     * comparison is a few block compares. */
+    struct Taken {
+        LightingMaterial material;
+        LightingViewer viewer;
+        double ambient[3];
+        int count;
+        LightRecord lights[LightingModel::kHoisted];
+        double colours[LightingModel::kHoisted][3];
+        static int countOf(const LightList *l) { return l && l->lights ? l->count : 0; }
+        void take(const LightingMaterial *m, const LightingViewer *v, const LightList *l) {
+            std::memcpy(&material, m, sizeof material);
+            std::memcpy(&viewer, v, sizeof viewer);
+            if (v->ambientColor) std::memcpy(ambient, ColorRGB(v->ambientColor), sizeof ambient);
+            count = countOf(l);
+            for (int i = 0; i < count; ++i) {
+                std::memcpy(&lights[i], &l->lights[i], sizeof lights[i]);
+                if (l->lights[i].color) std::memcpy(colours[i], ColorRGB(l->lights[i].color), sizeof colours[i]);
+            }
+        }
+        bool same(const LightingMaterial *m, const LightingViewer *v, const LightList *l) const {
+            if (countOf(l) != count) return false;
+            Differ d;
+            d.add<sizeof material>(&material, m);
+            d.add<sizeof viewer>(&viewer, v);
+            if (v->ambientColor) d.add<sizeof ambient>(ambient, ColorRGB(v->ambientColor));
+            for (int i = 0; i < count; ++i) {
+                d.add<sizeof lights[i]>(&lights[i], &l->lights[i]);
+                if (l->lights[i].color) d.add<sizeof colours[i]>(colours[i], ColorRGB(l->lights[i].color));
+            }
+            return d.none();
+        }
+    };
+    /* The bits in which blocks differ, gathered without a branch per block:
+     * the faces of a draw all pass. */
+    struct Differ {
+#if defined(__SSE2__)
+        __m128i bits = _mm_setzero_si128();
+        template <size_t N>
+        void add(const void *a, const void *b) {
+            static_assert(N % 8 == 0, "blocks of whole words");
+            const auto *p = static_cast<const char *>(a), *q = static_cast<const char *>(b);
+            size_t k = 0;
+            for (; k + 16 <= N; k += 16)
+                bits = _mm_or_si128(bits, _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + k)),
+                                                        _mm_loadu_si128(reinterpret_cast<const __m128i *>(q + k))));
+            if (k < N)
+                bits = _mm_or_si128(bits, _mm_xor_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p + k)),
+                                                        _mm_loadl_epi64(reinterpret_cast<const __m128i *>(q + k))));
+        }
+        bool none() const { return _mm_movemask_epi8(_mm_cmpeq_epi8(bits, _mm_setzero_si128())) == 0xFFFF; }
+#else
+        bool differ = false;
+        template <size_t N>
+        void add(const void *a, const void *b) {
+            differ |= std::memcmp(a, b, N) != 0;
+        }
+        bool none() const { return !differ; }
+#endif
+    };
+
     RB rb_;
     TrueColorPixelInfo fmt_;
     uint64_t generation_ = 0;
     LightingSnapshot snapshot_;
+    Taken taken_;
     zb::LitQueue queue_;
 };
 

@@ -847,10 +847,11 @@ struct LitMember : MemberBase {
     mutable std::conditional_t<K == LitKind::Phong, Waiting, char> waiting;
     LitQueue &queue() const {
         Waiting &w = waiting;
-        if (!w.queue) {
-            w.queue = batch ? batch->queueFor(model()) : nullptr;
-            if (!w.queue) w.queue = &w.own;
+        if (!w.queue && batch) {
+            w.queue = batch->queueIfSame(material, viewer, lights);
+            if (!w.queue) w.queue = batch->queueFor(model(), material, viewer, lights);
         }
+        if (!w.queue) w.queue = &w.own;
         return *w.queue;
     }
     void lightQueue(LitQueue &q) const {
