@@ -487,13 +487,22 @@ TEST(LitBatch, RecordsChangedInPlaceWhilePixelsWait) {
     struct Then {
         const char *name;
         const std::vector<Face> *faces;
-    } thens[] = {{"more faces", &after}, {"faces that show nothing", &hidden}, {"nothing", nullptr}};
+        bool preparedElsewhere; /* the changed records prepared by another user first */
+    } thens[] = {{"more faces", &after, false},
+                 {"the records prepared elsewhere, more faces", &after, true},
+                 {"faces that show nothing", &hidden, false},
+                 {"nothing", nullptr, false}};
     for (const Change &c : changes)
         for (const Then &then : thens) {
             std::vector<Step> steps;
             drawAll(steps, before);
             const auto change = c.apply;
             steps.push_back([change](RB, World &w) { change(w); });
+            if (then.preparedElsewhere)
+                steps.push_back([](RB, World &w) {
+                    LightingModel lm;
+                    lightModelPrepare(lm, &w.material, &w.viewer, &w.lights);
+                });
             if (then.faces) drawAll(steps, *then.faces);
             const Played with = play(lighting, steps, true);
             const Played without = play(lighting, steps, false);
@@ -513,4 +522,166 @@ TEST(LitBatch, RecordsChangedInPlaceWhilePixelsWait) {
         const Played changed = play([&](World &w) { lighting(w); change(w); }, steps, false);
         EXPECT_NE(changedPixels(plain.final, changed.final), 0) << c.what << " changes nothing";
     }
+}
+
+TEST(LitBatch, TwoDevicesEachWithABatchShareTheRecords) {
+    /* Faces go to two devices in turn under one set of records, changed in
+     * place twice: each device's preparation is the other's remembered
+     * model, so a device's first face after a change finds the records
+     * already prepared. */
+    Maker maker(31);
+    const std::vector<Face> faces = maker.scattered(Slot::Mixed, 60, 2, 7, 25, 20, 70, 52);
+    auto drawTo = [&](Device *a, Device *b, World &w) {
+        for (size_t i = 0; i < faces.size(); ++i) {
+            if (i == 20) w.material.specularExponent = 3;
+            if (i == 41) w.records[1].position[0] = -0.5;
+            Device *d = i % 2 ? b : a;
+            drawFace(d->rb, w, faces[i]);
+        }
+    };
+    Device a(kRenderBufferTrueColor, kW, kH), b(kRenderBufferTrueColor, kW, kH);
+    Device plainA(kRenderBufferTrueColor, kW, kH), plainB(kRenderBufferTrueColor, kW, kH);
+    {
+        World w;
+        ZBLitBatch batchA(a.rb), batchB(b.rb);
+        drawTo(&a, &b, w);
+    }
+    World w;
+    drawTo(&plainA, &plainB, w);
+    EXPECT_EQ(difference(frameOf(a.rb), frameOf(plainA.rb)), "");
+    EXPECT_EQ(difference(frameOf(b.rb), frameOf(plainB.rb)), "");
+    EXPECT_GT(depthsWritten(frameOf(plainB.rb)), 150);
+}
+
+TEST(LitBatch, DestroyWithABatchOpenLightsWhatWaitsFirst) {
+    Maker maker(5);
+    std::vector<Step> steps;
+    drawAll(steps, maker.scattered(Slot::Mixed, 30, 2, 6, 20, 15, 76, 57));
+    auto lighting = [](World &w) { w.lights.count = 2; };
+    const Played without = play(lighting, steps, false);
+    Device d(kRenderBufferTrueColor, kW, kH);
+    d.rb->ClearColor(d.rb, kBackground);
+    World w;
+    lighting(w);
+    std::vector<uint32_t> before, after;
+    {
+        ZBLitBatch batch(d.rb);
+        for (const Step &s : steps) s(d.rb, w);
+        /* The waiting pixels point into the storage: it is taken over here,
+         * to be read once the device has gone; the device frees other
+         * storage in its place. */
+        uint32_t *pixels = rbPixels32(d.rb);
+        before.assign(pixels, pixels + kW * kH);
+        d.rb->colourBuffer = utMalloc(size_t(d.rb->capacity) * 4);
+        d.rb->Destroy(d.rb);
+        d.rb = nullptr;
+        after.assign(pixels, pixels + kW * kH);
+        utFree(pixels);
+    } /* the batch closes after its device: the sanitizer sees any use of it */
+    EXPECT_NE(before, after);
+    EXPECT_EQ(after, without.final.colour);
+}
+
+TEST(LitBatch, ResizeWithABatchOpenLightsWhatWaitsFirst) {
+    struct Size {
+        const char *name;
+        int width, height;
+    } sizes[] = {{"the same size", kW, kH},
+                 {"smaller, the storage kept", kW - 10, kH - 8},
+                 {"larger, new storage", kW + 40, kH + 20},
+                 {"nothing", 0, 0}};
+    Maker maker(9);
+    std::vector<Step> first, second;
+    drawAll(first, maker.scattered(Slot::Mixed, 30, 2, 6, 20, 15, 76, 57));
+    drawAll(second, maker.scattered(Slot::Mixed, 30, 2, 6, 20, 15, 76, 57));
+    auto lighting = [](World &w) { w.lights.count = 2; };
+    const Played without = play(lighting, first, false);
+    for (const Size &size : sizes) {
+        Device d(kRenderBufferTrueColor, kW, kH);
+        d.rb->ClearColor(d.rb, kBackground);
+        World w;
+        lighting(w);
+        std::vector<uint32_t> before, after;
+        {
+            ZBLitBatch batch(d.rb);
+            for (const Step &s : first) s(d.rb, w);
+            /* the storage taken over, as for the device destroyed */
+            uint32_t *pixels = rbPixels32(d.rb);
+            before.assign(pixels, pixels + kW * kH);
+            d.rb->colourBuffer = utMalloc(size_t(d.rb->capacity) * 4);
+            d.rb->Resize(d.rb, size.width, size.height);
+            after.assign(pixels, pixels + kW * kH);
+            utFree(pixels);
+            /* the batch goes on at the new size */
+            if (d.rb->width > 0) {
+                d.rb->ClearColor(d.rb, kBackground);
+                d.rb->ClearDepth(d.rb);
+                for (const Step &s : second) s(d.rb, w);
+            }
+        }
+        EXPECT_NE(before, after) << size.name;
+        EXPECT_EQ(after, without.final.colour) << size.name;
+        EXPECT_EQ(d.rb->litBatch, nullptr) << size.name;
+        if (size.width == 0) continue;
+        Device plain(kRenderBufferTrueColor, size.width, size.height);
+        plain.rb->ClearColor(plain.rb, kBackground);
+        for (const Step &s : second) s(plain.rb, w);
+        EXPECT_EQ(difference(frameOf(d.rb), frameOf(plain.rb), size.width), "") << size.name;
+    }
+}
+
+TEST(LitBatch, NestedIndexedAndNullBatchesAreInert) {
+    /* A batch inside another on the same device leaves the faces to the
+     * outer one: overlapping faces before, inside and after it come out
+     * in order. */
+    Maker maker(13);
+    const std::vector<Face> faces = maker.scattered(Slot::Mixed, 60, 2, 6, 35, 25, 61, 47);
+    std::vector<Step> steps;
+    drawAll(steps, faces);
+    auto lighting = [](World &w) { w.lights.count = 2; };
+    const Played without = play(lighting, steps, false);
+    Device d(kRenderBufferTrueColor, kW, kH);
+    d.rb->ClearColor(d.rb, kBackground);
+    World w;
+    lighting(w);
+    {
+        ZBLitBatch outer(d.rb);
+        for (size_t i = 0; i < 20; ++i) steps[i](d.rb, w);
+        {
+            ZBLitBatch inner(d.rb);
+            EXPECT_EQ(d.rb->litBatch, &outer);
+            for (size_t i = 20; i < 40; ++i) steps[i](d.rb, w);
+            inner.flush();
+        }
+        EXPECT_EQ(d.rb->litBatch, &outer);
+        for (size_t i = 40; i < steps.size(); ++i) steps[i](d.rb, w);
+    }
+    EXPECT_EQ(d.rb->litBatch, nullptr);
+    EXPECT_EQ(difference(frameOf(d.rb), without.final), "");
+    {
+        /* the device is free for the next batch */
+        ZBLitBatch next(d.rb);
+        EXPECT_EQ(d.rb->litBatch, &next);
+    }
+
+    /* A colour-index device takes no batch: its draws are those without. */
+    Device indexed(kRenderBufferIndexed, kW, kH), plainIndexed(kRenderBufferIndexed, kW, kH);
+    const double rgb[3] = {0.9, 0.4, 0.1};
+    for (Device *dev : {&indexed, &plainIndexed}) {
+        ZBLitBatch batch(dev == &indexed ? dev->rb : nullptr);
+        EXPECT_EQ(dev->rb->litBatch, nullptr);
+        for (const Face &f : faces) {
+            drawFace(dev->rb, w, f);
+            dev->rb->Triangle(dev->rb, f.p[0], f.p[1], f.p[2], rgb);
+        }
+    }
+    EXPECT_EQ(std::memcmp(indexed.rb->colourBuffer, plainIndexed.rb->colourBuffer, kW * kH), 0);
+    EXPECT_EQ(std::memcmp(indexed.rb->depthBuffer, plainIndexed.rb->depthBuffer, kW * kH * 4), 0);
+    EXPECT_GT(indexed.countDrawn(), 150);
+
+    /* No device: nothing to do, whatever is asked of it. */
+    ZBLitBatch none(nullptr);
+    none.flush();
+    none.detach();
+    zbLitBatchFlush(nullptr);
 }
