@@ -135,7 +135,8 @@ public:
                                 double x1 = kW + 8, double y1 = kH + 8) {
         std::vector<Face> faces;
         for (int i = 0; i < n; ++i) {
-            const double cx = u(x0, x1), cy = u(y0, y1), size = u(lo, hi), z = u(1e4, 1e9);
+            const double cx = u(x0, x1), cy = u(y0, y1), size = u(lo, hi);
+            const double z = pick(8) == 0 ? u(-1e6, 1e6) : u(1e4, 1e9);
             double pts[3][3], normals[3][3];
             for (int k = 0; k < 3; ++k) {
                 pts[k][0] = cx + size * u(-1, 1);
@@ -186,6 +187,16 @@ public:
 private:
     std::mt19937 rng_;
 };
+
+/* Scattered faces over the middle, the last one in front of the rest, so
+ * that its pixels are still waiting when the steps end. */
+std::vector<Face> endingInFront(Maker &m) {
+    std::vector<Face> faces = m.scattered(Slot::Mixed, 30, 2, 6, 20, 15, 76, 57);
+    Face front = m.scattered(Slot::Rgb, 1, 6, 6, 40, 30, 56, 42)[0];
+    for (auto &p : front.p) p[2] = 1000;
+    faces.push_back(front);
+    return faces;
+}
 
 /* ---------------------------------------------------------------- runs */
 
@@ -508,7 +519,9 @@ TEST(LitBatch, RecordsChangedInPlaceWhilePixelsWait) {
             const Played without = play(lighting, steps, false);
             EXPECT_EQ(difference(with.final, without.final), "") << c.what << ", then " << then.name;
             /* pixels waited at the change (the same first steps in every case) */
-            if (!then.faces) EXPECT_GT(changedPixels(with.beforeClose, with.final), 0) << c.what;
+            if (!then.faces) {
+                EXPECT_GT(changedPixels(with.beforeClose, with.final), 0) << c.what;
+            }
         }
     /* Each change (but the one put back) lights the first faces otherwise:
      * the cases above would catch a batch that lit them with the records as
@@ -556,7 +569,7 @@ TEST(LitBatch, TwoDevicesEachWithABatchShareTheRecords) {
 TEST(LitBatch, DestroyWithABatchOpenLightsWhatWaitsFirst) {
     Maker maker(5);
     std::vector<Step> steps;
-    drawAll(steps, maker.scattered(Slot::Mixed, 30, 2, 6, 20, 15, 76, 57));
+    drawAll(steps, endingInFront(maker));
     auto lighting = [](World &w) { w.lights.count = 2; };
     const Played without = play(lighting, steps, false);
     Device d(kRenderBufferTrueColor, kW, kH);
@@ -592,7 +605,7 @@ TEST(LitBatch, ResizeWithABatchOpenLightsWhatWaitsFirst) {
                  {"nothing", 0, 0}};
     Maker maker(9);
     std::vector<Step> first, second;
-    drawAll(first, maker.scattered(Slot::Mixed, 30, 2, 6, 20, 15, 76, 57));
+    drawAll(first, endingInFront(maker));
     drawAll(second, maker.scattered(Slot::Mixed, 30, 2, 6, 20, 15, 76, 57));
     auto lighting = [](World &w) { w.lights.count = 2; };
     const Played without = play(lighting, first, false);
