@@ -101,9 +101,9 @@ void drawFace(RB rb, World &w, const Face &f, LightingMaterial *mat, LitGeometry
 void drawFace(RB rb, World &w, const Face &f) { drawFace(rb, w, f, &w.material, &w.geometry); }
 
 /* Faces made from a seed: screen positions over (and a little past) the
- * device, depths that cross, normals that turn some faces away, colours
- * a little outside 0 .. 1, rows outside the colormap, texture coordinates
- * past the image. */
+ * device, depths that cross, normals that turn some faces away (a few
+ * zero, NaN or huge), colours a little outside 0 .. 1 (a few far outside),
+ * rows outside the colormap, texture coordinates past the image. */
 class Maker {
 public:
     explicit Maker(unsigned seed) : rng_(seed) {}
@@ -127,6 +127,17 @@ public:
         }
         for (int j = 0; j < 3; ++j) f.geometry.faceNormal[j] = normals[0][j] + normals[1][j] + normals[2][j];
         for (int k = 0; k < 6; ++k) f.tex[k] = u(-0.2, k % 2 ? 3.3 : 4.4);
+        /* Now and then values the lighting takes the long way for, their
+         * pixels in the lanes beside other faces' */
+        switch (pick(24)) {
+        case 0: f.geometry.normals[0][0] = f.geometry.normals[0][1] = f.geometry.normals[0][2] = 0; break;
+        case 1: f.geometry.normals[1][1] = std::nan(""); break;
+        case 2:
+            for (auto &n : f.geometry.normals) n[2] *= 1e200;
+            break;
+        case 3: f.colour[0][1] = f.colour[2][0] = 3e9; break;
+        default: break;
+        }
         return f;
     }
     /* n faces of size lo .. hi pixels around centres in the box; some cut
@@ -188,16 +199,6 @@ private:
     std::mt19937 rng_;
 };
 
-/* Scattered faces over the middle, the last one in front of the rest, so
- * that its pixels are still waiting when the steps end. */
-std::vector<Face> endingInFront(Maker &m) {
-    std::vector<Face> faces = m.scattered(Slot::Mixed, 30, 2, 6, 20, 15, 76, 57);
-    Face front = m.scattered(Slot::Rgb, 1, 6, 6, 40, 30, 56, 42)[0];
-    for (auto &p : front.p) p[2] = 1000;
-    faces.push_back(front);
-    return faces;
-}
-
 /* ---------------------------------------------------------------- runs */
 
 struct Frame {
@@ -240,6 +241,15 @@ Step draw(const Face &f) {
 }
 void drawAll(std::vector<Step> &steps, const std::vector<Face> &faces) {
     for (const Face &f : faces) steps.push_back(draw(f));
+}
+
+/* A face of some twenty pixels in front of the others: drawn just after
+ * the batch is flushed, its pixels are all waiting. */
+Step inFront() {
+    Maker m(3);
+    const double pts[3][3] = {{44.5, 30.5, 1000}, {52.5, 31.5, 1000}, {46.5, 37.5, 1000}};
+    const double normals[3][3] = {{0.1, 0.2, 1}, {0.3, -0.1, 1}, {-0.2, 0.1, 1}};
+    return draw(m.face(Slot::Rgb, pts, normals));
 }
 
 const double kBackground[3] = {0.1, 0.2, 0.3};
@@ -467,6 +477,10 @@ TEST(LitBatch, RecordsChangedInPlaceWhilePixelsWait) {
         {"no lights", [](World &w) { w.lights.count = 0; }},
         {"more lights", [](World &w) { w.lights.count = 6; }},
         {"nine lights", [](World &w) { w.lights.count = 9; }},
+        {"no light records, a count of nine", [](World &w) {
+             w.lights.lights = nullptr;
+             w.lights.count = 9;
+         }},
         {"an infinite light's direction", [](World &w) { w.records[0].position[2] = -1; }},
         {"a local light's position", [](World &w) { w.records[1].position[0] = 0.25; }},
         {"a light's style", [](World &w) { w.records[2].style = kLightLocal; }},
@@ -485,7 +499,8 @@ TEST(LitBatch, RecordsChangedInPlaceWhilePixelsWait) {
     };
     auto lighting = [](World &w) { w.lights.count = 3; };
     Maker maker(77);
-    const std::vector<Face> before = maker.scattered(Slot::Mixed, 12, 2, 5, 30, 20, 66, 52);
+    /* fewer pixels than the batch holds: all but the first face's wait at the change */
+    const std::vector<Face> before = maker.scattered(Slot::Mixed, 12, 1.5, 3, 30, 20, 66, 52);
     const std::vector<Face> after = maker.scattered(Slot::Mixed, 12, 2, 5, 30, 20, 66, 52);
     /* faces that show nothing: off the device, behind the others, of no rows */
     std::vector<Face> hidden = maker.scattered(Slot::Mixed, 2, 3, 5, 200, 200, 220, 220);
@@ -526,13 +541,15 @@ TEST(LitBatch, RecordsChangedInPlaceWhilePixelsWait) {
     /* Each change (but the one put back) lights the first faces otherwise:
      * the cases above would catch a batch that lit them with the records as
      * they are when it flushes. */
+    std::vector<Step> first;
+    drawAll(first, before);
+    const Played plain = play(lighting, first, false);
+    EXPECT_GT(depthsWritten(plain.final), 20);
+    EXPECT_LT(depthsWritten(plain.final), 64);
     for (const Change &c : changes) {
         if (std::string(c.what) == "the exponent changed and put back") continue;
-        std::vector<Step> steps;
-        drawAll(steps, before);
-        const Played plain = play(lighting, steps, false);
         const auto change = c.apply;
-        const Played changed = play([&](World &w) { lighting(w); change(w); }, steps, false);
+        const Played changed = play([&](World &w) { lighting(w); change(w); }, first, false);
         EXPECT_NE(changedPixels(plain.final, changed.final), 0) << c.what << " changes nothing";
     }
 }
@@ -569,9 +586,11 @@ TEST(LitBatch, TwoDevicesEachWithABatchShareTheRecords) {
 TEST(LitBatch, DestroyWithABatchOpenLightsWhatWaitsFirst) {
     Maker maker(5);
     std::vector<Step> steps;
-    drawAll(steps, endingInFront(maker));
+    drawAll(steps, maker.scattered(Slot::Mixed, 30, 2, 6, 20, 15, 76, 57));
     auto lighting = [](World &w) { w.lights.count = 2; };
-    const Played without = play(lighting, steps, false);
+    std::vector<Step> all = steps;
+    all.push_back(inFront());
+    const Played without = play(lighting, all, false);
     Device d(kRenderBufferTrueColor, kW, kH);
     d.rb->ClearColor(d.rb, kBackground);
     World w;
@@ -580,6 +599,8 @@ TEST(LitBatch, DestroyWithABatchOpenLightsWhatWaitsFirst) {
     {
         ZBLitBatch batch(d.rb);
         for (const Step &s : steps) s(d.rb, w);
+        batch.flush();
+        all.back()(d.rb, w);
         /* The waiting pixels point into the storage: it is taken over here,
          * to be read once the device has gone; the device frees other
          * storage in its place. */
@@ -605,8 +626,9 @@ TEST(LitBatch, ResizeWithABatchOpenLightsWhatWaitsFirst) {
                  {"nothing", 0, 0}};
     Maker maker(9);
     std::vector<Step> first, second;
-    drawAll(first, endingInFront(maker));
+    drawAll(first, maker.scattered(Slot::Mixed, 30, 2, 6, 20, 15, 76, 57));
     drawAll(second, maker.scattered(Slot::Mixed, 30, 2, 6, 20, 15, 76, 57));
+    first.push_back(inFront());
     auto lighting = [](World &w) { w.lights.count = 2; };
     const Played without = play(lighting, first, false);
     for (const Size &size : sizes) {
@@ -617,7 +639,9 @@ TEST(LitBatch, ResizeWithABatchOpenLightsWhatWaitsFirst) {
         std::vector<uint32_t> before, after;
         {
             ZBLitBatch batch(d.rb);
-            for (const Step &s : first) s(d.rb, w);
+            for (size_t i = 0; i + 1 < first.size(); ++i) first[i](d.rb, w);
+            batch.flush();
+            first.back()(d.rb, w);
             /* the storage taken over, as for the device destroyed */
             uint32_t *pixels = rbPixels32(d.rb);
             before.assign(pixels, pixels + kW * kH);
