@@ -148,8 +148,9 @@ void triangle(RenderBuffer *rb, RBVertex in[3], const double attr[3][kMaxAttr], 
         const int y = T.y + i, n = right - left;
         if (n > 0) {
             if (kind == SpanKind::Flat) {
-                int z = lv.z, dz = (rv.z - lv.z) / n;
-                for (int x = left; x < right; ++x, z += dz) put(x, y, static_cast<uint32_t>(z), nullptr);
+                const int dz = (rv.z - lv.z) / n;
+                uint32_t z = static_cast<uint32_t>(lv.z); /* wraps, unused, past the last pixel */
+                for (int x = left; x < right; ++x, z += static_cast<uint32_t>(dz)) put(x, y, z, nullptr);
             } else {
                 double inv = 1.0 / n;
                 int dz = static_cast<int>((rv.z - lv.z) * inv);
@@ -158,11 +159,11 @@ void triangle(RenderBuffer *rb, RBVertex in[3], const double attr[3][kMaxAttr], 
                     a[j] = lv.a[j];
                     da[j] = (rv.a[j] - lv.a[j]) * inv;
                 }
-                int z = lv.z;
+                uint32_t z = static_cast<uint32_t>(lv.z);
                 for (int x = left; x < right; ++x) {
-                    put(x, y, static_cast<uint32_t>(z), a);
+                    put(x, y, z, a);
                     for (int j = 0; j < na; ++j) a[j] += da[j];
-                    z += dz;
+                    z += static_cast<uint32_t>(dz);
                 }
             }
         }
@@ -170,8 +171,9 @@ void triangle(RenderBuffer *rb, RBVertex in[3], const double attr[3][kMaxAttr], 
             midV.a[j] += midS.a[j];
             longV.a[j] += longS.a[j];
         }
-        midV.z += midS.z;
-        longV.z += longS.z;
+        /* past the last row, a step can leave the int range: it wraps, unused */
+        midV.z = static_cast<int>(static_cast<uint32_t>(midV.z) + static_cast<uint32_t>(midS.z));
+        longV.z = static_cast<int>(static_cast<uint32_t>(longV.z) + static_cast<uint32_t>(longS.z));
     }
 }
 

@@ -201,9 +201,12 @@ template <int ND, int NI>
     for (int k = 0; k < NI; ++k) out.i[k] = wrapAdd(S.i[k], toInt(f * (double(E.i[k]) - double(S.i[k]))));
 }
 
+/* The depth wraps where a step past the last row leaves the int range
+ * (a face offset can take an end to the far depth): that value is never
+ * drawn. */
 template <int ND, int NI>
 inline void advance(SideValues<ND, NI> &v, const SideValues<ND, NI> &step) {
-    v.z += step.z;
+    v.z = wrapAdd(v.z, step.z);
     for (int k = 0; k < ND; ++k) v.d[k] += step.d[k];
     for (int k = 0; k < NI; ++k) v.i[k] = wrapAdd(v.i[k], step.i[k]);
 }

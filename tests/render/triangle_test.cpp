@@ -223,6 +223,21 @@ TEST(TriangleDepth, EqualDepthLaterWinsNearerStays) {
     EXPECT_EQ(d.px(2, 2), rgbPixel(0, 0, 1));
 }
 
+/* A sliver whose face offset takes its depths near the far end: the edge
+ * steps run one row past the last, beyond any int, and wrap there unused. */
+TEST(TriangleDepth, SliverOffsetToTheFarEndDrawsAsTheReference) {
+    const double a[3] = {62.55515268997987, 29.720519170105877, 546550949.05819869},
+                 b[3] = {59.547380095769796, 30.869906236457606, 677634796.02893305},
+                 c[3] = {58.31514291034923, 30.910975537581511, 390472432.49735725};
+    Device fast(kRenderBufferTrueColor, 96, 72), ref(kRenderBufferTrueColor, 96, 72);
+    fast.rb->Triangle(fast.rb, a, b, c, kRed);
+    zbRefTriFlat(ref.rb, a, b, c, kRed);
+    const size_t n = size_t(96) * 72;
+    EXPECT_EQ(std::memcmp(fast.rb->colourBuffer, ref.rb->colourBuffer, n * 4), 0);
+    EXPECT_EQ(std::memcmp(fast.rb->depthBuffer, ref.rb->depthBuffer, n * 4), 0);
+    EXPECT_EQ(fast.px(60, 29), rgbPixel(1, 0, 0));
+}
+
 /* --------------------------------------------------------- colour modes */
 
 TEST(TriangleColour, IndexRowsAreHeldToTheColormap) {
