@@ -2,6 +2,7 @@
  * 420 window: an interpolated colormap index lit flat, per vertex and per
  * pixel, with 1 and 4 lights; and lit edges of the same mesh. */
 #include <cmath>
+#include <cstring>
 
 #include "render/lighting.h"
 #include "render/zb_lit_batch.h"
@@ -11,26 +12,28 @@ namespace {
 
 struct LitMesh {
     int k;
-    /* screen vertices, their lighting-space positions (as a lit object
-     * works them out once per vertex) and normals, (k + 1)^2 of each */
-    std::vector<double> v, p, n;
+    /* screen vertices, and their lighting-space positions (as a lit
+     * object works them out once per vertex) each followed by its normal,
+     * (k + 1)^2 of each */
+    std::vector<double> v, pn;
     WMColor ambient{{1, 1, 1}}, white{{1, 1, 1}};
     LightRecord lights[4];
     LightList list{lights, 1};
     LightingMaterial material{kLightingFlat, kBackFaceReverseLit, 0.3, 0.6, 0.9, 1.0, 10};
     LightingViewer viewer{&ambient, {0, 0, 1}, 0};
 
-    LitMesh(int k, int w, int h, int nLights) : k(k), v(3 * size_t(k + 1) * (k + 1)), p(v.size()), n(v.size()) {
+    LitMesh(int k, int w, int h, int nLights) : k(k), v(3 * size_t(k + 1) * (k + 1)), pn(2 * v.size()) {
         for (int j = 0; j <= k; ++j)
             for (int i = 0; i <= k; ++i) {
                 const size_t e = 3 * (size_t(j) * (k + 1) + i);
                 v[e] = 10 + (w - 20.0) * i / k;
                 v[e + 1] = 10 + (h - 20.0) * j / k;
                 v[e + 2] = 1e8 * (1.5 + std::sin(i * 0.1) * std::cos(j * 0.1));
-                for (int a = 0; a < 3; ++a) p[e + a] = v[e + a] / 560.0;
-                n[e] = 0.3 * std::cos(i * 0.1);
-                n[e + 1] = 0.3 * std::sin(j * 0.1);
-                n[e + 2] = 1;
+                double *q = &pn[2 * e];
+                for (int a = 0; a < 3; ++a) q[a] = v[e + a] / 560.0;
+                q[3] = 0.3 * std::cos(i * 0.1);
+                q[4] = 0.3 * std::sin(j * 0.1);
+                q[5] = 1;
             }
         const double pos[4][3] = {{0.5, 0.5, 1}, {-1, 0.2, 1}, {0.3, -0.8, 0.5}, {0, 0, 1}};
         for (int l = 0; l < 4; ++l) lights[l] = {{pos[l][0], pos[l][1], pos[l][2]}, &white, l % 2};
@@ -39,15 +42,11 @@ struct LitMesh {
     const double *vertex(int i, int j) const { return &v[3 * (size_t(j) * (k + 1) + i)]; }
     void geometry(LitGeometry &g, const int idx[3][2]) const {
         for (int c = 0; c < 3; ++c) {
-            const size_t e = 3 * (size_t(idx[c][1]) * (k + 1) + idx[c][0]);
-            for (int a = 0; a < 3; ++a) {
-                g.positions[c][a] = p[e + a];
-                g.normals[c][a] = n[e + a];
-            }
+            const double *q = &pn[6 * (size_t(idx[c][1]) * (k + 1) + idx[c][0])];
+            std::memcpy(g.positions[c], q, sizeof g.positions[c]);
+            std::memcpy(g.normals[c], q + 3, sizeof g.normals[c]);
         }
-        g.faceNormal[0] = g.normals[0][0];
-        g.faceNormal[1] = g.normals[0][1];
-        g.faceNormal[2] = g.normals[0][2];
+        std::memcpy(g.faceNormal, g.normals[0], sizeof g.faceNormal);
     }
 };
 
