@@ -5,9 +5,9 @@
  *
  * Scenes: an empty axes in each engine at 560 x 420 and 1920 x 1080; lines
  * of 10^5 and 10^6 points (width 1 and 3, solid and dashed) in each engine
- * and 10^4 circle markers; a 200 x 200 surface, flat and lit in the
- * z-buffer and flat in the painter's engine; a 1000 x 1000 true-colour
- * image.
+ * and 10^4 circle markers; a 200 x 200 surface, flat, lit and lit per
+ * pixel (two lights, no edges) in the z-buffer and flat in the painter's
+ * engine; a 1000 x 1000 true-colour image.
  */
 #include <benchmark/benchmark.h>
 
@@ -96,7 +96,7 @@ vxArray *ramps(int n) {
     return a;
 }
 
-enum class Scene { Surface, LitSurface, Image };
+enum class Scene { Surface, LitSurface, PhongSurface, Image };
 
 void addScene(Scene scene) {
     switch (scene) {
@@ -105,6 +105,12 @@ void addScene(Scene scene) {
         call("axes", {str("View"), row({-37.5, 30}), str("Box"), str("on")});
         call("surface", {bumps(200)});
         if (scene == Scene::LitSurface) call("light", {});
+        break;
+    case Scene::PhongSurface:
+        call("axes", {str("View"), row({-37.5, 30}), str("Box"), str("on")});
+        call("surface", {bumps(200), str("FaceLighting"), str("phong"), str("EdgeColor"), str("none")});
+        call("light", {});
+        call("light", {str("Position"), row({-1, 0, 1}), str("Style"), str("local")});
         break;
     case Scene::Image:
         call("axes", {});
@@ -189,16 +195,19 @@ void BM_Markers1e4Painters(benchmark::State &s) { redraw(s, 560, 420, "painters"
 
 const Scene kSurface = Scene::Surface;
 const Scene kLitSurface = Scene::LitSurface;
+const Scene kPhongSurface = Scene::PhongSurface;
 const Scene kImage = Scene::Image;
 
 void BM_Surface200Zbuffer(benchmark::State &s) { redraw(s, 560, 420, "zbuffer", nullptr, &kSurface); }
 void BM_LitSurface200Zbuffer(benchmark::State &s) { redraw(s, 560, 420, "zbuffer", nullptr, &kLitSurface); }
+void BM_PhongSurface200Zbuffer(benchmark::State &s) { redraw(s, 560, 420, "zbuffer", nullptr, &kPhongSurface); }
 void BM_Surface200Painters(benchmark::State &s) { redraw(s, 560, 420, "painters", nullptr, &kSurface); }
 void BM_Image1000Zbuffer(benchmark::State &s) { redraw(s, 560, 420, "zbuffer", nullptr, &kImage); }
 void BM_Image1000Painters(benchmark::State &s) { redraw(s, 560, 420, "painters", nullptr, &kImage); }
 
 BENCHMARK(BM_Surface200Zbuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LitSurface200Zbuffer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhongSurface200Zbuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Surface200Painters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Image1000Zbuffer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Image1000Painters)->Unit(benchmark::kMillisecond);
