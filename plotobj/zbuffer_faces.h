@@ -49,7 +49,12 @@ inline FaceShortcuts zbFaceShortcuts(RenderBuffer *rb, int fc, bool rgb, bool li
     S.colourFirst =
         ownLitFaces && colourKnown && (faceLighting == kLightingFlat || faceLighting == kLightingGouraud);
     S.perVertex = S.colourFirst && faceLighting == kLightingGouraud && (fc == kEnumExplicit || fc == kColorInterp);
-    S.dropEmpty = S.colourFirst;
+    /* The device's per-pixel lit faces leave at the same test, before any light. */
+    const bool ownPerPixel = faceLighting == kLightingPhong && ownLitFaces &&
+                             (fc != kColorInterp || rgb || rb->LitTriangleIndexInterp == zbLitTriIndexInterp) &&
+                             (fc != kColorTexture || (rb->LitTriangleTexture == zbLitTriTexture &&
+                                                      rb->LitTriangleTextureIndex == zbLitTriTextureIndex));
+    S.dropEmpty = S.colourFirst || ownPerPixel;
     if (S.colourFirst) lightModelPrepare(S.lm, material, viewer, lights);
     return S;
 }
