@@ -892,17 +892,20 @@ void quantisePlain(int (*q)[3], const double *colours, const double *normals, co
  * 2^-96, less than u of a colour above 2^-70; colours below that scale
  * below 1 and truncate to 0, as the model's do.
  *
- * Scale.  The clamp at 1 is monotone; where the low colour reaches it the
- * model's integer is toInt(scale).  Else lo x scale (1 - 2^-22) and hi x
+ * Scale.  The clamp at 1 is monotone.  lo x scale (1 - 2^-22) and hi x
  * scale (1 + 2^-22), as floats and rounded, lie below and above the
  * model's rounded double product: where they truncate alike, so does the
- * model's. */
+ * model's.  That product is at most the scale, and the scale itself
+ * where the low colour reaches 1: there the low one may be raised to
+ * trunc(scale), and the high one may always be lowered to the scale
+ * rounded up. */
 
 /* The scale as floats just below and above it (sLo = sHi = 0 for 0);
  * false for scales out of the bounds' range. */
 struct FloatScale {
     float lo[3], hi[3];
     float whole[3]; /* trunc(scale) */
+    float top[3];   /* the scale rounded up */
 };
 bool floatScale(FloatScale &s, const double scale[3]) {
     bool ok = true;
@@ -911,6 +914,7 @@ bool floatScale(FloatScale &s, const double scale[3]) {
         s.lo[k] = static_cast<float>(scale[k] * (1 - 0x1p-22));
         s.hi[k] = static_cast<float>(scale[k] * (1 + 0x1p-22));
         s.whole[k] = ok ? static_cast<float>(std::trunc(scale[k])) : 0; /* exact below 2^24 */
+        s.top[k] = static_cast<float>(scale[k] * (1 + 0x1p-23)); /* rounded at most 2^-24 down */
     }
     return ok;
 }
@@ -1073,10 +1077,13 @@ template <int C>
         __m256 hi = _mm256_add_ps(_mm256_add_ps(A, _mm256_mul_ps(cd, Dhi[j])), _mm256_mul_ps(a, Shi[j]));
         lo = _mm256_mul_ps(lo, kLo);
         hi = _mm256_mul_ps(hi, kHi);
-        /* at the clamp the model's integer is toInt(scale) itself */
-        const __m256 top = _mm256_cmp_ps(lo, one, _CMP_GE_OQ), whole = splat8(scale.whole[k]);
-        lo = _mm256_blendv_ps(_mm256_mul_ps(_mm256_min_ps(lo, one), splat8(scale.lo[k])), whole, top);
-        hi = _mm256_blendv_ps(_mm256_mul_ps(_mm256_min_ps(hi, one), splat8(scale.hi[k])), whole, top);
+        /* The model's product is at most the scale, and at the clamp (the
+         * low colour at 1) the scale itself: the low one at least its
+         * integer there, the high one at most the scale.  (No blend: a
+         * compiler takes the lanes of one apart without AVX2.) */
+        const __m256 top = _mm256_and_ps(_mm256_cmp_ps(lo, one, _CMP_GE_OQ), splat8(scale.whole[k]));
+        lo = _mm256_max_ps(_mm256_mul_ps(_mm256_min_ps(lo, one), splat8(scale.lo[k])), top);
+        hi = _mm256_min_ps(_mm256_mul_ps(_mm256_min_ps(hi, one), splat8(scale.hi[k])), splat8(scale.top[k]));
         const __m256 same = _mm256_cmp_ps(_mm256_round_ps(lo, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC),
                                           _mm256_round_ps(hi, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
         ok = _mm256_and_ps(ok, _mm256_and_ps(same, _mm256_cmp_ps(hi, splat8(0x1p31f), _CMP_LT_OQ)));
