@@ -846,7 +846,8 @@ void quantisePlain(int (*q)[3], const double *colours, const double *normals, co
  * The same bracket with the whole model on floats, eight points a lane
  * register: the geometry and the colour are worked out once, and bounds
  * on how far each float value may lie from the model's double one turn
- * it into a low and a high colour.  u = 2^-24, a float rounding's bound.
+ * it into a low and a high colour.  u = 2^-24, a float rounding's bound;
+ * every product and sum is rounded on its own (no fused multiply-add).
  *
  * Ranges (else the model takes the double bracket, or the lane does):
  * the strengths, ambient and light colours and the reflectance 0 or in
