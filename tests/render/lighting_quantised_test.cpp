@@ -90,10 +90,11 @@ struct Points {
     }
 };
 
-/* Every point of pts, quantised in batches of every size from 1 to the
- * whole (both layouts), against the one-point model; counts the points
- * compared, reports the first few mismatches. */
-long compareAll(const Records &r, const Points &pts, int &failures) {
+/* Every point of pts, quantised in batches of many sizes from 1 to the
+ * whole (both layouts; or, with a size given, that and the whole),
+ * against the one-point model; counts the points compared, reports the
+ * first few mismatches. */
+long compareAll(const Records &r, const Points &pts, int &failures, int oneSize = 0) {
     LightingModel lm;
     lightModelPrepare(lm, &r.material, &r.viewer, &r.list);
     std::vector<int> want(3 * pts.n);
@@ -101,9 +102,11 @@ long compareAll(const Records &r, const Points &pts, int &failures) {
         plainQuantised(&want[3 * j], &pts.colours[3 * j], &pts.normals[3 * j], &pts.positions[3 * j], lm, r.scale);
     long compared = 0;
     std::vector<int> got(3 * pts.n);
-    const int sizes[] = {1, 2, 3, 5, 7, 8, 9, 16, 17, pts.n};
+    const int every[] = {1, 2, 3, 5, 7, 8, 9, 16, 17, pts.n}, two[] = {oneSize, pts.n};
+    const int *sizes = oneSize > 0 ? two : every, count = oneSize > 0 ? 2 : 10;
     for (int layout = 0; layout < 2; ++layout)
-        for (int size : sizes) {
+        for (const int *it = sizes; it != sizes + count; ++it) {
+            const int size = *it;
             if (size > pts.n) continue;
             for (int from = 0; from < pts.n; from += size) {
                 const int count = std::min(size, pts.n - from);
@@ -198,14 +201,17 @@ TEST(LightingQuantisedRandom, MillionsOfPointsAsTheOnePointModel) {
     Points pts;
     int failures = 0;
     long compared = 0;
-    for (int model = 0; model < 3000 && failures == 0; ++model) {
+    long points = 0;
+    for (int model = 0; model < 20000 && failures == 0; ++model) {
         randomRecords(g, r);
         pts.clear();
-        const int n = 1 + g.pick(64);
+        const int n = 1 + g.pick(128);
         for (int j = 0; j < n; ++j) randomPoint(g, pts);
-        compared += compareAll(r, pts, failures);
+        points += n;
+        compared += compareAll(r, pts, failures, 1 + g.pick(17));
     }
-    EXPECT_GT(compared, 1000000);
+    EXPECT_GT(points, 1000000);
+    EXPECT_GT(compared, 4000000);
 }
 
 /* The benchmark's records (four white lights, two local, exponent 10) on
