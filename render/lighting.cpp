@@ -60,6 +60,54 @@ long bracketExponent(const LightingModel &lm) {
     return ok ? static_cast<long>(e) : -1;
 }
 
+constexpr double kU = 0x1p-24; /* a float rounding */
+
+bool floatConstant(double x) { return x == 0 || (x >= 0x1p-40 && x <= 0x1p16); }
+bool nearUnit(const double v[3]) {
+    const double d = vec3Dot(v, v);
+    return d > 1 - 0x1p-40 && d < 1 + 0x1p-40;
+}
+
+/* The float lanes' terms of a bracketed model (see the float lanes below); false
+ * where the model leaves the ranges of their bounds. */
+bool floatTerms(LightingModel::FloatTerms &f, const LightingModel &lm) {
+    const LightingMaterial &m = *lm.material;
+    const double r = m.specularColorReflectance, n = static_cast<double>(lm.bracketPower);
+    bool ok = n <= 1024 && floatConstant(m.ambientStrength) && floatConstant(m.diffuseStrength) &&
+              floatConstant(m.specularStrength) && floatConstant(r) && r <= 1 &&
+              (lm.viewer->perspective != 0 || nearUnit(lm.V));
+    for (int k = 0; k < 3; ++k) {
+        ok = ok && floatConstant(lm.ambient[k]);
+        f.V[k] = static_cast<float>(lm.V[k]);
+        f.ambient[k] = static_cast<float>(lm.ambient[k] * m.ambientStrength);
+    }
+    /* how far a unit vector lies from the model's: normalised in floats,
+     * or the model's own converted; 1.05 for the second order terms */
+    const double aN = 6.6 * kU, aHoisted = 1.01 * kU, aE = lm.viewer->perspective ? aN : aHoisted, dot = 3.03 * kU;
+    f.bNV = static_cast<float>(1.05 * (aN + aE + dot));
+    f.grey = true;
+    for (int i = 0; i < lm.count && ok; ++i) {
+        const double *c = lm.lightColour[i];
+        const bool infinite = lm.lights->lights[i].style == kLightInfinite;
+        ok = floatConstant(c[0]) && floatConstant(c[1]) && floatConstant(c[2]) && (!infinite || nearUnit(lm.L[i]));
+        f.grey = f.grey && c[0] == c[1] && c[1] == c[2];
+        const double aL = infinite ? aHoisted : aN, bNL = aN + aL + dot;
+        f.bNL[i] = static_cast<float>(1.05 * bNL);
+        f.bRV[i] = static_cast<float>(1.05 * (2 * bNL + 2 * aN + aL + 3.03 * kU + aE + dot));
+        for (int k = 0; k < 3; ++k) {
+            f.lc[i][k] = static_cast<float>(c[k]);
+            f.L[i][k] = static_cast<float>(lm.L[i][k]);
+        }
+    }
+    f.Kd = static_cast<float>(m.diffuseStrength);
+    f.Ks = static_cast<float>(m.specularStrength);
+    f.r = static_cast<float>(r);
+    const double rho = 1.02 * (lm.count + 14 + 2 * n) * kU;
+    f.kLo = static_cast<float>(1 - rho - kU); /* rounded at most u/2 up */
+    f.kHi = static_cast<float>(1 + rho + 2 * kU);
+    return ok;
+}
+
 /* The records of the last model prepared, by address and by the bits of
  * everything the model reads of them when prepared: the faces of a draw
  * pass the same records, and comparing them costs less than preparing. */
@@ -149,6 +197,24 @@ void copyPrepared(LightingModel &lm, const LightingModel &from) {
     lm.readsPosition = from.readsPosition;
     lm.sharedChecked = false;
     lm.bracketPower = from.bracketPower;
+    LightingModel::FloatTerms &f = lm.floatTerms;
+    const LightingModel::FloatTerms &g = from.floatTerms;
+    f.usable = g.usable;
+    f.grey = g.grey;
+    std::memcpy(f.V, g.V, sizeof f.V);
+    std::memcpy(f.ambient, g.ambient, sizeof f.ambient);
+    f.Kd = g.Kd;
+    f.Ks = g.Ks;
+    f.r = g.r;
+    f.kLo = g.kLo;
+    f.kHi = g.kHi;
+    f.bNV = g.bNV;
+    for (int i = 0; i < from.count; ++i) {
+        f.bNL[i] = g.bNL[i];
+        f.bRV[i] = g.bRV[i];
+        std::memcpy(f.L[i], g.L[i], sizeof f.L[i]);
+        std::memcpy(f.lc[i], g.lc[i], sizeof f.lc[i]);
+    }
 }
 
 }  // namespace
@@ -179,6 +245,7 @@ void lightModelPrepare(LightingModel &lm, const LightingMaterial *material, cons
         else lm.L[i][0] = lm.L[i][1] = lm.L[i][2] = 0;
     }
     lm.bracketPower = material ? bracketExponent(lm) : -1;
+    lm.floatTerms.usable = lm.bracketPower >= 0 && floatTerms(lm.floatTerms, lm);
     rememberPrepared(lm);
 }
 
@@ -774,9 +841,331 @@ void quantisePlain(int (*q)[3], const double *colours, const double *normals, co
 }
 
 #if defined(KD_LIGHTING_AVX)
+/* ------------------------------------------- eight points on float lanes
+ *
+ * The same bracket with the whole model on floats, eight points a lane
+ * register: the geometry and the colour are worked out once, and bounds
+ * on how far each float value may lie from the model's double one turn
+ * it into a low and a high colour.  u = 2^-24, a float rounding's bound;
+ * every product and sum is rounded on its own (no fused multiply-add).
+ *
+ * Ranges (else the model takes the double bracket, or the lane does):
+ * the strengths, ambient and light colours and the reflectance 0 or in
+ * [2^-40, 2^16], the reflectance at most 1, the scale 0 or in [2^-40,
+ * 2^24), the exponent n at most 1024, the hoisted directions of length 1
+ * within 2^-40; per point, v . v of each vector normalised within
+ * (2^-100, 2^100) and the colour within [0, 1] as floats (the doubles
+ * within 2^-150 of [0, 1 + 2^-24]).  Then no float overflows, and what
+ * underflows costs less than 2^-96 in all (below).
+ *
+ * Geometry (floatTerms works the bounds out per light, times 1.05 for the
+ * second order terms and the model's own roundings, below 2^-40).  A unit
+ * vector lies within a of the model's: a = 1.01u for the model's own
+ * hoisted ones converted; 6.6u for those normalised in floats (the
+ * components converted turn the direction by 2u; the normalisation, a
+ * dot product 3u, the root half of it and u, the division and the
+ * products u each, moves it by 4.5u more).  The light and view vectors of
+ * local lights and of perspective are the model's own double differences,
+ * converted.  X . Y then lies within aX + aY + 3.03u (the float dot) of
+ * the model's: bNV, bNL.  R = 2 NL N - L, not normalised, lies within
+ * 2 bNL + 2 aN + aL + 3.03u (its roundings) of the model's unit R, which
+ * is within 2^-45 of the same form of the model's values; RV = R . E
+ * within that + aE + 3.03u: bRV.
+ *
+ * Decisions.  Behind (where the mode reads it) and whether each light
+ * counts on a live lane are the model's where |NV| > bNV, |NL| > bNL;
+ * other lanes are not settled.
+ *
+ * Colour.  The model's colour is c A Ka + sum (S Ks spec + c Kd NL) lc
+ * over the lights that count, every term >= 0 here (within the
+ * underflow budget for a colour just below 0), and rises with each NL
+ * and spec.  So it lies between the same sums with NL -+ bNL and spec =
+ * max(RV -+ bRV, 0)^n (the model's pow is within an ulp of RV^n).  The
+ * floats take them as c A Ka + c Kd Dsum + S Ks Ssum, Dsum and Ssum the
+ * sums of NL lc and spec lc: non-negative terms, each within (1 + u)^k
+ * of its real value, k its conversions and roundings, at most count + 9 +
+ * 2n (S 4u; the power n from its rounded base and n - 1 from squaring).
+ * The low colour is that times kLo <= 1 - rho - u/2, the high one times
+ * kHi >= 1 + rho + u, rho = 1.02 (count + 14 + 2n) u: enough for the
+ * chain, the product's rounding and the model's (2^-40).  Underflow: at
+ * most 2^-150 a rounding, grown by at most 2^32 and summed over fewer
+ * than 2^8 of them, with the powers' (2^-134 each) grown by 2^35: below
+ * 2^-96, less than u of a colour above 2^-70; colours below that scale
+ * below 1 and truncate to 0, as the model's do.
+ *
+ * Scale.  The clamp at 1 is monotone.  lo x scale (1 - 2^-22) and hi x
+ * scale (1 + 2^-22), as floats and rounded, lie below and above the
+ * model's rounded double product: where they truncate alike, so does the
+ * model's.  That product is at most the scale, and the scale itself
+ * where the low colour reaches 1: there the low one may be raised to
+ * trunc(scale), and the high one may always be lowered to the scale
+ * rounded up. */
+
+/* The scale as floats just below and above it (sLo = sHi = 0 for 0);
+ * false for scales out of the bounds' range. */
+struct FloatScale {
+    float lo[3], hi[3];
+    float whole[3]; /* trunc(scale) */
+    float top[3];   /* the scale rounded up */
+};
+bool floatScale(FloatScale &s, const double scale[3]) {
+    bool ok = true;
+    for (int k = 0; k < 3; ++k) {
+        ok &= scale[k] == 0 || (scale[k] >= 0x1p-40 && scale[k] < 0x1p24);
+        s.lo[k] = static_cast<float>(scale[k] * (1 - 0x1p-22));
+        s.hi[k] = static_cast<float>(scale[k] * (1 + 0x1p-22));
+        s.whole[k] = ok ? static_cast<float>(std::trunc(scale[k])) : 0; /* exact below 2^24 */
+        s.top[k] = static_cast<float>(scale[k] * (1 + 0x1p-23)); /* rounded at most 2^-24 down */
+    }
+    return ok;
+}
+
+[[gnu::target("avx")]] inline __m256 splat8(float x) { return _mm256_set1_ps(x); }
+[[gnu::target("avx")]] inline __m256 dot8(const __m256 a[3], const __m256 b[3]) {
+    return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(a[0], b[0]), _mm256_mul_ps(a[1], b[1])),
+                         _mm256_mul_ps(a[2], b[2]));
+}
+/* Two groups of four doubles as eight floats. */
+[[gnu::target("avx")]] inline __m256 floats8(__m256d a, __m256d b) {
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(a)), _mm256_cvtpd_ps(b), 1);
+}
+/* v normalised; the lanes whose v . v lies within the bounds' range */
+[[gnu::target("avx")]] inline __m256 normalise8(__m256 v[3]) {
+    const __m256 vv = dot8(v, v);
+    const __m256 s = _mm256_div_ps(splat8(1.0f), _mm256_sqrt_ps(vv));
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) v[k] = _mm256_mul_ps(v[k], s);
+    return _mm256_and_ps(_mm256_cmp_ps(vv, splat8(0x1p-100f), _CMP_GT_OQ),
+                         _mm256_cmp_ps(vv, splat8(0x1p100f), _CMP_LT_OQ));
+}
+/* |x| > b, per lane (NaN not) */
+[[gnu::target("avx")]] inline __m256 clearOf(__m256 x, float b) {
+    return _mm256_cmp_ps(_mm256_andnot_ps(splat8(-0.0f), x), splat8(b), _CMP_GT_OQ);
+}
+/* The light vectors of a local light or a perspective viewer: the model's
+ * double differences to the points, as floats. */
+[[gnu::target("avx")]] inline void towards8(__m256 out[3], const double at[3], const lighting_lanes::Lane4 P0[3],
+                                            const lighting_lanes::Lane4 P1[3]) {
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) {
+        const __m256d a = _mm256_set1_pd(at[k]);
+        out[k] = floats8(_mm256_sub_pd(a, P0[k].v), _mm256_sub_pd(a, P1[k].v));
+    }
+}
+
+/* Eight points' three integers (as floats' bits, per component) to their
+ * rows q[w][k]: per half, r0 g0 b0 r1 | g1 b1 r2 g2 | b2 r3 g3 b3. */
+[[gnu::target("avx")]] inline void storeRows(int (*q)[3], __m256 r, __m256 g, __m256 b) {
+    const __m256 rg = _mm256_unpacklo_ps(r, g), rgHigh = _mm256_unpackhi_ps(r, g), br = _mm256_unpacklo_ps(b, r),
+                 brHigh = _mm256_unpackhi_ps(b, r), gb = _mm256_unpacklo_ps(g, b),
+                 gbHigh = _mm256_unpackhi_ps(g, b);
+    const __m256 row[3] = {_mm256_shuffle_ps(rg, br, _MM_SHUFFLE(3, 0, 1, 0)),
+                           _mm256_shuffle_ps(gb, rgHigh, _MM_SHUFFLE(1, 0, 3, 2)),
+                           _mm256_shuffle_ps(brHigh, gbHigh, _MM_SHUFFLE(3, 2, 3, 0))};
+    float *out = reinterpret_cast<float *>(q[0]);
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) {
+        _mm_storeu_ps(out + 4 * k, _mm256_castps256_ps128(row[k]));
+        _mm_storeu_ps(out + 12 + 4 * k, _mm256_extractf128_ps(row[k], 1));
+    }
+}
+
+/* The bracketed colours of eight points, as bracketedChunk's (C = 1: grey
+ * lights, one sum for the three components). */
+template <int C>
+[[gnu::target("avx"), gnu::always_inline]] inline int floatChunk(int (*q)[3], const double *colours,
+                                                                 const double *normals, const double *positions,
+                                                                 ptrdiff_t stride, int lanes,
+                                                                 const LightingModel &lm, const FloatScale &scale,
+                                                                 unsigned long exponent) {
+    const LightingModel::FloatTerms &f = lm.floatTerms;
+    using namespace lighting_lanes;
+    /* the last lanes of a short group repeat its last point */
+    const int first = lanes < 4 ? lanes : 4, from = lanes > 4 ? 4 : lanes - 1, second = lanes > 4 ? lanes - 4 : 1;
+    Lane4 N0[3], P0[3], N1[3], P1[3];
+    gatherGeometry(N0, P0, normals, positions, stride, first);
+    gatherGeometry(N1, P1, normals + from * stride, positions + from * stride, stride, second);
+    const __m256 zero = _mm256_setzero_ps(), one = splat8(1.0f);
+    __m256 N[3], c[3];
+    __m256 ok = _mm256_cmp_ps(zero, zero, _CMP_EQ_OQ);
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) {
+        N[k] = floats8(N0[k].v, N1[k].v);
+        c[k] = floats8(gather<Lane4>(colours + k, 3, first).v, gather<Lane4>(colours + 3 * from + k, 3, second).v);
+        ok = _mm256_and_ps(ok, _mm256_and_ps(_mm256_cmp_ps(c[k], zero, _CMP_GE_OQ),
+                                             _mm256_cmp_ps(c[k], one, _CMP_LE_OQ)));
+    }
+    ok = _mm256_and_ps(ok, normalise8(N));
+    __m256 E[3];
+    if (lm.viewer->perspective == 0) {
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k) E[k] = splat8(f.V[k]);
+    } else {
+        towards8(E, lm.viewer->eye, P0, P1);
+        ok = _mm256_and_ps(ok, normalise8(E));
+    }
+    const int mode = lm.material->backFaceMode;
+    __m256 live = _mm256_cmp_ps(zero, zero, _CMP_EQ_OQ), flip = zero; /* flip: the sign of a reversed NL */
+    if (mode == kBackFaceUnlit || mode == kBackFaceReverseLit) {
+        const __m256 NV = dot8(N, E);
+        ok = _mm256_and_ps(ok, clearOf(NV, f.bNV));
+        const __m256 behind = _mm256_cmp_ps(NV, zero, _CMP_LT_OQ);
+        if (mode == kBackFaceUnlit) live = _mm256_andnot_ps(behind, live);
+        else flip = _mm256_and_ps(behind, splat8(-0.0f));
+    }
+    __m256 Dlo[C], Dhi[C], Slo[C], Shi[C];
+#pragma GCC unroll 3
+    for (int j = 0; j < C; ++j) Dlo[j] = Dhi[j] = Slo[j] = Shi[j] = zero;
+    for (int i = 0; i < lm.count; ++i) {
+        __m256 L[3];
+        const LightRecord &light = lm.lights->lights[i];
+        if (light.style != kLightInfinite) {
+            towards8(L, light.position, P0, P1);
+            ok = _mm256_and_ps(ok, normalise8(L));
+        } else {
+#pragma GCC unroll 3
+            for (int k = 0; k < 3; ++k) L[k] = splat8(f.L[i][k]);
+        }
+        const __m256 NL = dot8(N, L), NLlit = _mm256_xor_ps(NL, flip);
+        ok = _mm256_andnot_ps(_mm256_andnot_ps(clearOf(NL, f.bNL[i]), live), ok);
+        const __m256 counts = _mm256_and_ps(live, _mm256_cmp_ps(NLlit, zero, _CMP_NLT_UQ));
+        if (_mm256_movemask_ps(counts) == 0) continue;
+        const __m256 twoNL = _mm256_add_ps(NL, NL); /* R from the NL before any reversal */
+        __m256 R[3];
+#pragma GCC unroll 3
+        for (int k = 0; k < 3; ++k) R[k] = _mm256_sub_ps(_mm256_mul_ps(twoNL, N[k]), L[k]);
+        const __m256 RV = dot8(R, E), bRV = splat8(f.bRV[i]), bNL = splat8(f.bNL[i]);
+        /* max takes its second operand for NaN: such lanes are not ok */
+        __m256 sl = _mm256_max_ps(_mm256_sub_ps(RV, bRV), zero), sh = _mm256_max_ps(_mm256_add_ps(RV, bRV), zero);
+        {
+            __m256 rl = one, rh = one;
+            unsigned long e = exponent;
+#pragma GCC unroll 24
+            for (; e > 1; e >>= 1) {
+                if (e & 1) {
+                    rl = _mm256_mul_ps(rl, sl);
+                    rh = _mm256_mul_ps(rh, sh);
+                }
+                sl = _mm256_mul_ps(sl, sl);
+                sh = _mm256_mul_ps(sh, sh);
+            }
+            sl = _mm256_and_ps(counts, _mm256_mul_ps(rl, sl));
+            sh = _mm256_and_ps(counts, _mm256_mul_ps(rh, sh));
+        }
+        const __m256 nl = _mm256_and_ps(counts, _mm256_sub_ps(NLlit, bNL)),
+                     nh = _mm256_and_ps(counts, _mm256_add_ps(NLlit, bNL));
+#pragma GCC unroll 3
+        for (int j = 0; j < C; ++j) {
+            const __m256 lc = splat8(f.lc[i][j]);
+            Dlo[j] = _mm256_add_ps(Dlo[j], _mm256_mul_ps(nl, lc));
+            Dhi[j] = _mm256_add_ps(Dhi[j], _mm256_mul_ps(nh, lc));
+            Slo[j] = _mm256_add_ps(Slo[j], _mm256_mul_ps(sl, lc));
+            Shi[j] = _mm256_add_ps(Shi[j], _mm256_mul_ps(sh, lc));
+        }
+    }
+    const double r = lm.material->specularColorReflectance;
+    const __m256 Kd = splat8(f.Kd), Ks = splat8(f.Ks), kLo = splat8(f.kLo), kHi = splat8(f.kHi);
+    __m256i t[3];
+#pragma GCC unroll 3
+    for (int k = 0; k < 3; ++k) {
+        const int j = C == 1 ? 0 : k;
+        const __m256 S = r == 1.0   ? one
+                         : r == 0.0 ? c[k]
+                                    : _mm256_add_ps(c[k], _mm256_mul_ps(_mm256_sub_ps(one, c[k]), splat8(f.r)));
+        const __m256 a = _mm256_mul_ps(S, Ks), cd = _mm256_mul_ps(c[k], Kd),
+                     A = _mm256_mul_ps(c[k], splat8(f.ambient[k]));
+        __m256 lo = _mm256_add_ps(_mm256_add_ps(A, _mm256_mul_ps(cd, Dlo[j])), _mm256_mul_ps(a, Slo[j]));
+        __m256 hi = _mm256_add_ps(_mm256_add_ps(A, _mm256_mul_ps(cd, Dhi[j])), _mm256_mul_ps(a, Shi[j]));
+        lo = _mm256_mul_ps(lo, kLo);
+        hi = _mm256_mul_ps(hi, kHi);
+        /* The model's product is at most the scale, and at the clamp (the
+         * low colour at 1) the scale itself: the low one at least its
+         * integer there, the high one at most the scale.  (No blend: a
+         * compiler takes the lanes of one apart without AVX2.) */
+        const __m256 top = _mm256_and_ps(_mm256_cmp_ps(lo, one, _CMP_GE_OQ), splat8(scale.whole[k]));
+        lo = _mm256_max_ps(_mm256_mul_ps(_mm256_min_ps(lo, one), splat8(scale.lo[k])), top);
+        hi = _mm256_min_ps(_mm256_mul_ps(_mm256_min_ps(hi, one), splat8(scale.hi[k])), splat8(scale.top[k]));
+        const __m256 same = _mm256_cmp_ps(_mm256_round_ps(lo, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC),
+                                          _mm256_round_ps(hi, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC), _CMP_EQ_OQ);
+        ok = _mm256_and_ps(ok, _mm256_and_ps(same, _mm256_cmp_ps(hi, splat8(0x1p31f), _CMP_LT_OQ)));
+        t[k] = _mm256_cvttps_epi32(lo);
+    }
+    storeRows(q, _mm256_castsi256_ps(t[0]), _mm256_castsi256_ps(t[1]), _mm256_castsi256_ps(t[2]));
+    return _mm256_movemask_ps(ok);
+}
+
+/* Points the float lanes left, by index (at most 8), through the double
+ * bracket, gathered into rows. */
+[[gnu::target("avx")]] void bracketPoints(int (*q)[3], const int *index, int m, const double *colours,
+                                          const double *normals, const double *positions, int stride,
+                                          const LightingModel &lm, const double *scale, unsigned long exponent) {
+    double rows[8][8], c[8][3];
+    int qq[8][3];
+    for (int w = 0; w < m; ++w) {
+        const ptrdiff_t at = static_cast<ptrdiff_t>(index[w]) * stride;
+        std::memcpy(rows[w], positions + at, 3 * sizeof(double));
+        std::memcpy(rows[w] + 3, normals + at, 3 * sizeof(double));
+        std::memcpy(c[w], colours + 3 * index[w], sizeof c[w]);
+    }
+    if (m <= 2)
+        quantiseRun<lighting_lanes::LanePair>(qq, c[0], rows[0] + 3, rows[0], 8, 0, m, true, lm, scale, exponent);
+    else
+        quantiseRun<lighting_lanes::Lane4>(qq, c[0], rows[0] + 3, rows[0], 8, 0, m, true, lm, scale, exponent);
+    for (int w = 0; w < m; ++w) std::memcpy(q[index[w]], qq[w], sizeof qq[w]);
+}
+
+/* Points 8 at a time, the last group padded; the lanes not settled take
+ * the double bracket, eight at a time. */
+template <int C>
+[[gnu::target("avx"), gnu::always_inline]] inline void floatRun(int (*q)[3], const double *colours,
+                                                               const double *normals, const double *positions,
+                                                               int stride, int n, const LightingModel &lm,
+                                                               const FloatScale &fs, const double *scale,
+                                                               unsigned long exponent) {
+    int left[8], m = 0;
+    for (int j = 0; j < n; j += 8) {
+        const int lanes = n - j < 8 ? n - j : 8;
+        const ptrdiff_t at = static_cast<ptrdiff_t>(j) * stride;
+        int settled;
+        if (lanes == 8) {
+            settled = floatChunk<C>(q + j, colours + 3 * j, normals + at, positions + at, stride, 8, lm, fs, exponent);
+        } else {
+            int qq[8][3];
+            settled = floatChunk<C>(qq, colours + 3 * j, normals + at, positions + at, stride, lanes, lm, fs,
+                                    exponent);
+            std::memcpy(q + j, qq, sizeof qq[0] * lanes);
+        }
+        for (int bits = ~settled & ((1 << lanes) - 1); bits != 0; bits &= bits - 1) {
+            left[m++] = j + __builtin_ctz(bits);
+            if (m == 8) {
+                bracketPoints(q, left, m, colours, normals, positions, stride, lm, scale, exponent);
+                m = 0;
+            }
+        }
+    }
+    if (m > 0) bracketPoints(q, left, m, colours, normals, positions, stride, lm, scale, exponent);
+}
+
+template <int C>
+[[gnu::target("avx")]] void quantiseFloat(int (*q)[3], const double *colours, const double *normals,
+                                          const double *positions, int stride, int n, const LightingModel &lm,
+                                          const FloatScale &fs, const double *scale, unsigned long exponent) {
+    /* the default exponent's powers as a known run of products */
+    if (exponent == 10) floatRun<C>(q, colours, normals, positions, stride, n, lm, fs, scale, 10);
+    else floatRun<C>(q, colours, normals, positions, stride, n, lm, fs, scale, exponent);
+}
+
 [[gnu::target("avx")]] void quantiseAvx(int (*q)[3], const double *colours, const double *normals,
                                         const double *positions, int stride, int n, const LightingModel &lm,
                                         const double *scale, unsigned long exponent) {
+    /* Three points and more on float lanes where their bounds hold: one or
+     * two take no longer in a pair of doubles. */
+    FloatScale fs;
+    if (n > 2 && lm.floatTerms.usable && floatScale(fs, scale)) {
+        if (lm.floatTerms.grey) quantiseFloat<1>(q, colours, normals, positions, stride, n, lm, fs, scale, exponent);
+        else quantiseFloat<3>(q, colours, normals, positions, stride, n, lm, fs, scale, exponent);
+        return;
+    }
     /* One or two points in a pair: four lanes' roots and divisions cost
      * twice two on some machines; three points and more fill four lanes,
      * the last group padded. */

@@ -90,6 +90,18 @@ struct LightingModel {
     /* lightPointsQuantised's integer exponent, -1 where it takes the exact
      * model only */
     long bracketPower;
+    /* What lightPointsQuantised's float lanes read of the model, converted
+     * with bracketPower; usable false where their bounds do not hold. */
+    struct FloatTerms {
+        bool usable;
+        bool grey; /* every light's three components equal */
+        float V[3];
+        float ambient[3]; /* ambient colour x strength */
+        float Kd, Ks, r, kLo, kHi;
+        float bNV, bNL[kHoisted], bRV[kHoisted]; /* how far NV, NL and RV may lie from the model's */
+        float L[kHoisted][3]; /* infinite lights */
+        float lc[kHoisted][3];
+    } floatTerms;
 };
 
 namespace lighting_detail {
