@@ -353,24 +353,8 @@ void rasterise(RB rb, RBVertex P0, RBVertex P1, RBVertex P2, const TriVertex<Mem
     if (!anySpan(left, right, dyTB)) return;
 
     m.begin();
-    SV T, M, Bt;
-    if constexpr (ND + NI <= 2) {
-        /* A few values are set up in argument order and the vertices then
-         * picked whole: the copies stay in registers. */
-        for (int k = 0; k < 3; ++k) m.setupValues(v[k].a, s[k].d, s[k].i);
-        T = s[iT];
-        M = s[iM];
-        Bt = s[iB];
-    } else {
-        /* Many are set up straight into the sorted vertices: copies would
-         * be read back from stores they straddle. */
-        T.v = t;
-        M.v = mid;
-        Bt.v = bottom;
-        m.setupValues(v[iT].a, T.d, T.i);
-        m.setupValues(v[iM].a, M.d, M.i);
-        m.setupValues(v[iB].a, Bt.d, Bt.i);
-    }
+    for (int k = 0; k < 3; ++k) m.setupValues(v[k].a, s[k].d, s[k].i);
+    SV T = s[iT], M = s[iM], Bt = s[iB];
     const double offset = zbFaceOffsetFactor(rb) * slope + zbFaceOffsetBias(rb) * 16777215.0;
     T.v.z = offsetDepth(T.v.z, offset);
     M.v.z = offsetDepth(M.v.z, offset);
