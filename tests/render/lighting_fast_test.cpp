@@ -202,16 +202,6 @@ TEST(LightingArrays, EachPointAsTheOnePointCall) {
 
 namespace {
 
-/* toInt(lit colour x scale) of one point by the plain model. */
-void plainQuantised(int q[3], const double c[3], const double n[3], const double p[3], const LightingModel &lm,
-                    const double scale[3]) {
-    double out[3];
-    lightModelColor(out, c, n, p, lm);
-    for (int k = 0; k < 3; ++k) {
-        const double v = out[k] * scale[k];
-        q[k] = std::isnan(v) ? 0 : v <= -2147483648.0 ? INT32_MIN : v >= 2147483647.0 ? INT32_MAX : int(v);
-    }
-}
 
 }  // namespace
 

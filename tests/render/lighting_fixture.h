@@ -1,9 +1,10 @@
 /* lighting_fixture.h — the four lighting records of a small lit scene for
  * the lit slots: an ambient light, up to four lights, a material and the
- * geometry of one primitive. */
+ * geometry of one primitive; and the quantised colour of the plain model. */
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 #include "render/lighting.h"
 
@@ -48,5 +49,17 @@ struct LitScene {
     LightingViewer *v() { return &viewer; }
     LightList *l() { return &lights; }
 };
+
+/* toInt(lit colour x scale) of one point by the one-point model, the
+ * integers the quantised lighting must give. */
+inline void plainQuantised(int q[3], const double c[3], const double n[3], const double p[3], const LightingModel &lm,
+                           const double scale[3]) {
+    double out[3];
+    lightModelColor(out, c, n, p, lm);
+    for (int k = 0; k < 3; ++k) {
+        const double v = out[k] * scale[k];
+        q[k] = std::isnan(v) ? 0 : v <= -2147483648.0 ? INT32_MIN : v >= 2147483647.0 ? INT32_MAX : int(v);
+    }
+}
 
 }  // namespace rtest

@@ -14,23 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "lighting_fixture.h"
 #include "render/lighting.h"
+
+using rtest::plainQuantised;
 
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
-
-/* toInt(lit colour x scale) of one point by the one-point model. */
-void plainQuantised(int q[3], const double c[3], const double n[3], const double p[3], const LightingModel &lm,
-                    const double scale[3]) {
-    double out[3];
-    lightModelColor(out, c, n, p, lm);
-    for (int k = 0; k < 3; ++k) {
-        const double v = out[k] * scale[k];
-        q[k] = std::isnan(v) ? 0 : v <= -2147483648.0 ? INT32_MIN : v >= 2147483647.0 ? INT32_MAX : int(v);
-    }
-}
 
 /* Records of up to eight lights, changed in place. */
 struct Records {
