@@ -897,7 +897,7 @@ struct LitMember : MemberBase {
         int64_t lastKey = -1;
         uint32_t value = 0;
         /* A Phong member whose lights the prepared model holds queues its
-         * visible pixels; one of more lights lights each as it goes. */
+         * visible pixels; one with more lights lights each as it goes. */
         const bool queued = K == LitKind::Phong && (!lights || !lights->lights ||
                                                     lights->count <= LightingModel::kHoisted);
         for (int p = 0; p < n; ++p) {
