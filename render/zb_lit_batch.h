@@ -51,18 +51,14 @@ public:
             rb_->litBatch = this;
         }
     }
-    ~ZBLitBatch() {
-        if (!rb_) return;
-        flush();
-        rb_->litBatch = nullptr;
-    }
+    ~ZBLitBatch() { detach(); }
     ZBLitBatch(const ZBLitBatch &) = delete;
     ZBLitBatch &operator=(const ZBLitBatch &) = delete;
 
     void flush() {
         if (queue_.n > 0) queue_.light(snapshot_.model, fmt_);
     }
-    /* Flushed and closed, for a device that goes before the batch. */
+    /* Flushed and closed (also for a device that goes before the batch). */
     void detach() {
         flush();
         if (rb_) rb_->litBatch = nullptr;

@@ -319,6 +319,16 @@ const Lighting kLightings[] = {
      false},
 };
 
+/* The waiting pixels point into the device's colour storage: it is taken
+ * over (its pixels now in before), to be read once the device has freed or
+ * replaced it; the device is given other storage in its place. */
+uint32_t *takeColourStorage(RB rb, std::vector<uint32_t> &before) {
+    uint32_t *pixels = rbPixels32(rb);
+    before.assign(pixels, pixels + kW * kH);
+    rb->colourBuffer = utMalloc(size_t(rb->capacity) * 4);
+    return pixels;
+}
+
 }  // namespace
 
 /* ------------------------------------------------------------ the cases */
@@ -601,12 +611,7 @@ TEST(LitBatch, DestroyWithABatchOpenLightsWhatWaitsFirst) {
         for (const Step &s : steps) s(d.rb, w);
         batch.flush();
         all.back()(d.rb, w);
-        /* The waiting pixels point into the storage: it is taken over here,
-         * to be read once the device has gone; the device frees other
-         * storage in its place. */
-        uint32_t *pixels = rbPixels32(d.rb);
-        before.assign(pixels, pixels + kW * kH);
-        d.rb->colourBuffer = utMalloc(size_t(d.rb->capacity) * 4);
+        uint32_t *pixels = takeColourStorage(d.rb, before);
         d.rb->Destroy(d.rb);
         d.rb = nullptr;
         after.assign(pixels, pixels + kW * kH);
@@ -642,10 +647,7 @@ TEST(LitBatch, ResizeWithABatchOpenLightsWhatWaitsFirst) {
             for (size_t i = 0; i + 1 < first.size(); ++i) first[i](d.rb, w);
             batch.flush();
             first.back()(d.rb, w);
-            /* the storage taken over, as for the device destroyed */
-            uint32_t *pixels = rbPixels32(d.rb);
-            before.assign(pixels, pixels + kW * kH);
-            d.rb->colourBuffer = utMalloc(size_t(d.rb->capacity) * 4);
+            uint32_t *pixels = takeColourStorage(d.rb, before);
             d.rb->Resize(d.rb, size.width, size.height);
             after.assign(pixels, pixels + kW * kH);
             utFree(pixels);
